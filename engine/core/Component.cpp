@@ -1,0 +1,88 @@
+#include "engine/core/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Component::Component(const Component& o) : Object(o), _enabled(o._enabled) {}
+Component::~Component() = default;
+
+Transform& Component::transform() const { return _gameObject->transform(); }
+const std::string& Component::name() const { return _gameObject->name(); }
+const std::string& Component::tag() const { return _gameObject->tag(); }
+bool Component::CompareTag(std::string_view t) const { return _gameObject->CompareTag(t); }
+
+bool Component::isActiveAndEnabled() const {
+  return _enabled && !_destroyed && _gameObject && _gameObject->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool e) {
+  if (_enabled == e) return;
+  _enabled = e;
+  if (!_gameObject || !_awoken || _destroyed) return;
+  if (!_gameObject->activeInHierarchy()) return;
+  if (e) {
+    _onEnableCalled = true;
+    OnEnable();
+    if (!_started && !_startQueued) {
+      _startQueued = true;
+      _gameObject->scene()._startQueue.push_back(this);
+    }
+  } else {
+    _onEnableCalled = false;
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine r) {
+  Engine* e = Engine::Current();
+  if (!e || !_gameObject || !_gameObject->activeInHierarchy() || _destroyed) {
+    Log::Error("routine not started: ", _gameObject ? _gameObject->name() : std::string("?"),
+               " is inactive or gone");
+    return {};
+  }
+  return e->scheduler().Start(this, std::move(r));
+}
+
+void Component::StopRoutine(const RoutineHandle& h) { Scheduler::Stop(h); }
+
+void Component::StopAllRoutines() {
+  if (Engine* e = Engine::Current()) e->scheduler().StopAllOf(this);
+}
+
+void Component::Invoke(std::string name, double delay, std::function<void()> fn) {
+  if (Engine* e = Engine::Current()) e->scheduler().Invoke(this, std::move(name), delay, 0, std::move(fn));
+}
+
+void Component::InvokeRepeating(std::string name, double delay, double repeat, std::function<void()> fn) {
+  if (Engine* e = Engine::Current()) {
+    e->scheduler().Invoke(this, std::move(name), delay, repeat > 0 ? repeat : 1e-6, std::move(fn));
+  }
+}
+
+void Component::CancelInvoke(std::string_view name) {
+  if (Engine* e = Engine::Current()) e->scheduler().CancelInvoke(this, name);
+}
+
+void Component::CancelInvoke() { CancelInvoke(std::string_view{}); }
+
+bool Component::IsInvoking(std::string_view name) const {
+  Engine* e = Engine::Current();
+  return e && e->scheduler().IsInvoking(this, name);
+}
+
+std::string Component::TypeName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  return out;
+}
+
+}  // namespace engine

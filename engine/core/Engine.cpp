@@ -1,0 +1,242 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_options.seed) {
+  _previous = g_current;
+  g_current = this;
+  if (_options.realClock) {
+    _clock = std::make_unique<RealClock>();
+  } else {
+    auto m = std::make_unique<ManualClock>();
+    _manual = m.get();
+    _clock = std::move(m);
+  }
+  _startClock = _lastClock = _clock->Now();
+  std::filesystem::path dir = _options.dataDir.empty() ? DefaultDataFolder() : _options.dataDir;
+  _files = std::make_unique<DataFolder>(dir);
+  std::filesystem::path prefsFile;
+  if (_options.persistPrefs && _files->usable()) prefsFile = dir / "prefs.json";
+  _prefs = std::make_unique<PreferenceStore>(prefsFile, _options.fsyncPrefs);
+  _prefs->Load();
+  _scheduler = std::make_unique<Scheduler>(*this);
+  _scenes = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+  _scenes->UnloadAll();
+  _scheduler->Clear();
+  _prefs->Save();
+  _scenes.reset();
+  _systemIndex.clear();
+  _systemOrder.clear();
+  // Systems go last-added first: later systems may lean on earlier ones.
+  while (!_systems.empty()) _systems.pop_back();
+  g_current = _previous;
+}
+
+void Engine::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> s) {
+  EngineSystem* raw = s.get();
+  _systems.push_back(std::move(s));
+  _systemIndex[type] = raw;
+  _systemOrder.push_back(raw);
+  std::stable_sort(_systemOrder.begin(), _systemOrder.end(),
+                   [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+std::vector<Scene*> Engine::runningScenes() const {
+  std::vector<Scene*> out{&_scenes->persistentScene()};
+  if (Scene* a = _scenes->activeScene()) out.push_back(a);
+  return out;
+}
+
+void Engine::NotifySceneUnloading(Scene& s) {
+  for (EngineSystem* sys : _systemOrder) sys->OnSceneUnloading(s);
+}
+
+void Engine::FixedSteps() {
+  _time.fixedAccumulator += _time.deltaTime;
+  const double step = _time.fixedDeltaTime;
+  // A little slack so 50 steps of 0.02 s fit in 1 s despite rounding.
+  while (_time.fixedAccumulator >= step - 1e-9) {
+    _time.fixedAccumulator -= step;
+    _time.fixedTime += step;
+    _time.inFixedStep = true;
+    for (Scene* s : runningScenes()) s->RunFixedUpdate();
+    for (EngineSystem* sys : _systemOrder) sys->PhysicsStep(step);
+    _time.inFixedStep = false;
+  }
+}
+
+void Engine::Frame() {
+  _inFrame = true;
+  const double now = _clock->Now();
+  double real = _firstFrame ? 0.0 : now - _lastClock;
+  _firstFrame = false;
+  _lastClock = now;
+  real = std::max(0.0, real);
+  _time.realtimeSinceStartup = now - _startClock;
+  _time.unscaledDeltaTime = std::min(real, _time.maximumDeltaTime);
+  _time.deltaTime = _time.unscaledDeltaTime * _time.timeScale;
+  _time.unscaledTime += _time.unscaledDeltaTime;
+  _time.time += _time.deltaTime;
+  ++_time.frameCount;
+
+  _scenes->ApplyPending();
+  for (EngineSystem* sys : _systemOrder) sys->BeginFrame();
+  for (Scene* s : runningScenes()) s->RunStarts();
+  FixedSteps();
+  for (Scene* s : runningScenes()) s->RunUpdate();
+  _scheduler->ResumeRoutines();
+  _scheduler->RunDueCalls();
+  for (EngineSystem* sys : _systemOrder) sys->TweenStep();
+  for (Scene* s : runningScenes()) s->RunLateUpdate();
+  for (Scene* s : runningScenes()) s->FlushDestroyed(_time.time);
+  if (_prefs->dirty() && !_prefs->Save()) Log::Error("preferences could not be saved; will retry");
+  for (EngineSystem* sys : _systemOrder) sys->Render();
+  for (EngineSystem* sys : _systemOrder) sys->EndFrame();
+  _inFrame = false;
+}
+
+void Engine::RunFrames(int n, double dt) {
+  for (int i = 0; i < n && !_quit; ++i) {
+    if (_manual) _manual->Advance(dt);
+    Frame();
+  }
+}
+
+void Engine::RunSeconds(double seconds, double dt) {
+  // Whole frames, counted up front so float sums don't add or drop one.
+  int frames = static_cast<int>(std::ceil(seconds / dt - 1e-6));
+  RunFrames(frames, dt);
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  for (Scene* s : runningScenes()) {
+    for (std::size_t i = 0; i < s->_components.size(); ++i) {
+      Component* c = s->_components[i];
+      if (c->isActiveAndEnabled() && c->_awoken) c->OnApplicationPause(paused);
+    }
+  }
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  for (Scene* s : runningScenes()) {
+    for (std::size_t i = 0; i < s->_components.size(); ++i) {
+      Component* c = s->_components[i];
+      if (c->isActiveAndEnabled() && c->_awoken) c->OnApplicationFocus(focused);
+    }
+  }
+}
+
+nlohmann::json Engine::Dump() const {
+  nlohmann::json out;
+  out["time"] = _time.time;
+  out["realtime"] = _time.realtimeSinceStartup;
+  out["frame"] = _time.frameCount;
+  out["timeScale"] = _time.timeScale;
+  out["scene"] = _scenes->activeScene() ? _scenes->activeScene()->name() : "";
+  nlohmann::json objects = nlohmann::json::array();
+  for (Scene* s : runningScenes()) {
+    for (auto& go : s->objects()) {
+      if (go->destroyRequested()) continue;
+      nlohmann::json o;
+      o["path"] = go->path();
+      o["scene"] = s->name();
+      o["active"] = go->activeInHierarchy();
+      o["activeSelf"] = go->activeSelf();
+      o["tag"] = go->tag();
+      o["layer"] = go->layer();
+      Vec3 p = go->transform().position();
+      o["position"] = {p.x, p.y, p.z};
+      nlohmann::json comps = nlohmann::json::array();
+      for (auto& c : go->components()) {
+        nlohmann::json cj;
+        cj["type"] = c->TypeName();
+        cj["enabled"] = c->enabled();
+        nlohmann::json state = nlohmann::json::object();
+        c->DumpState(state);
+        if (!state.empty()) cj["state"] = std::move(state);
+        comps.push_back(std::move(cj));
+      }
+      o["components"] = std::move(comps);
+      objects.push_back(std::move(o));
+    }
+  }
+  out["objects"] = std::move(objects);
+  nlohmann::json prefs;
+  _prefs->ToJson(prefs);
+  out["prefs"] = std::move(prefs);
+  nlohmann::json systems = nlohmann::json::object();
+  for (EngineSystem* sys : _systemOrder) sys->DumpState(systems);
+  if (!systems.empty()) out["systems"] = std::move(systems);
+  return out;
+}
+
+// Static facades.
+namespace {
+TimeState& T() {
+  static TimeState none;
+  return g_current ? g_current->time() : none;
+}
+}  // namespace
+
+double Time::time() { return T().inFixedStep ? T().fixedTime : T().time; }
+double Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
+double Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
+double Time::unscaledTime() { return T().unscaledTime; }
+double Time::fixedDeltaTime() { return T().fixedDeltaTime; }
+double Time::fixedTime() { return T().fixedTime; }
+double Time::realtimeSinceStartup() { return T().realtimeSinceStartup; }
+double Time::timeScale() { return T().timeScale; }
+void Time::SetTimeScale(double s) { T().timeScale = std::max(0.0, s); }
+long long Time::frameCount() { return T().frameCount; }
+
+float Random::Range(float a, float b) { return g_current ? g_current->random().Range(a, b) : a; }
+int Random::Range(int a, int b) { return g_current ? g_current->random().Range(a, b) : a; }
+float Random::Value() { return g_current ? g_current->random().Value() : 0.0f; }
+void Random::InitState(std::uint64_t seed) {
+  if (g_current) g_current->random().Seed(seed);
+}
+
+namespace {
+PreferenceStore& P() {
+  static PreferenceStore memoryOnly;
+  return g_current ? g_current->prefs() : memoryOnly;
+}
+}  // namespace
+
+int Prefs::GetInt(std::string_view k, int d) { return P().GetInt(k, d); }
+float Prefs::GetFloat(std::string_view k, float d) { return P().GetFloat(k, d); }
+std::string Prefs::GetString(std::string_view k, std::string_view d) { return P().GetString(k, d); }
+void Prefs::SetInt(std::string_view k, int v) { P().SetInt(k, v); }
+void Prefs::SetFloat(std::string_view k, float v) { P().SetFloat(k, v); }
+void Prefs::SetString(std::string_view k, std::string_view v) { P().SetString(k, v); }
+bool Prefs::HasKey(std::string_view k) { return P().HasKey(k); }
+void Prefs::DeleteKey(std::string_view k) { P().DeleteKey(k); }
+void Prefs::DeleteAll() { P().DeleteAll(); }
+void Prefs::Save() { P().Save(); }
+
+namespace {
+const DataFolder* F() { return g_current ? &g_current->files() : nullptr; }
+}  // namespace
+
+const std::filesystem::path& Files::persistentDataPath() {
+  static const std::filesystem::path none;
+  return F() ? F()->root() : none;
+}
+bool Files::Exists(std::string_view n) { return F() && F()->Exists(n); }
+std::optional<std::string> Files::Read(std::string_view n) { return F() ? F()->Read(n) : std::nullopt; }
+bool Files::Write(std::string_view n, std::string_view d) { return F() && F()->Write(n, d); }
+bool Files::Delete(std::string_view n) { return F() && F()->Delete(n); }
+
+}  // namespace engine

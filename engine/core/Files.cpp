@@ -1,0 +1,158 @@
+#include "engine/core/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+bool WriteAll(int fd, std::string_view data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+bool AtomicWriteFile(const fs::path& path, std::string_view data, std::string* error) {
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + ": " + std::strerror(errno);
+    return false;
+  };
+  fs::path dir = path.parent_path();
+  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return fail("cannot create temporary file");
+  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  int savedErrno = errno;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    errno = savedErrno;
+    return fail("cannot write temporary file");
+  }
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    savedErrno = errno;
+    ::unlink(tmpl.c_str());
+    errno = savedErrno;
+    return fail("cannot replace file");
+  }
+  // The rename itself must reach the disk too.
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return s.str();
+}
+
+fs::path DefaultDataFolder() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute()) {
+    return fs::path(x) / "frostrail";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "frostrail";
+}
+
+fs::path DefaultConfigFolder() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x && fs::path(x).is_absolute()) {
+    return fs::path(x) / "frostrail";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : "/tmp") / ".config" / "frostrail";
+}
+
+DataFolder::DataFolder(fs::path root) : _root(std::move(root)) {
+  std::error_code ec;
+  fs::create_directories(_root, ec);
+  _usable = fs::is_directory(_root, ec) && ::access(_root.c_str(), R_OK | W_OK | X_OK) == 0;
+  if (!_usable) {
+    Log::Error("data folder ", _root.string(), " is not usable; progress will not be saved this run");
+  } else {
+    _root = fs::canonical(_root, ec);
+  }
+}
+
+std::optional<fs::path> DataFolder::Resolve(std::string_view name) const {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  fs::path rel(name);
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+  for (const auto& part : rel) {
+    if (part == ".." || part == ".") return std::nullopt;
+  }
+  fs::path full = _root / rel;
+  // A link inside the folder must not lead out of it either.
+  std::error_code ec;
+  fs::path parent = fs::weakly_canonical(full.parent_path(), ec);
+  if (ec) return std::nullopt;
+  auto [r, p] = std::mismatch(_root.begin(), _root.end(), parent.begin(), parent.end());
+  if (r != _root.end()) return std::nullopt;
+  return full;
+}
+
+bool DataFolder::Exists(std::string_view name) const {
+  auto p = Resolve(name);
+  std::error_code ec;
+  return p && fs::is_regular_file(*p, ec);
+}
+
+std::optional<std::string> DataFolder::Read(std::string_view name) const {
+  auto p = Resolve(name);
+  if (!p) {
+    Log::Error("refused to read '", name, "': outside the data folder");
+    return std::nullopt;
+  }
+  return ReadWholeFile(*p);
+}
+
+bool DataFolder::Write(std::string_view name, std::string_view data) const {
+  auto p = Resolve(name);
+  if (!p) {
+    Log::Error("refused to write '", name, "': outside the data folder");
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(p->parent_path(), ec);
+  std::string err;
+  if (!AtomicWriteFile(*p, data, &err)) {
+    Log::Error("cannot write ", p->string(), ": ", err);
+    return false;
+  }
+  return true;
+}
+
+bool DataFolder::Delete(std::string_view name) const {
+  auto p = Resolve(name);
+  if (!p) return false;
+  std::error_code ec;
+  return fs::remove(*p, ec);
+}
+
+}  // namespace engine

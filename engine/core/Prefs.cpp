@@ -1,0 +1,182 @@
+#include "engine/core/Prefs.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+fs::path Sibling(const fs::path& f, const char* suffix) { return fs::path(f.string() + suffix); }
+}  // namespace
+
+PreferenceStore::PreferenceStore(fs::path file, bool fsync) : _file(std::move(file)), _fsync(fsync) {}
+
+PreferenceStore::~PreferenceStore() {
+  if (_dirty) Save();
+}
+
+bool PreferenceStore::ParseInto(const std::string& text, std::map<std::string, Value, std::less<>>& out) const {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("ints") || !j.contains("floats") || !j.contains("strings")) {
+    return false;
+  }
+  const auto& ints = j["ints"];
+  const auto& floats = j["floats"];
+  const auto& strings = j["strings"];
+  if (!ints.is_object() || !floats.is_object() || !strings.is_object()) return false;
+  std::map<std::string, Value, std::less<>> values;
+  for (auto& [k, v] : ints.items()) {
+    if (!v.is_number_integer()) return false;
+    values[k] = v.get<long long>();
+  }
+  for (auto& [k, v] : floats.items()) {
+    if (!v.is_number()) return false;
+    values[k] = v.get<double>();
+  }
+  for (auto& [k, v] : strings.items()) {
+    if (!v.is_string()) return false;
+    values[k] = v.get<std::string>();
+  }
+  out = std::move(values);
+  return true;
+}
+
+std::string PreferenceStore::Serialize() const {
+  nlohmann::json j;
+  j["ints"] = nlohmann::json::object();
+  j["floats"] = nlohmann::json::object();
+  j["strings"] = nlohmann::json::object();
+  for (auto& [k, v] : _values) {
+    if (auto* i = std::get_if<long long>(&v)) j["ints"][k] = *i;
+    else if (auto* f = std::get_if<double>(&v)) j["floats"][k] = *f;
+    else j["strings"][k] = std::get<std::string>(v);
+  }
+  return j.dump(1);
+}
+
+bool PreferenceStore::Load() {
+  _recovered = false;
+  if (_file.empty()) return false;
+  std::error_code ec;
+  const fs::path backup = Sibling(_file, ".bak");
+  if (auto text = ReadWholeFile(_file)) {
+    if (ParseInto(*text, _values)) {
+      _dirty = false;
+      return true;
+    }
+    Log::Error("preferences file ", _file.string(), " is damaged; restoring the last good copy");
+    fs::copy_file(_file, Sibling(_file, ".damaged"), fs::copy_options::overwrite_existing, ec);
+    _recovered = true;
+  }
+  if (auto text = ReadWholeFile(backup)) {
+    if (ParseInto(*text, _values)) {
+      // Put the good copy back in place at the next save.
+      _dirty = true;
+      return true;
+    }
+    Log::Error("last good copy of the preferences ", backup.string(), " is damaged too; starting empty");
+  }
+  _values.clear();
+  _dirty = _recovered;  // write a sound file over the damaged one
+  return false;
+}
+
+bool PreferenceStore::Save() {
+  if (!_dirty) return true;
+  if (_file.empty()) {
+    _dirty = false;
+    return true;
+  }
+  const std::string text = Serialize();
+  std::error_code ec;
+  // Keep the last good state beside the file until the new one is in place.
+  if (fs::exists(_file, ec)) {
+    if (auto current = ReadWholeFile(_file)) {
+      std::map<std::string, Value, std::less<>> probe;
+      if (ParseInto(*current, probe)) fs::rename(_file, Sibling(_file, ".bak"), ec);
+    }
+  }
+  std::string err;
+  bool ok;
+  if (_fsync) {
+    ok = AtomicWriteFile(_file, text, &err);
+  } else {
+    fs::path tmp = Sibling(_file, ".tmp");
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (ok) fs::rename(tmp, _file, ec), ok = !ec;
+    if (!ok) err = "write failed";
+  }
+  if (!ok) {
+    Log::Error("cannot save preferences to ", _file.string(), ": ", err);
+    return false;
+  }
+  _dirty = false;
+  return true;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int def) const {
+  auto it = _values.find(key);
+  if (it == _values.end()) return def;
+  if (auto* i = std::get_if<long long>(&it->second)) return static_cast<int>(*i);
+  return def;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float def) const {
+  auto it = _values.find(key);
+  if (it == _values.end()) return def;
+  if (auto* f = std::get_if<double>(&it->second)) return static_cast<float>(*f);
+  return def;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
+  auto it = _values.find(key);
+  if (it == _values.end()) return std::string(def);
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return std::string(def);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int v) {
+  _values[std::string(key)] = static_cast<long long>(v);
+  _dirty = true;
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float v) {
+  _values[std::string(key)] = static_cast<double>(v);
+  _dirty = true;
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view v) {
+  _values[std::string(key)] = std::string(v);
+  _dirty = true;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  auto it = _values.find(key);
+  if (it == _values.end()) return;
+  _values.erase(it);
+  _dirty = true;
+}
+
+void PreferenceStore::DeleteAll() {
+  if (_values.empty()) return;
+  _values.clear();
+  _dirty = true;
+}
+
+void PreferenceStore::ToJson(nlohmann::json& out) const {
+  out = nlohmann::json::object();
+  for (auto& [k, v] : _values) {
+    std::visit([&](auto& x) { out[k] = x; }, v);
+  }
+}
+
+}  // namespace engine

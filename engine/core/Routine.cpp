@@ -1,0 +1,231 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Wait WaitForSeconds(double s) { return {Wait::Kind::GameSeconds, s, {}}; }
+Wait WaitForSecondsRealtime(double s) { return {Wait::Kind::RealSeconds, s, {}}; }
+Wait NextFrame() { return {Wait::Kind::Frame, 0, {}}; }
+Wait WaitUntil(std::function<bool()> c) { return {Wait::Kind::Condition, 0, std::move(c)}; }
+Wait WaitWhile(std::function<bool()> c) {
+  return {Wait::Kind::Condition, 0, [c = std::move(c)] { return !c(); }};
+}
+
+Routine::~Routine() {
+  if (_h) _h.destroy();  // never started
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error("routine ended by an exception: ", e.what());
+  } catch (...) {
+    Log::Error("routine ended by an unknown exception");
+  }
+}
+
+void Routine::promise_type::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+  if (Engine* e = Engine::Current(); e && promise->state) e->scheduler().SetWait(*promise->state, std::move(wait));
+}
+
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine child) {
+  ChildAwaiter a{this, nullptr};
+  Engine* e = Engine::Current();
+  if (e && state && state->owner) a.child = e->scheduler().StartChild(state->owner.get(), std::move(child));
+  return a;
+}
+
+bool Routine::promise_type::ChildAwaiter::await_ready() const noexcept { return !child || child->done; }
+
+void Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+  if (!promise->state) return;
+  auto c = child;
+  promise->state->waitingOn = c;
+  if (Engine* e = Engine::Current()) {
+    e->scheduler().SetWait(*promise->state, WaitUntil([c] { return c->done || c->stopRequested; }));
+  }
+}
+
+bool RoutineHandle::running() const {
+  auto s = _state.lock();
+  return s && !s->done && !s->stopRequested;
+}
+
+void RoutineHandle::Stop() const { Scheduler::Stop(*this); }
+
+Scheduler::~Scheduler() { Clear(); }
+
+RoutineHandle Scheduler::Start(Component* owner, Routine r) {
+  auto s = StartChild(owner, std::move(r));
+  return RoutineHandle(s);
+}
+
+std::shared_ptr<RoutineState> Scheduler::StartChild(Component* owner, Routine r) {
+  auto h = r.Release();
+  if (!h) return nullptr;
+  auto s = std::make_shared<RoutineState>();
+  s->handle = h;
+  s->owner = owner;
+  s->ownerKey = owner;
+  h.promise().state = s;
+  _routines.push_back(s);
+  ResumeOne(s);  // first step inside the start call
+  return s;
+}
+
+void Scheduler::ResumeOne(const std::shared_ptr<RoutineState>& s) {
+  s->running = true;
+  s->handle.resume();
+  s->running = false;
+  if (s->handle.done()) s->done = true;
+}
+
+void Scheduler::SetWait(RoutineState& s, Wait w) {
+  const TimeState& t = _engine.time();
+  s.waitSetFrame = t.frameCount;
+  switch (w.kind) {
+    case Wait::Kind::GameSeconds: s.waitDeadline = t.time + w.seconds; break;
+    case Wait::Kind::RealSeconds: s.waitDeadline = t.realtimeSinceStartup + w.seconds; break;
+    default: s.waitDeadline = 0; break;
+  }
+  s.wait = std::move(w);
+}
+
+void Scheduler::Stop(const RoutineHandle& h) {
+  if (auto s = h._state.lock()) s->stopRequested = true;
+}
+
+void Scheduler::StopAllOf(const Component* owner) {
+  for (auto& s : _routines) {
+    if (s->ownerKey == owner) s->stopRequested = true;
+  }
+}
+
+bool Scheduler::WaitOver(const RoutineState& s) const {
+  const TimeState& t = _engine.time();
+  if (t.frameCount <= s.waitSetFrame) return false;  // never in the frame the wait began
+  switch (s.wait.kind) {
+    case Wait::Kind::Frame: return true;
+    case Wait::Kind::GameSeconds: return t.time >= s.waitDeadline - 1e-9;
+    case Wait::Kind::RealSeconds: return t.realtimeSinceStartup >= s.waitDeadline - 1e-9;
+    case Wait::Kind::Condition: return !s.wait.condition || s.wait.condition();
+  }
+  return true;
+}
+
+void Scheduler::ResumeRoutines() {
+  // Index loop: routines started while resuming join the list (their waits
+  // begin this frame, so they are not resumed again until the next one).
+  for (std::size_t i = 0; i < _routines.size(); ++i) {
+    auto s = _routines[i];
+    if (s->done || s->stopRequested) continue;
+    Component* owner = s->owner.get();
+    if (!owner || !owner->gameObject().activeInHierarchy()) {
+      s->stopRequested = true;
+      continue;
+    }
+    if (WaitOver(*s)) {
+      s->waitingOn.reset();
+      ResumeOne(s);
+    }
+  }
+  std::erase_if(_routines, [](const std::shared_ptr<RoutineState>& s) {
+    if (!(s->done || s->stopRequested) || s->running) return false;
+    s->handle.destroy();
+    s->handle = nullptr;
+    s->done = true;
+    return true;
+  });
+}
+
+namespace {
+struct CallLater {
+  template <class P>
+  bool operator()(const P& a, const P& b) const {
+    return a->due != b->due ? a->due > b->due : a->seq > b->seq;
+  }
+};
+}  // namespace
+
+void Scheduler::Invoke(Component* owner, std::string name, double delay, double repeat, std::function<void()> fn) {
+  auto c = std::make_shared<Call>();
+  c->owner = owner;
+  c->ownerKey = owner;
+  c->name = std::move(name);
+  c->due = _engine.time().time + std::max(0.0, delay);
+  c->repeat = repeat;
+  c->seq = ++_seq;
+  c->fn = std::move(fn);
+  _calls.push_back(std::move(c));
+  std::push_heap(_calls.begin(), _calls.end(), CallLater{});
+}
+
+void Scheduler::CancelInvoke(const Component* owner, std::string_view name) {
+  for (auto& c : _calls) {
+    if (c->ownerKey == owner && (name.empty() || c->name == name)) c->cancelled = true;
+  }
+}
+
+bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const {
+  for (auto& c : _calls) {
+    if (!c->cancelled && c->ownerKey == owner && (name.empty() || c->name == name)) return true;
+  }
+  return false;
+}
+
+std::size_t Scheduler::pendingCallCount() const {
+  return static_cast<std::size_t>(std::count_if(_calls.begin(), _calls.end(), [](auto& c) { return !c->cancelled; }));
+}
+
+void Scheduler::ForgetOwner(const Component* owner) {
+  StopAllOf(owner);
+  CancelInvoke(owner, {});
+}
+
+void Scheduler::RunDueCalls() {
+  const double now = _engine.time().time;
+  // Take what is due first: calls scheduled by these calls wait for a later frame.
+  std::vector<std::shared_ptr<Call>> due;
+  while (!_calls.empty() && _calls.front()->due <= now + 1e-9) {
+    std::pop_heap(_calls.begin(), _calls.end(), CallLater{});
+    due.push_back(std::move(_calls.back()));
+    _calls.pop_back();
+  }
+  for (auto& c : due) {
+    if (c->cancelled || !c->owner) continue;
+    if (c->repeat > 0) {
+      // Repeat first, so the call can cancel itself.
+      c->due = std::max(c->due + c->repeat, now + 1e-6);
+      c->seq = ++_seq;
+      _calls.push_back(c);
+      std::push_heap(_calls.begin(), _calls.end(), CallLater{});
+    }
+    if (c->fn) c->fn();
+  }
+  // Drop cancelled calls now and then so the heap stays small.
+  if (_calls.size() > 64) {
+    std::size_t cancelled = _calls.size() - pendingCallCount();
+    if (cancelled * 2 > _calls.size()) {
+      std::erase_if(_calls, [](auto& c) { return c->cancelled; });
+      std::make_heap(_calls.begin(), _calls.end(), CallLater{});
+    }
+  }
+}
+
+void Scheduler::Clear() {
+  for (auto& s : _routines) {
+    if (s->handle && !s->running) {
+      s->handle.destroy();
+      s->handle = nullptr;
+    }
+    s->done = true;
+  }
+  _routines.clear();
+  _calls.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,379 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name) : _engine(engine), _name(std::move(name)) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(this, std::move(name));
+  GameObject* raw = go.get();
+  if (parent) {
+    raw->_transform._parent = parent;
+    parent->_children.push_back(&raw->_transform);
+    raw->_activeInHierarchy = parent->gameObject().activeInHierarchy();
+  }
+  raw->_everActive = raw->_activeInHierarchy;
+  _objects.push_back(std::move(go));
+  return raw;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& go : _objects) {
+    if (!go->transform().parent() && !go->destroyRequested()) out.push_back(go.get());
+  }
+  return out;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  for (auto& go : _objects) {
+    if (go->destroyRequested() || go->transform().parent() || go->name() != rootName) continue;
+    if (slash == std::string_view::npos) return go.get();
+    if (Transform* t = go->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& go : _objects) {
+    if (!go->destroyRequested() && go->activeInHierarchy() && go->tag() == tag) return go.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& go : _objects) {
+    if (!go->destroyRequested() && go->activeInHierarchy() && go->tag() == tag) out.push_back(go.get());
+  }
+  return out;
+}
+
+void Scene::OnComponentAttached(Component* c) {
+  _components.push_back(c);
+  if (_building) return;
+  if (c->gameObject().activeInHierarchy()) AwakeComponent(c);
+}
+
+void Scene::AwakeComponent(Component* c) {
+  if (c->_awoken || c->_destroyed) return;
+  c->_awoken = true;
+  c->Awake();
+  if (c->_destroyed || !c->_enabled || !c->gameObject().activeInHierarchy()) return;
+  c->_onEnableCalled = true;
+  c->OnEnable();
+  if (!c->_started && !c->_startQueued) {
+    c->_startQueued = true;
+    _startQueue.push_back(c);
+  }
+}
+
+void Scene::EndBuild() {
+  _building = false;
+  // Index loops: creation handlers may create more objects and components.
+  for (std::size_t i = 0; i < _objects.size(); ++i) {
+    GameObject* go = _objects[i].get();
+    if (!go->activeInHierarchy()) continue;
+    go->_everActive = true;
+    for (std::size_t k = 0; k < go->_components.size(); ++k) AwakeComponent(go->_components[k].get());
+  }
+}
+
+void Scene::OnActivated(GameObject& go) {
+  go._everActive = true;
+  if (_building) return;
+  for (std::size_t k = 0; k < go._components.size(); ++k) {
+    Component* c = go._components[k].get();
+    if (c->_destroyed) continue;
+    if (!c->_awoken) {
+      AwakeComponent(c);
+    } else if (c->_enabled && !c->_onEnableCalled) {
+      c->_onEnableCalled = true;
+      c->OnEnable();
+      if (!c->_started && !c->_startQueued) {
+        c->_startQueued = true;
+        _startQueue.push_back(c);
+      }
+    }
+  }
+}
+
+void Scene::OnDeactivated(GameObject& go) {
+  if (_building) return;
+  for (std::size_t k = 0; k < go._components.size(); ++k) {
+    Component* c = go._components[k].get();
+    if (c->_onEnableCalled) {
+      c->_onEnableCalled = false;
+      c->OnDisable();
+    }
+    _engine.scheduler().StopAllOf(c);
+  }
+}
+
+void Scene::RunStarts() {
+  // Components made by start handlers start in the same pass.
+  for (int pass = 0; pass < 8 && !_startQueue.empty(); ++pass) {
+    std::vector<Component*> queue;
+    queue.swap(_startQueue);
+    for (Component* c : queue) {
+      c->_startQueued = false;
+      if (c->_destroyed || c->_started || !c->alive()) continue;
+      if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
+      c->_started = true;
+      c->Start();
+    }
+  }
+}
+
+void Scene::RunFixedUpdate() {
+  const std::size_t n = _components.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = _components[i];
+    if (c && c->_started && c->isActiveAndEnabled()) c->FixedUpdate();
+  }
+}
+
+void Scene::RunUpdate() {
+  const std::size_t n = _components.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = _components[i];
+    if (c && c->_started && c->isActiveAndEnabled()) c->Update();
+  }
+}
+
+void Scene::RunLateUpdate() {
+  const std::size_t n = _components.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = _components[i];
+    if (c && c->_started && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+}
+
+void Scene::RequestDestroy(GameObject* go, double delay) {
+  if (!go || go->_destroyRequested) return;
+  if (delay > 0) {
+    _timedDestroys.push_back({_engine.time().time + delay, Ref<GameObject>(go)});
+    return;
+  }
+  go->_destroyRequested = true;
+  _destroyPending = true;
+  for (Transform* c : go->transform().children()) RequestDestroy(&c->gameObject(), 0);
+}
+
+void Scene::RequestDestroy(Component* c) {
+  if (!c || c->_destroyed) return;
+  if (c->_onEnableCalled) {
+    c->_onEnableCalled = false;
+    c->OnDisable();
+  }
+  if (c->_awoken) c->OnDestroy();
+  c->_destroyed = true;
+  _engine.scheduler().ForgetOwner(c);
+  _destroyPending = true;
+}
+
+void Scene::FlushDestroyed(double now) {
+  if (!_timedDestroys.empty()) {
+    auto due = std::partition(_timedDestroys.begin(), _timedDestroys.end(),
+                              [now](const TimedDestroy& d) { return d.due > now; });
+    std::vector<TimedDestroy> fire(due, _timedDestroys.end());
+    _timedDestroys.erase(due, _timedDestroys.end());
+    for (auto& d : fire) RequestDestroy(d.target.get(), 0);
+  }
+  // Destroy handlers may ask for more destruction: repeat until quiet.
+  for (int pass = 0; pass < 16 && _destroyPending; ++pass) {
+    _destroyPending = false;
+    std::vector<GameObject*> dying;
+    for (auto& go : _objects) {
+      if (go->_destroyRequested) dying.push_back(go.get());
+    }
+    for (GameObject* go : dying) {
+      for (std::size_t k = 0; k < go->_components.size(); ++k) {
+        Component* c = go->_components[k].get();
+        if (c->_destroyed) continue;
+        if (c->_onEnableCalled) {
+          c->_onEnableCalled = false;
+          c->OnDisable();
+        }
+        if (c->_awoken) c->OnDestroy();
+        c->_destroyed = true;
+        _engine.scheduler().ForgetOwner(c);
+      }
+    }
+    std::vector<GameObject*> removed;
+    for (GameObject* go : dying) {
+      go->_transform.DetachFromParent();
+      for (Transform* child : go->_transform._children) child->_parent = nullptr;
+      go->_transform._children.clear();
+      for (auto& c : go->_components) c->MarkDead();
+      go->MarkDead();
+    }
+    // Components removed one by one (Destroy(component)) and those of dead objects.
+    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
+    for (auto& go : _objects) {
+      if (go->_destroyRequested) continue;
+      for (std::size_t k = 0; k < go->_components.size();) {
+        if (go->_components[k]->_destroyed) {
+          go->_components[k]->MarkDead();
+          go->_components.erase(go->_components.begin() + static_cast<std::ptrdiff_t>(k));
+          go->_cloners.erase(go->_cloners.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+          ++k;
+        }
+      }
+    }
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return go->_destroyRequested; });
+  }
+}
+
+void Scene::DestroyAll() {
+  _unloading = true;
+  for (auto& go : _objects) RequestDestroy(go.get(), 0);
+  _timedDestroys.clear();
+  FlushDestroyed(0);
+}
+
+GameObject* Scene::CloneRecursive(const GameObject& src, Transform* parent, CloneMap& map) {
+  GameObject* copy = CreateObject(src.name(), parent);
+  map._map[&src] = copy;
+  copy->_tag = src._tag;
+  copy->_layer = src._layer;
+  copy->_activeSelf = src._activeSelf;
+  copy->_activeInHierarchy = src._activeSelf && (!parent || parent->gameObject().activeInHierarchy());
+  copy->_transform._localPosition = src._transform._localPosition;
+  copy->_transform._localRotation = src._transform._localRotation;
+  copy->_transform._localScale = src._transform._localScale;
+  copy->_transform._eulerHint = src._transform._eulerHint;
+  copy->_transform._eulerHintValid = src._transform._eulerHintValid;
+  for (std::size_t k = 0; k < src._components.size(); ++k) {
+    const Component* c = src._components[k].get();
+    if (c->_destroyed) continue;
+    auto cloner = src._cloners[k];
+    if (!cloner) {
+      Log::Error("cannot clone component ", c->TypeName(), " of ", src.name(), ": not copyable");
+      continue;
+    }
+    auto cc = cloner(*c);
+    Component* raw = cc.get();
+    map._map[c] = raw;
+    raw->_gameObject = copy;
+    copy->_components.push_back(std::move(cc));
+    copy->_cloners.push_back(cloner);
+    _components.push_back(raw);
+  }
+  for (Transform* child : src._transform.children()) {
+    if (!child->gameObject().destroyRequested()) CloneRecursive(child->gameObject(), &copy->_transform, map);
+  }
+  return copy;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+  return CloneAndAwake(original, parent, nullptr, nullptr);
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+  return CloneAndAwake(original, parent, &position, &rotation);
+}
+
+GameObject* Scene::CloneAndAwake(const GameObject& original, Transform* parent, const Vec3* position,
+                                 const Quat* rotation) {
+  CloneMap map;
+  GameObject* root = CloneRecursive(original, parent, map);
+  root->SetName(original.name() + "(Clone)");
+  // Placed before the creation handlers run, so they see the final pose.
+  if (position) root->transform().SetPosition(*position);
+  if (rotation) root->transform().SetRotation(*rotation);
+  std::vector<GameObject*> made;
+  for (auto& [from, to] : map._map) {
+    if (auto* go = dynamic_cast<GameObject*>(to)) made.push_back(go);
+  }
+  for (auto& [from, to] : map._map) {
+    if (auto* c = dynamic_cast<Component*>(to)) c->RemapReferences(map);
+  }
+  // Creation handlers in creation order, once the whole copy exists.
+  std::sort(made.begin(), made.end(), [](GameObject* a, GameObject* b) { return a->instanceId() < b->instanceId(); });
+  if (!_building) {
+    for (GameObject* go : made) {
+      if (!go->activeInHierarchy()) continue;
+      go->_everActive = true;
+      for (std::size_t k = 0; k < go->_components.size(); ++k) AwakeComponent(go->_components[k].get());
+    }
+  }
+  return root;
+}
+
+void Scene::MoveTo(GameObject* root, Scene& other) {
+  if (&other == this || !root) return;
+  if (root->transform().parent()) root->transform().SetParent(nullptr, true);
+  std::vector<GameObject*> group;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    group.push_back(g);
+    for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+  auto inGroup = [&](const GameObject* g) { return std::find(group.begin(), group.end(), g) != group.end(); };
+  for (auto it = _objects.begin(); it != _objects.end();) {
+    if (inGroup(it->get())) {
+      (*it)->_scene = &other;
+      other._objects.push_back(std::move(*it));
+      it = _objects.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto moveComponents = [&](std::vector<Component*>& from, std::vector<Component*>& to) {
+    for (auto it = from.begin(); it != from.end();) {
+      if (inGroup(&(*it)->gameObject())) {
+        to.push_back(*it);
+        it = from.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  moveComponents(_components, other._components);
+  moveComponents(_startQueue, other._startQueue);
+}
+
+void Destroy(GameObject* go, double delaySeconds) {
+  if (go) go->scene().RequestDestroy(go, delaySeconds);
+}
+
+void Destroy(Component* c) {
+  if (c && c->alive()) c->gameObject().scene().RequestDestroy(c);
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  Scene* target = parent ? &parent->gameObject().scene() : Engine::Current()->scenes().activeScene();
+  if (!target) target = &original.scene();
+  return target->Instantiate(original, parent);
+}
+
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  Scene* target = parent ? &parent->gameObject().scene() : Engine::Current()->scenes().activeScene();
+  if (!target) target = &original.scene();
+  return target->Instantiate(original, position, rotation, parent);
+}
+
+void DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  Engine* e = Engine::Current();
+  if (!e) return;
+  Scene& persistent = e->scenes().persistentScene();
+  GameObject* root = &go->transform().root()->gameObject();
+  root->scene().MoveTo(root, persistent);
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Scenes by name. A load replaces the active scene at the start of the next
+// frame (never in the middle of one, so a routine may ask for it); objects
+// marked to persist live in a scene of their own that is never unloaded.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+class AsyncLoad {
+ public:
+  float progress() const { return _progress; }
+  bool isDone() const { return _done; }
+  bool failed() const { return _failed; }
+  const std::string& sceneName() const { return _name; }
+
+ private:
+  friend class SceneManager;
+  std::string _name;
+  float _progress = 0;
+  bool _done = false;
+  bool _failed = false;
+  int _stage = 0;
+};
+
+class SceneManager {
+ public:
+  // A builder assembles a scene; returning false means the data was bad and the
+  // scene must not start half-built.
+  using Builder = std::function<bool(Scene&)>;
+
+  explicit SceneManager(Engine& engine);
+  ~SceneManager();
+
+  void Register(const std::string& name, Builder builder);
+  bool Has(const std::string& name) const { return _builders.count(name) != 0; }
+
+  // Switches at the start of the next frame.
+  void LoadScene(const std::string& name);
+  // Builds over the next frames, then switches; progress goes 0 -> 0.9 -> 1.
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
+  // Loads at once; only outside a frame (start-up, tests). False if the build failed.
+  bool LoadNow(const std::string& name);
+
+  Scene* activeScene() const { return _active.get(); }
+  Scene& persistentScene() const { return *_persistent; }
+  // Called by the engine at the start of each frame.
+  void ApplyPending();
+  void UnloadAll();
+
+ private:
+  std::unique_ptr<Scene> Build(const std::string& name);
+  void SwitchTo(std::unique_ptr<Scene> next);
+
+  Engine& _engine;
+  std::map<std::string, Builder> _builders;
+  std::unique_ptr<Scene> _persistent;
+  std::unique_ptr<Scene> _active;
+  std::string _pendingName;
+  bool _pending = false;
+  std::shared_ptr<AsyncLoad> _async;
+  std::unique_ptr<Scene> _asyncBuilt;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// Position, rotation and scale of a GameObject, local to its parent, with
+// world getters and setters. Every GameObject has exactly one.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : _owner(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *_owner; }
+
+  // Local pose.
+  const Vec3& localPosition() const { return _localPosition; }
+  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  const Quat& localRotation() const { return _localRotation; }
+  void SetLocalRotation(const Quat& q);
+  const Vec3& localScale() const { return _localScale; }
+  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  // Euler angles in [0, 360); reading back returns what was last written.
+  Vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const Vec3& e);
+
+  // World pose.
+  Vec3 position() const;
+  void SetPosition(const Vec3& p);
+  Quat rotation() const;
+  void SetRotation(const Quat& q);
+  Vec3 eulerAngles() const;
+  void SetEulerAngles(const Vec3& e);
+  Vec3 lossyScale() const;
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+  Vec3 forward() const { return rotation() * kVecForward; }
+  Vec3 right() const { return rotation() * kVecRight; }
+  Vec3 up() const { return rotation() * kVecUp; }
+  void SetForward(const Vec3& f) { SetRotation(LookRotation(f, kVecUp)); }
+  void LookAt(const Vec3& worldTarget, const Vec3& worldUp = kVecUp);
+  void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  void Translate(const Vec3& delta, bool worldSpace = false);
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+  // Hierarchy.
+  Transform* parent() const { return _parent; }
+  Transform* root();
+  // Keeps the world pose when worldPositionStays; otherwise keeps the local pose.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  std::size_t childCount() const { return _children.size(); }
+  Transform* GetChild(std::size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
+  const std::vector<Transform*>& children() const { return _children; }
+  // Finds a descendant by a slash-separated path of names ("Cab/Lever").
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+  std::size_t GetSiblingIndex() const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void DetachFromParent();
+
+  GameObject* _owner;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  Vec3 _localPosition{0, 0, 0};
+  Quat _localRotation{1, 0, 0, 0};
+  Vec3 _localScale{1, 1, 1};
+  Vec3 _eulerHint{0, 0, 0};
+  bool _eulerHintValid = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/input/ScriptedInput.h"
+
+#include <sstream>
+
+#include "engine/core/Format.h"
+
+namespace engine {
+
+namespace {
+ScriptedInput::PressHandler& Handler() {
+  static ScriptedInput::PressHandler h;
+  return h;
+}
+
+// Splits a line into words; "quoted words" stay together.
+bool SplitWords(const std::string& line, std::vector<std::string>& out, std::string& err) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    if (line[i] == '"') {
+      auto end = line.find('"', i + 1);
+      if (end == std::string::npos) {
+        err = "unclosed quote";
+        return false;
+      }
+      out.push_back(line.substr(i + 1, end - i - 1));
+      i = end + 1;
+      continue;
+    }
+    auto end = line.find_first_of(" \t\r", i);
+    if (end == std::string::npos) end = line.size();
+    out.push_back(line.substr(i, end - i));
+    i = end;
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, ScriptParseError* error) {
+  std::vector<ScriptEntry> entries;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  auto fail = [&](std::string msg) -> std::optional<std::vector<ScriptEntry>> {
+    if (error) *error = {lineNo, std::move(msg)};
+    return std::nullopt;
+  };
+  double lastTime = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::vector<std::string> w;
+    std::string err;
+    if (!SplitWords(line, w, err)) return fail(err);
+    if (w.empty()) continue;
+    if (w.size() < 3) return fail("expected '<seconds> <axis|button|tap|press> <name> ...'");
+    auto t = ParseNumber(w[0]);
+    if (!t || *t < 0) return fail("'" + w[0] + "' is not a time in seconds");
+    if (*t < lastTime) return fail("times must not go backwards");
+    lastTime = *t;
+    ScriptEntry e;
+    e.time = *t;
+    e.name = w[2];
+    e.line = lineNo;
+    const std::string& verb = w[1];
+    if (verb == "axis") {
+      if (w.size() != 4) return fail("axis needs a name and a value");
+      auto v = ParseNumber(w[3]);
+      if (!v) return fail("'" + w[3] + "' is not a number");
+      e.kind = ScriptEntry::Kind::Axis;
+      e.value = static_cast<float>(*v);
+    } else if (verb == "button") {
+      if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return fail("button needs a name and down or up");
+      e.kind = ScriptEntry::Kind::Button;
+      e.value = w[3] == "down" ? 1.0f : 0.0f;
+    } else if (verb == "tap" || verb == "press") {
+      if (w.size() != 3) return fail(verb + " takes just a name");
+      e.kind = verb == "tap" ? ScriptEntry::Kind::Tap : ScriptEntry::Kind::Press;
+    } else {
+      return fail("unknown action '" + verb + "' (axis, button, tap or press)");
+    }
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+ScriptedInput::ScriptedInput(std::vector<ScriptEntry> entries) : _entries(std::move(entries)) {}
+
+void ScriptedInput::SetPressHandler(PressHandler h) { Handler() = std::move(h); }
+
+void ScriptedInput::Poll(InputState& state) {
+  for (auto& name : _taps) state.SetButtonOverride(name, false);
+  _taps.clear();
+  const double now = Time::time();
+  while (_next < _entries.size() && _entries[_next].time <= now + 1e-9) {
+    const ScriptEntry& e = _entries[_next++];
+    switch (e.kind) {
+      case ScriptEntry::Kind::Axis: state.SetAxisOverride(e.name, e.value); break;
+      case ScriptEntry::Kind::Button: state.SetButtonOverride(e.name, e.value != 0); break;
+      case ScriptEntry::Kind::Tap:
+        state.SetButtonOverride(e.name, true);
+        _taps.push_back(e.name);
+        break;
+      case ScriptEntry::Kind::Press:
+        if (!Handler() || !Handler()(e.name)) {
+          Log::Error("script line ", e.line, ": no button '", e.name, "' to press");
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace engine
