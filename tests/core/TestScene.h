@@ -1,0 +1,80 @@
+#pragma once
+// Small fixtures shared by the core tests: an engine with a throwaway data
+// folder and a scene built from a lambda.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace coretest {
+
+inline std::filesystem::path TempDir(const std::string& tag) {
+  auto base = std::filesystem::temp_directory_path() /
+              ("frostrail-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(&tag)));
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base);
+  return base;
+}
+
+inline engine::EngineOptions MemoryOptions() {
+  engine::EngineOptions o;
+  o.dataDir = TempDir("core");
+  o.persistPrefs = false;
+  return o;
+}
+
+// Loads a scene built by `build` into `eng` at once.
+inline engine::Scene& LoadScene(engine::Engine& eng, std::function<void(engine::Scene&)> build,
+                                const std::string& name = "Test") {
+  eng.scenes().Register(name, [build](engine::Scene& s) {
+    build(s);
+    return true;
+  });
+  EXPECT_TRUE(eng.scenes().LoadNow(name));
+  return *eng.scenes().activeScene();
+}
+
+// Records handler calls as "<name>.<handler>" strings.
+struct Journal {
+  std::vector<std::string> lines;
+  void Add(std::string s) { lines.push_back(std::move(s)); }
+  std::size_t Count(const std::string& s) const {
+    std::size_t n = 0;
+    for (auto& l : lines) n += l == s;
+    return n;
+  }
+  long IndexOf(const std::string& s) const {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == s) return static_cast<long>(i);
+    }
+    return -1;
+  }
+};
+
+class Recorder : public engine::Component {
+ public:
+  explicit Recorder(Journal* j) : _j(j) {}
+  void Awake() override { _j->Add(name() + ".Awake"); }
+  void OnEnable() override { _j->Add(name() + ".OnEnable"); }
+  void Start() override { _j->Add(name() + ".Start"); }
+  void FixedUpdate() override { ++fixedUpdates; }
+  void Update() override {
+    ++updates;
+    if (logUpdates) _j->Add(name() + ".Update");
+  }
+  void LateUpdate() override { ++lateUpdates; }
+  void OnDisable() override { _j->Add(name() + ".OnDisable"); }
+  void OnDestroy() override { _j->Add(name() + ".OnDestroy"); }
+  int fixedUpdates = 0, updates = 0, lateUpdates = 0;
+  bool logUpdates = false;
+
+ private:
+  Journal* _j;
+};
+
+}  // namespace coretest

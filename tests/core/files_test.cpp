@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "TestScene.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+TEST(DataFolder, NamesFromOutsideNeverLeaveTheFolder) {
+  const fs::path root = coretest::TempDir("files");
+  DataFolder d(root);
+  ASSERT_TRUE(d.usable());
+  fs::create_directories(root / "sub");
+  fs::create_symlink("/tmp", root / "escape");
+  Log::SetSink([](LogLevel, std::string_view) {});
+  struct Case {
+    const char* name;
+    bool allowed;
+  } cases[] = {
+      {"inGamePlatesStatus.json", true}, {"sub/icon.png", true},   {"../outside.txt", false},
+      {"/etc/passwd", false},           {"sub/../../x", false},    {"", false},
+      {"./x", false},                   {"escape/evil.txt", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(d.Resolve(c.name).has_value(), c.allowed) << c.name;
+    EXPECT_EQ(d.Write(c.name, "data"), c.allowed) << c.name;
+  }
+  EXPECT_FALSE(d.Resolve(std::string("a\0b", 3)).has_value());
+  Log::SetSink(nullptr);
+  EXPECT_FALSE(fs::exists(root.parent_path() / "outside.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/evil.txt"));
+  EXPECT_EQ(d.Read("sub/icon.png"), "data");
+  EXPECT_TRUE(d.Delete("sub/icon.png"));
+  EXPECT_FALSE(d.Exists("sub/icon.png"));
+}
+
+TEST(DataFolder, AtomicWriteReplacesWholeAndLeavesNoTemporaryFiles) {
+  const fs::path root = coretest::TempDir("atomic");
+  DataFolder d(root);
+  ASSERT_TRUE(d.Write("a.json", std::string(100000, 'x')));
+  ASSERT_TRUE(d.Write("a.json", "short"));
+  EXPECT_EQ(d.Read("a.json"), "short");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(root)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(DataFolder, AnUnusableFolderIsReportedAndNothingIsWritten) {
+  Log::SetSink([](LogLevel, std::string_view) {});
+  DataFolder d("/proc/frostrail-cannot-exist");
+  Log::SetSink(nullptr);
+  EXPECT_FALSE(d.usable());
+  EXPECT_FALSE(d.Write("x", "y"));
+}
+
+TEST(DataFolder, DefaultFollowsXdgDataHome) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", "/srv/data", 1);
+  EXPECT_EQ(DefaultDataFolder(), fs::path("/srv/data/frostrail"));
+  setenv("XDG_DATA_HOME", "relative/path", 1);  // not absolute: ignored, as XDG says
+  EXPECT_NE(DefaultDataFolder(), fs::path("relative/path/frostrail"));
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include "TestScene.h"
+#include "engine/core/Singleton.h"
+
+using namespace engine;
+using coretest::Journal;
+using coretest::Recorder;
+
+TEST(Lifecycle, CreationHandlersOfTheWholeSceneRunBeforeAnyFirstFrameHandler) {
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  coretest::LoadScene(eng, [&](Scene& s) {
+    s.CreateObject("A")->AddComponent<Recorder>(&j);
+    s.CreateObject("B")->AddComponent<Recorder>(&j);
+    s.CreateObject("C")->AddComponent<Recorder>(&j);
+  });
+  // Nothing starts until the first frame.
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "C.Awake",
+                                               "C.OnEnable"}));
+  eng.RunFrames(1);
+  EXPECT_EQ(std::vector<std::string>(j.lines.begin() + 6, j.lines.end()),
+            (std::vector<std::string>{"A.Start", "B.Start", "C.Start"}));
+}
+
+TEST(Lifecycle, BuilderFieldsAreSetBeforeCreationHandlers) {
+  struct Reads : Component {
+    int field = 0;
+    int seenInAwake = -1;
+    void Awake() override { seenInAwake = field; }
+  };
+  Engine eng(coretest::MemoryOptions());
+  Reads* r = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    r = s.CreateObject("R")->AddComponent<Reads>();
+    r->field = 42;
+  });
+  EXPECT_EQ(r->seenInAwake, 42);
+}
+
+TEST(Lifecycle, ObjectCreatedAtRunTimeAwakesAtOnceAndStartsNextFrameBeforeItsFirstUpdate) {
+  struct Spawner : Component {
+    Journal* j;
+    bool done = false;
+    Recorder* made = nullptr;
+    void Update() override {
+      if (done) return;
+      done = true;
+      made = gameObject().scene().CreateObject("Late")->AddComponent<Recorder>(j);
+      made->logUpdates = true;
+      j->Add("spawned");
+    }
+  };
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  Spawner* sp = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    sp = s.CreateObject("S")->AddComponent<Spawner>();
+    sp->j = &j;
+  });
+  eng.RunFrames(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Late.Awake", "Late.OnEnable", "spawned"}));
+  eng.RunFrames(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Late.Awake", "Late.OnEnable", "spawned", "Late.Start",
+                                               "Late.Update"}));
+}
+
+TEST(Lifecycle, InactiveObjectWaitsUntilFirstActivated) {
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  GameObject* go = nullptr;
+  Recorder* r = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    go = s.CreateObject("Sleeper");
+    go->SetActive(false);
+    r = go->AddComponent<Recorder>(&j);
+  });
+  eng.RunFrames(3);
+  EXPECT_TRUE(j.lines.empty());
+  EXPECT_EQ(r->updates, 0);
+  go->SetActive(true);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Sleeper.Awake", "Sleeper.OnEnable"}));
+  eng.RunFrames(1);
+  EXPECT_EQ(j.Count("Sleeper.Start"), 1u);
+  EXPECT_EQ(r->updates, 1);
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(j.Count("Sleeper.Awake"), 1u);  // creation runs once
+  EXPECT_EQ(j.Count("Sleeper.OnDisable"), 1u);
+  EXPECT_EQ(j.Count("Sleeper.OnEnable"), 2u);
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  GameObject *parent = nullptr, *child = nullptr;
+  Recorder* r = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    parent = s.CreateObject("P");
+    child = s.CreateObject("C", &parent->transform());
+    r = child->AddComponent<Recorder>(&j);
+  });
+  eng.RunFrames(2);
+  EXPECT_EQ(r->updates, 2);
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(j.Count("C.OnDisable"), 1u);
+  eng.RunFrames(2);
+  EXPECT_EQ(r->updates, 2);
+  parent->SetActive(true);
+  eng.RunFrames(1);
+  EXPECT_EQ(r->updates, 3);
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoHandlersAndStartsWhenEnabled) {
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  Recorder* r = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    r = s.CreateObject("D")->AddComponent<Recorder>(&j);
+    r->SetEnabled(false);
+  });
+  eng.RunFrames(2);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"D.Awake"}));
+  r->SetEnabled(true);
+  eng.RunFrames(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"D.Awake", "D.OnEnable", "D.Start"}));
+  EXPECT_EQ(r->updates, 1);
+}
+
+struct FixedCase {
+  double frameDt;
+  int frames;
+  int expectedFixedSteps;
+};
+
+class FixedSteps : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedSteps, FollowGameTimeInStepsOfTwentyMilliseconds) {
+  const FixedCase c = GetParam();
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  Recorder* r = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) { r = s.CreateObject("F")->AddComponent<Recorder>(&j); });
+  eng.RunFrames(1, c.frameDt);  // the first frame has no elapsed time
+  eng.RunFrames(c.frames, c.frameDt);
+  EXPECT_EQ(r->fixedUpdates, c.expectedFixedSteps);
+  EXPECT_EQ(r->updates, c.frames + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, FixedSteps,
+                         ::testing::Values(FixedCase{1.0 / 60, 60, 50},   // several frames per step
+                                           FixedCase{0.02, 50, 50},       // one step per frame
+                                           FixedCase{0.05, 20, 50},       // 2.5 steps per frame
+                                           FixedCase{1.0, 6, 100}));      // each frame capped at 1/3 s
+
+TEST(Lifecycle, TimeScaleZeroStopsGameTimeAndFixedStepsButNotRealTime) {
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  Recorder* r = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) { r = s.CreateObject("F")->AddComponent<Recorder>(&j); });
+  eng.RunSeconds(1.0);
+  const double gameBefore = Time::time();
+  const int fixedBefore = r->fixedUpdates;
+  Time::SetTimeScale(0);
+  eng.RunSeconds(2.0);
+  EXPECT_DOUBLE_EQ(Time::time(), gameBefore);
+  EXPECT_EQ(r->fixedUpdates, fixedBefore);
+  EXPECT_NEAR(Time::realtimeSinceStartup(), 3.0, 0.02);
+  EXPECT_GT(r->updates, 100);  // frames keep running
+}
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
+  struct Killer : Component {
+    Ref<GameObject> victim;
+    bool victimStillThereAfterDestroy = false;
+    void Update() override {
+      if (!victim) return;
+      Destroy(victim.get());
+      victimStillThereAfterDestroy = static_cast<bool>(victim);
+    }
+  };
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  GameObject* victim = nullptr;
+  Killer* k = nullptr;
+  Ref<Recorder> victimComponent;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    k = s.CreateObject("K")->AddComponent<Killer>();
+    victim = s.CreateObject("V");
+    victimComponent = victim->AddComponent<Recorder>(&j);
+    s.CreateObject("VChild", &victim->transform());
+    k->victim = victim;
+  });
+  Ref<GameObject> handle(victim);
+  eng.RunFrames(1);
+  EXPECT_TRUE(k->victimStillThereAfterDestroy);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(victimComponent);
+  EXPECT_EQ(handle.get(), nullptr);
+  EXPECT_EQ(j.Count("V.OnDisable"), 1u);
+  EXPECT_EQ(j.Count("V.OnDestroy"), 1u);
+  EXPECT_EQ(eng.scenes().activeScene()->Find("V"), nullptr);
+  EXPECT_EQ(eng.scenes().activeScene()->objects().size(), 1u);  // the child went too
+}
+
+TEST(Lifecycle, DestroyWithDelayWaitsGameTime) {
+  Engine eng(coretest::MemoryOptions());
+  GameObject* go = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) { go = s.CreateObject("Later"); });
+  Ref<GameObject> h(go);
+  Destroy(go, 1.0);
+  eng.RunSeconds(0.9);
+  EXPECT_TRUE(h);
+  eng.RunSeconds(0.2);
+  EXPECT_FALSE(h);
+}
+
+TEST(Lifecycle, GetComponentFindsSubclasses) {
+  struct Base : Component {};
+  struct Derived : Base {};
+  Engine eng(coretest::MemoryOptions());
+  GameObject* go = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    go = s.CreateObject("G");
+    go->AddComponent<Derived>();
+    s.CreateObject("Kid", &go->transform())->AddComponent<Base>();
+  });
+  EXPECT_NE(go->GetComponent<Base>(), nullptr);
+  EXPECT_NE(go->GetComponent<Derived>(), nullptr);
+  EXPECT_EQ(go->GetComponentsInChildren<Base>().size(), 2u);
+}
+
+TEST(Lifecycle, InstantiateCopiesComponentsAndRemapsInternalReferences) {
+  struct Holder : Component {
+    Ref<GameObject> part;
+    int value = 0;
+    void RemapReferences(const CloneMap& m) override { part = m.Remap(part); }
+  };
+  Journal j;  // outlives the engine, whose teardown still reports
+  Engine eng(coretest::MemoryOptions());
+  GameObject* tmpl = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    tmpl = s.CreateObject("Rocket");
+    auto* h = tmpl->AddComponent<Holder>();
+    h->value = 7;
+    h->part = s.CreateObject("Flame", &tmpl->transform());
+    tmpl->AddComponent<Recorder>(&j);
+    tmpl->SetActive(false);
+  });
+  GameObject* copy = Instantiate(*tmpl, Vec3(1, 2, 3), kQuatIdentity);
+  EXPECT_EQ(copy->name(), "Rocket(Clone)");
+  auto* h = copy->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->value, 7);
+  ASSERT_TRUE(h->part);
+  EXPECT_TRUE(h->part->transform().IsChildOf(copy->transform()));
+  EXPECT_EQ(copy->transform().position(), Vec3(1, 2, 3));
+  EXPECT_EQ(j.Count("Rocket.Awake"), 0u);  // the template was inactive, so is the copy
+  copy->SetActive(true);
+  EXPECT_EQ(j.Count("Rocket(Clone).Awake"), 1u);
+}
+
+namespace {
+struct First : Component {
+  static inline Ref<First> instance;
+  void Awake() override { ClaimFirst(instance, this); }
+};
+struct Last : Component {
+  static inline Ref<Last> instance;
+  void Awake() override { ClaimLast(instance, this); }
+};
+struct Service : Component {
+  static inline Ref<Service> instance;
+  void Awake() override { ClaimFirstOrDestroy(instance, this); }
+};
+}  // namespace
+
+TEST(Lifecycle, SingleInstanceRules) {
+  Engine eng(coretest::MemoryOptions());
+  First *f1 = nullptr, *f2 = nullptr;
+  Last *l1 = nullptr, *l2 = nullptr;
+  Service* s1 = nullptr;
+  Ref<GameObject> dup;
+  auto build = [&](Scene& s) {
+    f1 = s.CreateObject("F1")->AddComponent<First>();
+    f2 = s.CreateObject("F2")->AddComponent<First>();
+    l1 = s.CreateObject("L1")->AddComponent<Last>();
+    l2 = s.CreateObject("L2")->AddComponent<Last>();
+    auto* svc = s.CreateObject("Svc")->AddComponent<Service>();
+    if (!s1) s1 = svc;
+    else dup = &svc->gameObject();
+  };
+  coretest::LoadScene(eng, build, "One");
+  EXPECT_EQ(First::instance.get(), f1);
+  EXPECT_EQ(Last::instance.get(), l2);
+  EXPECT_EQ(Service::instance.get(), s1);
+  (void)f2;
+  (void)l1;
+  // A new scene: the service persists, its duplicate destroys itself.
+  coretest::LoadScene(eng, build, "Two");
+  eng.RunFrames(1);
+  EXPECT_EQ(Service::instance.get(), s1);
+  EXPECT_FALSE(dup);
+  EXPECT_EQ(&s1->gameObject().scene(), &eng.scenes().persistentScene());
+  First::instance = nullptr;
+  Last::instance = nullptr;
+  Service::instance = nullptr;
+}
+
+TEST(Lifecycle, ApplicationPauseAndFocusReachActiveComponents) {
+  struct Watch : Component {
+    std::vector<std::string> seen;
+    void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+    void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  };
+  Engine eng(coretest::MemoryOptions());
+  Watch* w = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) { w = s.CreateObject("W")->AddComponent<Watch>(); });
+  eng.SetApplicationFocus(false);
+  eng.SetApplicationPaused(true);
+  eng.SetApplicationPaused(false);
+  eng.SetApplicationFocus(true);
+  EXPECT_EQ(w->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}

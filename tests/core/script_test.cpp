@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "TestScene.h"
+#include "engine/input/ScriptedInput.h"
+
+using namespace engine;
+
+TEST(InputScript, ParsesTheTimelineWithQuotedNamesAndComments) {
+  ScriptParseError err;
+  auto entries = ParseInputScript(
+      "# walk forward then jump\n"
+      "0.0 axis Vertical 1\n"
+      "0.5 axis \"Mouse X\" -0.25\n"
+      "\n"
+      "1.0 button Jump down   # hold\n"
+      "1.2 button Jump up\n"
+      "2 tap Interact\n"
+      "3 press \"Play Btn\"\n",
+      &err);
+  ASSERT_TRUE(entries.has_value()) << err.line << ": " << err.message;
+  ASSERT_EQ(entries->size(), 6u);
+  EXPECT_EQ((*entries)[1].name, "Mouse X");
+  EXPECT_FLOAT_EQ((*entries)[1].value, -0.25f);
+  EXPECT_EQ((*entries)[5].kind, ScriptEntry::Kind::Press);
+  EXPECT_EQ((*entries)[5].name, "Play Btn");
+  EXPECT_EQ((*entries)[5].line, 8);
+}
+
+TEST(InputScript, ErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"0 axis Vertical\n", 1},
+      {"0 axis Vertical 1\nsoon button Jump down\n", 2},
+      {"0 axis Vertical 1\n\n2 jump Jump\n", 3},
+      {"2 axis Vertical 1\n1 axis Vertical 0\n", 2},
+      {"1 button Jump sideways\n", 1},
+      {"1 press \"Unclosed\n", 1},
+      {"1 axis Vertical one\n", 1},
+  };
+  for (const auto& c : cases) {
+    ScriptParseError err;
+    EXPECT_FALSE(ParseInputScript(c.text, &err).has_value()) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+    EXPECT_FALSE(err.message.empty());
+  }
+}
+
+TEST(InputScript, ReplayDrivesTheFacadeOnGameTime) {
+  Engine eng(coretest::MemoryOptions());
+  auto& input = eng.AddSystem<InputState>();
+  coretest::LoadScene(eng, [](Scene&) {});
+  ScriptParseError err;
+  ScriptedInput script(*ParseInputScript("0.5 axis Vertical 1\n1.0 button Jump down\n1.5 button Jump up\n"
+                                         "2.0 tap Interact\n",
+                                         &err));
+  input.AddSource(&script);
+  std::vector<std::string> pressed;
+  ScriptedInput::SetPressHandler(nullptr);
+  eng.RunSeconds(0.4);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0);
+  eng.RunSeconds(0.2);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1);
+  eng.RunSeconds(0.45);
+  EXPECT_TRUE(Input::GetButton("Jump"));
+  eng.RunSeconds(0.5);
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  int interactFrames = 0, downs = 0;
+  for (int i = 0; i < 60; ++i) {
+    eng.RunFrames(1);
+    interactFrames += Input::GetButton("Interact");
+    downs += Input::GetButtonDown("Interact");
+  }
+  EXPECT_EQ(interactFrames, 1);
+  EXPECT_EQ(downs, 1);
+  EXPECT_TRUE(script.finished());
+  input.RemoveSource(&script);
+}
+
+TEST(InputFacade, MoveAxesClampButLookAxesDoNot) {
+  Engine eng(coretest::MemoryOptions());
+  auto& input = eng.AddSystem<InputState>();
+  struct TwoSticks : InputSource {
+    void Poll(InputState& s) override {
+      s.AddAxis("Horizontal", 0.8f);
+      s.AddAxis("Horizontal", 0.8f);
+      s.AddAxis("Mouse X", 3.0f);
+      s.HoldButton("Fire1");
+    }
+  } src;
+  input.AddSource(&src);
+  eng.RunFrames(1);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
+  EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+  eng.RunFrames(1);
+  EXPECT_TRUE(Input::GetButton("Fire1"));
+  EXPECT_FALSE(Input::GetButtonDown("Fire1"));
+  input.RemoveSource(&src);
+  eng.RunFrames(1);
+  EXPECT_TRUE(Input::GetButtonUp("Fire1"));
+}
