@@ -38,7 +38,10 @@ bool AtomicWriteFile(const fs::path& path, std::string_view data, std::string* e
     return false;
   };
   fs::path dir = path.parent_path();
-  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";  // built in steps: g++ 12 warns falsely on "." + string&&
+  hidden += path.filename().string();
+  hidden += ".XXXXXX";
+  std::string tmpl = (dir / hidden).string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return fail("cannot create temporary file");
   bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;

@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of the frostrail executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool fast = false;
+  bool demo = false;
+  std::string dataDir;
+  std::string scene;
+  std::optional<double> seconds;
+  std::string scriptFile;
+  std::string dumpFile;
+  std::string screenshotFile;
+  int frames = 0;
+  std::string mapFile;
+  std::optional<unsigned long long> seed;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace app

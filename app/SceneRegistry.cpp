@@ -1,0 +1,19 @@
+#include "app/SceneRegistry.h"
+
+#include "engine/core/Scene.h"
+
+namespace app {
+
+void RegisterScenes(engine::SceneManager& scenes) {
+  // A scene with nothing in it: the runner still has something to run.
+  scenes.Register("Empty", [](engine::Scene&) { return true; });
+}
+
+std::string DefaultSceneName(const engine::SceneManager& scenes) {
+  for (const char* name : {"MainMenu", "Snow_Scene"}) {
+    if (scenes.Has(name)) return name;
+  }
+  return "Empty";
+}
+
+}  // namespace app

@@ -1,0 +1,96 @@
+// frostrail: the game window, or --headless for tests and benchmarks.
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/Options.h"
+#include "app/SceneRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+int Fail(const std::string& message) {
+  std::cerr << "frostrail: " << message << "\nTry 'frostrail --help'.\n";
+  return 2;
+}
+
+bool WriteDump(const engine::Engine& eng, const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  out << eng.Dump().dump(1) << "\n";
+  out.close();
+  if (!out) {
+    std::cerr << "frostrail: cannot write the dump to " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseOptions(args);
+  if (!parsed.error.empty()) return Fail(parsed.error);
+  const app::Options& opt = parsed.options;
+  if (opt.help) {
+    std::cout << app::UsageText();
+    return 0;
+  }
+
+  std::unique_ptr<engine::ScriptedInput> script;
+  if (!opt.scriptFile.empty()) {
+    std::ifstream in(opt.scriptFile);
+    if (!in) return Fail("cannot read the script " + opt.scriptFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::ScriptParseError err;
+    auto entries = engine::ParseInputScript(text, &err);
+    if (!entries) return Fail(opt.scriptFile + ":" + std::to_string(err.line) + ": " + err.message);
+    script = std::make_unique<engine::ScriptedInput>(std::move(*entries));
+  }
+
+  engine::EngineOptions eo;
+  eo.dataDir = opt.dataDir;
+  eo.realClock = !opt.fast;
+  if (opt.seed) eo.seed = *opt.seed;
+  engine::Engine eng(eo);
+  auto& input = eng.AddSystem<engine::InputState>();
+  if (script) input.AddSource(script.get());
+
+  app::RegisterScenes(eng.scenes());
+  const std::string sceneName = opt.scene.empty() ? app::DefaultSceneName(eng.scenes()) : opt.scene;
+  if (!eng.scenes().Has(sceneName)) return Fail("no scene named '" + sceneName + "'");
+  if (!eng.scenes().LoadNow(sceneName)) {
+    std::cerr << "frostrail: the scene '" << sceneName << "' could not be built (see the log above)\n";
+    return 1;
+  }
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  constexpr double kFrame = 1.0 / 60.0;
+  double nextFrame = eng.clock().Now();
+  while (!eng.quitRequested() && !g_stop) {
+    if (opt.seconds && engine::Time::time() >= *opt.seconds - 1e-9) break;
+    if (eng.manualClock()) {
+      eng.manualClock()->Advance(kFrame);
+    } else {
+      // Headless on the real clock: keep to 60 frames a second.
+      nextFrame += kFrame;
+      double wait = nextFrame - eng.clock().Now();
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      else if (wait < -0.25) nextFrame = eng.clock().Now();
+    }
+    eng.Frame();
+  }
+  if (script) input.RemoveSource(script.get());
+  eng.prefs().Save();
+  if (!opt.dumpFile.empty() && !WriteDump(eng, opt.dumpFile)) return 1;
+  return 0;
+}

@@ -1,0 +1,84 @@
+// Runs the real executable headless, the way tests and benchmarks drive it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Result {
+  int exitCode;
+  std::string output;
+};
+
+Result RunGame(const std::string& args) {
+  std::string cmd = std::string(FROSTRAIL_EXE) + " " + args + " 2>&1";
+  Result r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+fs::path Scratch(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("frostrail-runner-" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+}  // namespace
+
+TEST(Runner, HeadlessFastRunWritesADumpWithObjectsAndPreferences) {
+  fs::path dir = Scratch("dump");
+  Result r = RunGame("--headless --fast --scene Empty --seconds 3 --data-dir " + (dir / "data").string() + " --dump " +
+                 (dir / "dump.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dir / "dump.json");
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_GE(j["time"].get<double>(), 3.0 - 1e-6);
+  EXPECT_LT(j["time"].get<double>(), 3.1);
+  EXPECT_EQ(j["scene"], "Empty");
+  EXPECT_TRUE(j["objects"].is_array());
+  EXPECT_TRUE(j["prefs"].is_object());
+}
+
+TEST(Runner, BadOptionsAndBadScriptsExitWithTwoAndNameTheProblem) {
+  fs::path dir = Scratch("bad");
+  {
+    std::ofstream s(dir / "bad.txt");
+    s << "0 axis Vertical 1\n1 fly Jump\n";
+  }
+  struct Case {
+    std::string args;
+    std::string mentions;
+  } cases[] = {
+      {"--nonsense", "--nonsense"},
+      {"--headless --seconds", "--seconds"},
+      {"--headless --fast --seconds 1 --script " + (dir / "bad.txt").string(), "bad.txt:2"},
+      {"--headless --fast --seconds 1 --script " + (dir / "missing.txt").string(), "missing.txt"},
+      {"--headless --fast --seconds 1 --scene NoSuchScene", "NoSuchScene"},
+  };
+  for (const auto& c : cases) {
+    Result r = RunGame(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+  }
+}
+
+TEST(Runner, HelpListsTheOptions) {
+  Result r = RunGame("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* flag : {"--headless", "--data-dir", "--scene", "--seconds", "--fast", "--script", "--dump"}) {
+    EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
+  }
+}
