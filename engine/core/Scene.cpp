@@ -78,9 +78,12 @@ void Scene::AwakeComponent(Component* c) {
 
 void Scene::EndBuild() {
   _building = false;
-  // Index loops: creation handlers may create more objects and components.
-  for (std::size_t i = 0; i < _objects.size(); ++i) {
-    GameObject* go = _objects[i].get();
+  // A snapshot: creation handlers may move objects to the persistent scene;
+  // objects they create wake at once, as building is over.
+  std::vector<GameObject*> built;
+  built.reserve(_objects.size());
+  for (auto& go : _objects) built.push_back(go.get());
+  for (GameObject* go : built) {
     if (!go->activeInHierarchy()) continue;
     go->_everActive = true;
     for (std::size_t k = 0; k < go->_components.size(); ++k) AwakeComponent(go->_components[k].get());

@@ -139,6 +139,23 @@ TEST(Scenes, PersistentObjectsSurviveLoadsAndKeepTheirRoutines) {
   EXPECT_NE(eng.Dump()["objects"].dump().find("Services"), std::string::npos);
 }
 
+TEST(Scenes, AnObjectThatPersistsDuringCreationDoesNotMakeTheNextOneMissItsCreation) {
+  struct Persist : Component {
+    void Awake() override { DontDestroyOnLoad(&gameObject()); }
+  };
+  Journal j;
+  Engine eng(coretest::MemoryOptions());
+  coretest::LoadScene(eng, [&](Scene& s) {
+    s.CreateObject("Before")->AddComponent<Recorder>(&j);
+    s.CreateObject("Service")->AddComponent<Persist>();
+    s.CreateObject("After")->AddComponent<Recorder>(&j);
+  });
+  EXPECT_EQ(j.Count("Before.Awake"), 1u);
+  EXPECT_EQ(j.Count("After.Awake"), 1u);
+  eng.RunFrames(1);
+  EXPECT_EQ(j.Count("After.Start"), 1u);
+}
+
 TEST(Scenes, FindByPathAndTag) {
   Engine eng(coretest::MemoryOptions());
   coretest::LoadScene(eng, [](Scene& s) {
