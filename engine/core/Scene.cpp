@@ -211,7 +211,6 @@ void Scene::FlushDestroyed(double now) {
         _engine.scheduler().ForgetOwner(c);
       }
     }
-    std::vector<GameObject*> removed;
     for (GameObject* go : dying) {
       go->_transform.DetachFromParent();
       for (Transform* child : go->_transform._children) child->_parent = nullptr;
@@ -234,7 +233,8 @@ void Scene::FlushDestroyed(double now) {
         }
       }
     }
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return go->_destroyRequested; });
+    // Only what this pass handled: objects asked for by its handlers go in the next pass.
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return go->_destroyRequested && !go->alive(); });
   }
 }
 

@@ -16,7 +16,9 @@ void InputState::BeginFrame() {
   for (auto& [k, v] : _buttonOverrides) {
     if (v) _held[k] = true;
   }
+  _polling = true;
   for (InputSource* s : _sources) s->Poll(*this);
+  _polling = false;
 }
 
 void InputState::AddAxis(std::string_view name, float value) {
@@ -35,6 +37,9 @@ void InputState::SetAxisOverride(std::string_view name, float value) {
 
 void InputState::SetButtonOverride(std::string_view name, bool held) {
   _buttonOverrides[std::string(name)] = held;
+  // Between frames the change shows from the next frame, so that frame sees
+  // the press as new; a source polling now changes this frame.
+  if (!_polling) return;
   if (held) {
     _held[std::string(name)] = true;
   } else {

@@ -43,7 +43,8 @@ class InputState final : public EngineSystem {
   // Writers (sources call these from Poll, tests may call them directly).
   void AddAxis(std::string_view name, float value);
   void HoldButton(std::string_view name);
-  // Value that stays until changed (tests and scripts).
+  // Value that stays until changed (tests and scripts). A button override set
+  // between frames takes effect at the next frame.
   void SetAxisOverride(std::string_view name, float value);
   void SetButtonOverride(std::string_view name, bool held);
   void ClearOverrides();
@@ -63,6 +64,7 @@ class InputState final : public EngineSystem {
   std::map<std::string, float, std::less<>> _axisOverrides;
   std::map<std::string, bool, std::less<>> _buttonOverrides;
   std::vector<InputSource*> _sources;
+  bool _polling = false;
 };
 
 // Static facade on the current engine's input state (empty input when none).

@@ -205,6 +205,30 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
   EXPECT_EQ(eng.scenes().activeScene()->objects().size(), 1u);  // the child went too
 }
 
+TEST(Lifecycle, AnObjectDestroyedByADestroyHandlerGetsItsOwnHandlers) {
+  struct Chain : Component {
+    Ref<GameObject> next;
+    void OnDestroy() override {
+      if (next) Destroy(next.get());
+    }
+  };
+  Journal j;
+  Engine eng(coretest::MemoryOptions());
+  GameObject* first = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    first = s.CreateObject("First");
+    auto* second = s.CreateObject("Second");
+    first->AddComponent<Chain>()->next = second;
+    second->AddComponent<Recorder>(&j);
+  });
+  eng.RunFrames(1);
+  Destroy(first);
+  eng.RunFrames(1);
+  EXPECT_EQ(j.Count("Second.OnDestroy"), 1u);
+  EXPECT_TRUE(eng.scenes().activeScene()->objects().empty());
+  eng.RunFrames(2);  // nothing dangles in the handler lists
+}
+
 TEST(Lifecycle, DestroyWithDelayWaitsGameTime) {
   Engine eng(coretest::MemoryOptions());
   GameObject* go = nullptr;

@@ -101,3 +101,18 @@ TEST(InputFacade, MoveAxesClampButLookAxesDoNot) {
   eng.RunFrames(1);
   EXPECT_TRUE(Input::GetButtonUp("Fire1"));
 }
+
+TEST(InputFacade, AButtonHeldBetweenFramesIsSeenAsPressedInTheNextFrame) {
+  Engine eng(coretest::MemoryOptions());
+  auto& input = eng.AddSystem<InputState>();
+  eng.RunFrames(1);
+  input.SetButtonOverride("Interact", true);
+  eng.RunFrames(1);
+  EXPECT_TRUE(Input::GetButtonDown("Interact"));
+  eng.RunFrames(1);
+  EXPECT_TRUE(Input::GetButton("Interact"));
+  EXPECT_FALSE(Input::GetButtonDown("Interact"));
+  input.SetButtonOverride("Interact", false);
+  eng.RunFrames(1);
+  EXPECT_TRUE(Input::GetButtonUp("Interact"));
+}

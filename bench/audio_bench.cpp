@@ -1,0 +1,58 @@
+// Cost of the synthesized bank (start-up) and of the per-frame audio work.
+#include <benchmark/benchmark.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/audio/Synth.h"
+
+using namespace engine;
+
+namespace {
+
+// The bank caches for the process, so one iteration measures a cold start-up.
+void BM_SynthesizeWholeBank(benchmark::State& state) {
+  for (auto _ : state) SoundBank::SynthesizeAll();
+  state.counters["clips"] = static_cast<double>(SoundBank::cachedCount());
+}
+
+void BM_SpeechStandIn(benchmark::State& state) {
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SoundBank::Speech(std::string("bench_speech_") += std::to_string(i++), 5.0));
+  }
+}
+
+void BM_FrameWithSources(benchmark::State& state) {
+  EngineOptions o;
+  o.persistPrefs = false;
+  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-audio-bench";
+  Engine eng(o);
+  eng.AddSystem<AudioSystem>(AudioOptions{AudioOutput::None, "", 44100});
+  const int n = static_cast<int>(state.range(0));
+  eng.scenes().Register("B", [n](Scene& s) {
+    s.CreateObject("Cam")->AddComponent<AudioListener>();
+    auto clip = SoundBank::Get("TrainChuffLoop");
+    for (int i = 0; i < n; ++i) {
+      auto* a = s.CreateObject(std::string("S") += std::to_string(i))->AddComponent<AudioSource>();
+      a->clip = clip;
+      a->loop = true;
+      a->spatialBlend = 1;
+      a->playOnAwake = true;
+    }
+    return true;
+  });
+  eng.scenes().LoadNow("B");
+  for (auto _ : state) {
+    eng.RunFrames(1);
+    SoundManager::Play("ClickBip2D");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SynthesizeWholeBank)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeechStandIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithSources)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+#pragma once
+// The game's sounds, synthesized on first use (no recorded assets). Clips are
+// cached for the whole process and shared; synthesis never touches the game's
+// random source, so it does not change a seeded run.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+enum class FootstepSurface { Snow, Wood, Metal };
+
+class SoundBank {
+ public:
+  // The clip of that name, or null (with one log line per name) when the bank has none.
+  static AudioClipPtr Get(std::string_view name);
+  static bool Has(std::string_view name);
+  // Every name the bank can make, in a stable order.
+  static const std::vector<std::string>& Names();
+
+  // The footstep variants of a surface ("FootstepSnow1" ...). The footstep
+  // player never plays index 0 of its list, so a list built from these should
+  // put one variant twice or accept that the first is skipped.
+  static std::vector<AudioClipPtr> Footsteps(FootstepSurface surface);
+  static constexpr int kFootstepVariants = 5;
+
+  // A stand-in voice line of the given length (soft babble), cached by name.
+  // The speech series times itself on the clip's length, so only the length matters.
+  static AudioClipPtr Speech(const std::string& name, double seconds, float voicePitch = 1.0f);
+
+  // Synthesizes everything now (start-up warm-up, benchmarks).
+  static void SynthesizeAll();
+  // Clips made so far.
+  static std::size_t cachedCount();
+};
+
+}  // namespace engine

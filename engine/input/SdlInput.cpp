@@ -1,0 +1,124 @@
+#include "engine/input/SdlInput.h"
+
+#include <algorithm>
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+SdlInput::SdlInput() {
+  if (Engine* e = Engine::Current()) {
+    _state = &e->GetOrAddSystem<InputState>();
+    _state->AddSource(&_keyboardMouse);
+    _state->AddSource(&_gamepad);
+  }
+}
+
+SdlInput::~SdlInput() {
+  // The input state was added before us, so it is still alive here.
+  if (_state) {
+    _state->RemoveSource(&_keyboardMouse);
+    _state->RemoveSource(&_gamepad);
+  }
+  for (auto& [id, pad] : _controllers) SDL_GameControllerClose(pad);
+}
+
+bool SdlInput::ApplyCapture(bool on) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0) return false;
+  return true;
+}
+
+bool SdlInput::SetPointerCapture(bool on) {
+  _captureWanted = on;
+  const bool ok = ApplyCapture(on);
+  if (!ok && on) Log::Warning("SdlInput: pointer capture is not available: ", SDL_GetError());
+  _captured = on && ok;
+  if (!_captured) _keyboardMouse.KeyUp("Mouse Left");
+  return ok;
+}
+
+void SdlInput::OpenControllers() {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_GameController* pad = SDL_GameControllerOpen(i);
+    if (!pad) continue;
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (_controllers.count(id)) {
+      SDL_GameControllerClose(pad);
+      continue;
+    }
+    _controllers[id] = pad;
+    Log::Info("SdlInput: game controller '", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?", "'");
+  }
+}
+
+void SdlInput::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (!e.key.repeat) _keyboardMouse.KeyDown(SDL_GetScancodeName(e.key.keysym.scancode));
+      break;
+    case SDL_KEYUP:
+      _keyboardMouse.KeyUp(SDL_GetScancodeName(e.key.keysym.scancode));
+      break;
+    case SDL_MOUSEMOTION:
+      if (_captured && e.motion.which != SDL_TOUCH_MOUSEID) {
+        _keyboardMouse.MouseMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Without capture the mouse belongs to the UI; touches are not mouse clicks.
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      const char* name = e.button.button == SDL_BUTTON_LEFT     ? "Mouse Left"
+                         : e.button.button == SDL_BUTTON_RIGHT  ? "Mouse Right"
+                         : e.button.button == SDL_BUTTON_MIDDLE ? "Mouse Middle"
+                                                                : nullptr;
+      if (!name) break;
+      if (e.type == SDL_MOUSEBUTTONUP) {
+        _keyboardMouse.KeyUp(name);
+      } else if (_captured) {
+        _keyboardMouse.KeyDown(name);
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) OpenControllers();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = _controllers.find(e.cdevice.which);
+      if (it != _controllers.end()) {
+        SDL_GameControllerClose(it->second);
+        _controllers.erase(it);
+      }
+      _gamepad.ReleaseAll();
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+      if (name) _gamepad.SetAxis(name, std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f));
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      if (name) _gamepad.SetButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Releases that happen elsewhere never reach us.
+        _keyboardMouse.ReleaseAll();
+        _gamepad.ReleaseAll();
+        if (_captured) ApplyCapture(false);
+        _captured = false;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && _captureWanted) {
+        _captured = ApplyCapture(true);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace engine

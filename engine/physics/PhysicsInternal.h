@@ -1,0 +1,90 @@
+#pragma once
+// Shared by the physics sources only: Bullet conversions and the world's guts.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+// Per-second velocity keep factor exp(-drag), as Bullet's damping fraction.
+inline float DampingFor(float drag) {
+  const float d = 1.0f - std::exp(-(drag > 0 ? drag : 0.0f));
+  return d < 0 ? 0 : (d > 1 ? 1 : d);
+}
+
+// What a Bullet object stands for: user index 1 = Collider*, 2 = Rigidbody*.
+enum : int { kOwnerCollider = 1, kOwnerBody = 2 };
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld* owner);
+  ~Impl();
+
+  PhysicsWorld* owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btGhostPairCallback ghostCallback;
+  struct Filter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  } filter;
+
+  std::vector<Rigidbody*> bodies;     // registration order
+  std::vector<Collider*> colliders;   // registration order
+  bool structureDirty = true;
+  // Last sync: frame, fixed time and step flag.
+  long long syncFrame = -1;
+  double syncFixedTime = -1;
+  bool syncInStep = false;
+
+  struct TriggerPair {
+    Ref<Collider> trigger, other;
+    bool stayed = false;
+  };
+  struct ContactPair {
+    Ref<Collider> a, b;
+    Vec3 point{0}, normal{0};  // normal from b toward a
+  };
+  using Key = std::pair<std::uint64_t, std::uint64_t>;
+  std::map<Key, TriggerPair> triggers;  // key: (trigger id, other id)
+  std::map<Key, ContactPair> contacts;  // key: (lower id, higher id)
+
+  bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
+  Collider* Resolve(const btCollisionObject* o, int childIndex) const;
+  bool Accept(const Collider* c, LayerMask mask, bool hitTriggers) const;
+  void BuildCollider(Collider* c);
+  void BuildBody(Rigidbody* rb);
+  void DetachCollider(Collider* c);
+  void RemoveBodyFromWorld(Rigidbody* rb);
+  void Sync(bool force);
+  void ApplyPending(double dt);
+  void WriteBack();
+  void CollectEvents();
+  void DropPairsOf(Collider* c, bool notify);
+};
+
+// World pose of a collider's shape origin (center and shape offset applied).
+btTransform ColliderPose(const Collider& c, const Vec3& scale, const Vec3& shapeOffset);
+// Dispatch helpers: every live component of the collider's object and of its body's object.
+void SendTriggerEnter(Collider& self, Collider& other);
+void SendTriggerStay(Collider& self, Collider& other);
+void SendTriggerExit(Collider& self, Collider& other);
+void SendCollisionEnter(Collider& self, const Collision& c);
+void SendCollisionExit(Collider& self, const Collision& c);
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// A picture for UI images: RGBA pixels decoded from a PNG (stb_image), or a
+// bare name when there is no art (headless scenes still tell pictures apart).
+// The GPU copy is made lazily by the UI drawer.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Sprite {
+ public:
+  // Null, with a log line, when the file is missing or not an image.
+  static std::shared_ptr<Sprite> LoadPng(const std::filesystem::path& path);
+  static std::shared_ptr<Sprite> FromMemory(std::string name, const unsigned char* data, std::size_t size);
+  static std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+  static std::shared_ptr<Sprite> Named(std::string name);
+
+  Sprite(const Sprite&) = delete;
+  ~Sprite();
+
+  const std::string& name() const { return _name; }
+  int width() const { return _width; }
+  int height() const { return _height; }
+  bool hasPixels() const { return !_rgba.empty(); }
+  const std::vector<std::uint8_t>& pixels() const { return _rgba; }
+
+  // GPU texture handle, owned by the drawer (0: not uploaded).
+  std::uintptr_t gpuTexture = 0;
+
+ private:
+  Sprite() = default;
+  std::string _name;
+  int _width = 0;
+  int _height = 0;
+  std::vector<std::uint8_t> _rgba;
+};
+
+}  // namespace engine

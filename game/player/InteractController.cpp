@@ -1,0 +1,148 @@
+#include "game/player/InteractController.h"
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Singleton.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UIText.h"
+#include "game/director/DoorManaging.h"
+#include "game/director/GameplayManager.h"
+#include "game/player/GameLog.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/SimpleInteractable.h"
+#include "game/services/UnityLevelPlayAdsManager.h"
+
+namespace frostrail {
+
+using engine::GameObject;
+
+void InteractController::Awake() { engine::ClaimFirst(instance, this); }
+
+void InteractController::Start() {
+  _mainCamera = engine::Camera::main();
+  // Fixed here on purpose: a later change of screen size does not move it.
+  _screenCenter = engine::Vec3(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f, 0.0f);
+  if (auto* hud = _mobileRigBtnsRefs.get()) {
+    _centerCircleSprite = hud->CenterCircleSprite();
+    _interactButton = hud->InteractButton();
+    _helpingDescriptionText = hud->HelpingDescription();
+  } else {
+    GameLog::LogError("InteractController: no HUD holder set");
+  }
+  SetPrompt(false, true, {});
+}
+
+void InteractController::Update() {
+  GameObject* reported = CastRay();
+  if (reported && engine::Input::GetButtonDown(engine::input_names::kInteract)) Interact(*reported);
+}
+
+GameObject* InteractController::CastRay() {
+  if (!canRayCastCheck) {
+    ClearPrompt();
+    return nullptr;
+  }
+  engine::Vec3 origin = transform().position();
+  if (auto* cam = _mainCamera.get()) origin = cam->ScreenPointToRay(_screenCenter).origin;
+  engine::RaycastHit hit;
+  if (engine::Physics::Raycast(origin, transform().forward(), &hit, rayDistance, interactLayers,
+                               engine::QueryTriggers::UseGlobal)) {
+    GameObject* obj = hit.gameObject();
+    if (obj && obj->CompareTag(interactTag)) {
+      SetPrompt(true, false, {});
+      HandleHoveredObject(*obj);
+      return obj;
+    }
+    // An untagged object: no prompt, but a running hover effect stays on.
+    ClearPrompt();
+    return nullptr;
+  }
+  if (_isHovering) {
+    if (auto* hovered = _hoveredInteractable.get()) {
+      _isHovering = false;
+      hovered->OnHoveringOverObjectEnded();
+      _hoveredInteractable.Reset();
+    }
+    _isHovering = false;
+  }
+  ClearPrompt();
+  return nullptr;
+}
+
+void InteractController::HandleHoveredObject(GameObject& obj) {
+  _currentTargetObj = &obj;
+  auto* interactable = obj.GetComponent<SimpleInteractable>();
+  if (!interactable) {
+    GameLog::LogError("WEIRD: No Interactable Script Found On Object named: " + obj.name());
+    SetPrompt(false, true, {});
+    return;
+  }
+  if (interactable->HasSpecialEffectsOnHovering() && !_isHovering) {
+    _isHovering = true;
+    interactable->OnHoveringOverObjectStarted();
+    _hoveredInteractable = interactable;
+  }
+  if (interactable->CanBeInteractedWith()) {
+    SetPrompt(true, false, interactable->GetHelpingDescription());
+  } else if (interactable->HasSpecialMsgWhenCannotInteract()) {
+    SetPrompt(false, true, interactable->GetSpecialMsgWhenNotInteractable());
+  } else {
+    SetPrompt(false, true, {});
+  }
+}
+
+void InteractController::ClearPrompt() {
+  const bool spritesHidden = _mobileRigBtnsRefs && _mobileRigBtnsRefs->SpritesMomentarilyDeactivated;
+  SetPrompt(false, !spritesHidden, {});
+}
+
+void InteractController::SetPrompt(bool buttonShown, bool dotShown, const std::string& hint) {
+  if (auto* b = _interactButton.get()) b->SetActive(buttonShown);
+  if (auto* d = _centerCircleSprite.get()) d->SetActive(dotShown);
+  if (auto* t = _helpingDescriptionText.get()) t->text = hint;
+}
+
+void InteractController::Interact(GameObject& obj) {
+  _currentTargetObj = &obj;
+  std::function<void()> action;
+  if (auto* door = obj.GetComponent<DoorManaging>()) {
+    // A door is used as a door even when it also carries an interactable.
+    if (door->IsDoorLocked()) return;
+    engine::Ref<DoorManaging> ref(door);
+    if (door->IsDoorOpened()) {
+      action = [ref] {
+        if (ref) ref->CloseThedoor();
+      };
+    } else {
+      action = [ref] {
+        if (ref) ref->OpenTheDoor();
+      };
+    }
+  } else if (auto* interactable = obj.GetComponent<SimpleInteractable>()) {
+    engine::Ref<SimpleInteractable> ref(interactable);
+    action = [ref] {
+      if (ref) ref->InteractWithObject();
+    };
+  } else {
+    return;
+  }
+  auto* director = GameplayManager::instance.get();
+  if (director && director->CurrentlyAdsAreAllowed()) {
+    ShowInterstitialThen(std::move(action));
+  } else {
+    action();
+  }
+}
+
+void InteractController::DumpState(nlohmann::json& out) const {
+  out["canRayCastCheck"] = canRayCastCheck;
+  out["target"] = _currentTargetObj ? _currentTargetObj->name() : "";
+  out["hovering"] = _isHovering;
+}
+
+}  // namespace frostrail

@@ -1,0 +1,66 @@
+#pragma once
+// The centre ray: every frame it looks for an interactable in front of the
+// player, shows its prompt on the HUD, and on the interact button runs its
+// action (behind an interstitial while ads are allowed). Doors answer the
+// same button through their own component. The ray runs along the forward
+// axis of this component's object, from the main camera's centre ray origin.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Camera;
+class UIText;
+}  // namespace engine
+
+namespace frostrail {
+
+class MobileRigBtnsRefs;
+class SimpleInteractable;
+
+class InteractController : public engine::Component {
+ public:
+  static inline engine::Ref<InteractController> instance;
+
+  // Scene settings.
+  bool canRayCastCheck = true;
+  float rayDistance = 1.5f;
+  engine::LayerMask interactLayers = engine::LayerBit(6);
+  std::string interactTag = "Interactable";
+  engine::Ref<MobileRigBtnsRefs> _mobileRigBtnsRefs;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void DumpState(nlohmann::json& out) const override;
+
+  bool CanRayCastCheck() const { return canRayCastCheck; }
+  void SetCanRayCastCheck(bool on) { canRayCastCheck = on; }
+
+  engine::GameObject* currentTarget() const { return _currentTargetObj.get(); }
+  SimpleInteractable* hoveredInteractable() const { return _hoveredInteractable.get(); }
+  bool isHovering() const { return _isHovering; }
+  engine::Vec3 screenCenter() const { return _screenCenter; }
+
+ private:
+  // The tagged object the ray reports this frame, or none.
+  engine::GameObject* CastRay();
+  void HandleHoveredObject(engine::GameObject& obj);
+  void ClearPrompt();
+  void SetPrompt(bool buttonShown, bool dotShown, const std::string& hint);
+  void Interact(engine::GameObject& obj);
+
+  engine::Ref<engine::Camera> _mainCamera;
+  engine::Vec3 _screenCenter{0, 0, 0};
+  engine::Ref<engine::GameObject> _centerCircleSprite;
+  engine::Ref<engine::GameObject> _interactButton;
+  engine::Ref<engine::UIText> _helpingDescriptionText;
+  engine::Ref<engine::GameObject> _currentTargetObj;
+  engine::Ref<SimpleInteractable> _hoveredInteractable;
+  bool _isHovering = false;
+};
+
+}  // namespace frostrail

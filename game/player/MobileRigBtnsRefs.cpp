@@ -1,0 +1,65 @@
+#include "game/player/MobileRigBtnsRefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Singleton.h"
+#include "game/services/UnityLevelPlayAdsManager.h"
+
+namespace frostrail {
+
+void MobileRigBtnsRefs::Awake() { engine::ClaimFirst(instance, this); }
+
+void MobileRigBtnsRefs::DeactivateMobileRigUIForAWhile(float duration) {
+  if (_hidingActive) return;
+  _hidingActive = true;
+  _hiddenButtons.clear();
+  // Only what is shown now: the re-show must not bring back buttons that
+  // were hidden for other reasons.
+  for (auto& b : _buttonsObjectsList) {
+    if (b && b->activeInHierarchy()) _hiddenButtons.push_back(b);
+  }
+  for (auto& b : _hiddenButtons) b->SetActive(false);
+  SpritesMomentarilyDeactivated = true;
+  _reactivateRoutine.Stop();
+  _reactivateRoutine = StartRoutine(ReactivateRoutine(duration));
+}
+
+engine::Routine MobileRigBtnsRefs::ReactivateRoutine(float duration) {
+  if (!_hidingActive) co_return;
+  co_await engine::WaitForSeconds(duration);
+  ShowHiddenButtons();
+}
+
+void MobileRigBtnsRefs::ReactivateMobileRigUIImmediately() {
+  _reactivateRoutine.Stop();
+  _reactivateRoutine = {};
+  ShowHiddenButtons();
+}
+
+void MobileRigBtnsRefs::ShowHiddenButtons() {
+  for (auto& b : _hiddenButtons) {
+    if (b) b->SetActive(true);
+  }
+  SpritesMomentarilyDeactivated = false;
+  _hidingActive = false;
+}
+
+void MobileRigBtnsRefs::ShowFreeMpGiftsPanelClicked() {
+  ShowInterstitialThen([panel = _freeMpGiftPanel] {
+    if (panel) panel->SetActive(true);
+  });
+}
+
+void MobileRigBtnsRefs::CloseFreeMpGiftsPanelClicked() {
+  ShowInterstitialThen([panel = _freeMpGiftPanel] {
+    if (panel) panel->SetActive(false);
+  });
+}
+
+void MobileRigBtnsRefs::DumpState(nlohmann::json& out) const {
+  out["hidingActive"] = _hidingActive;
+  out["spritesMomentarilyDeactivated"] = SpritesMomentarilyDeactivated;
+  out["hiddenButtons"] = _hiddenButtons.size();
+}
+
+}  // namespace frostrail

@@ -1,0 +1,205 @@
+#include "game/player/PlayerRig.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TouchControls.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UIText.h"
+#include "game/player/FootStepsPlayer.h"
+#include "game/player/InteractController.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerMoveController.h"
+#include "game/player/PlayerStatsController.h"
+
+namespace frostrail {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+GameObject* Child(GameObject* parent, const char* name) {
+  auto* t = parent->transform().Find(name);
+  return t ? &t->gameObject() : nullptr;
+}
+
+GameObject* HudPiece(engine::Scene& scene, GameObject* canvas, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* go = scene.CreateObject(name, &canvas->transform());
+  go->AddComponent<engine::UIRect>()->Place(anchor, pos, size, {0.5f, 0.5f});
+  return go;
+}
+
+// A list of footsteps for the player, whose first clip is never drawn: the
+// first variant goes in twice so every variant can sound.
+std::vector<engine::AudioClipPtr> StepList(engine::FootstepSurface surface) {
+  auto clips = engine::SoundBank::Footsteps(surface);
+  if (!clips.empty()) clips.insert(clips.begin(), clips.front());
+  return clips;
+}
+
+}  // namespace
+
+PlayerHud BuildPlayerHud(engine::Scene& scene) {
+  PlayerHud hud;
+  hud.touchControls = engine::TouchControls::CreateDefault(scene);
+  GameObject* touch = &hud.touchControls->gameObject();
+
+  GameObject* canvas = scene.CreateObject("MobileRigHUD");
+  canvas->AddComponent<engine::Canvas>()->sortOrder = 5;
+  hud.canvas = canvas;
+
+  GameObject* dot = HudPiece(scene, canvas, "CenterCircleSprite", {0.5f, 0.5f}, {0, 0}, {14, 14});
+  dot->AddComponent<engine::UIImage>()->raycastTarget = false;
+
+  GameObject* hint = HudPiece(scene, canvas, "HelpingDescription", {0.5f, 0.5f}, {0, 90}, {900, 60});
+  hud.helpingDescription = hint->AddComponent<engine::UIText>("", 34);
+  hud.helpingDescription->alignment = engine::TextAnchor::MiddleCenter;
+
+  GameObject* gauge = HudPiece(scene, canvas, "RunPower", {0, 0}, {240, 60}, {320, 26});
+  hud.runPowerSlider = gauge->AddComponent<engine::UISlider>();
+  hud.runPowerSlider->interactable = false;
+  hud.runPowerSlider->showHandle = false;
+  hud.runPowerSlider->SetValueWithoutNotify(1);
+
+  GameObject* enemyBar = HudPiece(scene, canvas, "EnemyHealthBar", {0.5f, 0}, {0, 60}, {600, 24});
+  auto* enemyImg = enemyBar->AddComponent<engine::UIImage>();
+  enemyImg->fillMethod = engine::FillMethod::Horizontal;
+  enemyImg->color = {0.8f, 0.1f, 0.1f, 0.9f};
+  enemyBar->SetActive(false);
+
+  GameObject* freeBtn = HudPiece(scene, canvas, "GetFreeMetalPlatesBtn", {0, 0}, {140, 140}, {120, 120});
+  freeBtn->AddComponent<engine::UIImage>();
+  freeBtn->AddComponent<engine::UIButton>();
+  GameObject* giftPanel = HudPiece(scene, canvas, "FreeMpGiftPanel", {0.5f, 0.5f}, {0, 0}, {900, 600});
+  giftPanel->AddComponent<engine::UIImage>()->color = {0, 0, 0, 0.8f};
+  giftPanel->SetActive(false);
+
+  GameObject* mapButton = Child(touch, "MapButton");
+  GameObject* mapImg = nullptr;
+  if (mapButton) {
+    mapImg = scene.CreateObject("MapBtnShowImg", &mapButton->transform());
+    mapImg->AddComponent<engine::UIRect>()->Stretch();
+    mapImg->AddComponent<engine::UIImage>()->raycastTarget = false;
+  }
+
+  auto* refs = canvas->AddComponent<MobileRigBtnsRefs>();
+  refs->_centerCircleSprite = dot;
+  refs->_interactButton = Child(touch, "InteractButton");
+  refs->_jumpButton = Child(touch, "JumpButton");
+  refs->_sprintButton = Child(touch, "SprintButton");
+  refs->_runPowerObj = gauge;
+  refs->_quitPlatformButton = Child(touch, "QuitPlatformButton");
+  refs->_fireOneButton = Child(touch, "FireButton");
+  refs->_mapButton = mapButton;
+  refs->_enemyHealthBarObj = enemyBar;
+  refs->_enemyHealthBarImg = enemyImg;
+  refs->_mapBtnShowImgObj = mapImg;
+  refs->_getFreeMpBtnObj = freeBtn;
+  refs->_helpingDescription = hud.helpingDescription;
+  refs->_freeMpGiftPanel = giftPanel;
+  for (const char* name : {"Joystick", "JumpButton", "SprintButton", "CrouchButton", "FlashLightButton",
+                           "InteractButton", "FireButton", "QuitPlatformButton", "MapButton"}) {
+    if (GameObject* b = Child(touch, name)) refs->_buttonsObjectsList.push_back(b);
+  }
+  refs->_buttonsObjectsList.push_back(gauge);
+  refs->_buttonsObjectsList.push_back(freeBtn);
+  // Weapon buttons wait for the gun platform.
+  if (refs->_fireOneButton) refs->_fireOneButton->SetActive(false);
+  if (refs->_quitPlatformButton) refs->_quitPlatformButton->SetActive(false);
+  hud.refs = refs;
+  return hud;
+}
+
+PlayerRig BuildPlayerRig(engine::Scene& scene, Vec3 position, const PlayerRigOptions& options) {
+  PlayerRig rig;
+  if (options.buildHud) rig.hud = BuildPlayerHud(scene);
+
+  GameObject* root = scene.CreateObject("Player");
+  root->SetTag("Player");
+  root->SetLayer(kPlayerLayer);
+  root->transform().SetPosition(position);
+  root->transform().SetEulerAngles(Vec3(0, options.yawDegrees, 0));
+  rig.root = root;
+
+  rig.body = root->AddComponent<engine::Rigidbody>();
+  rig.body->SetMass(kPlayerMass);
+  rig.body->SetFreezeRotation(true);
+  rig.capsule = root->AddComponent<engine::CapsuleCollider>(kPlayerRadius, kPlayerHeight,
+                                                             Vec3(0, kPlayerHeight * 0.5f, 0));
+  rig.capsule->SetMaterial({0.0f, 0.0f});  // no friction: the controller sets the speed
+
+  // Ground rays start just above the soles: the short ray of a jump (a tenth
+  // of 0.31 m) must still reach the ground on landing.
+  std::vector<engine::Ref<GameObject>> groundOrigins;
+  const Vec3 groundOffsets[] = {{0, 0, 0}, {0, 0, 0.2f}, {0, 0, -0.2f}, {0.2f, 0, 0}, {-0.2f, 0, 0}};
+  for (const Vec3& o : groundOffsets) {
+    GameObject* g = scene.CreateObject("GroundRayOrigin", &root->transform());
+    g->SetLayer(kPlayerLayer);
+    g->transform().SetLocalPosition(o + Vec3(0, 0.02f, 0));
+    groundOrigins.push_back(g);
+  }
+
+  // Step rays start just inside the front of the capsule.
+  GameObject* stepLower = scene.CreateObject("Step Lower Raycaster", &root->transform());
+  stepLower->SetLayer(kPlayerLayer);
+  stepLower->transform().SetLocalPosition(Vec3(0, 0.05f, kPlayerRadius - 0.05f));
+
+  GameObject* camObj = scene.CreateObject("PlayerCamera", &root->transform());
+  camObj->SetTag(engine::kMainCameraTag);
+  camObj->SetLayer(kPlayerLayer);
+  camObj->transform().SetLocalPosition(Vec3(0, kPlayerEyeHeight, 0));
+  rig.camera = camObj->AddComponent<engine::Camera>();
+  camObj->AddComponent<engine::AudioListener>();
+  rig.cameraObject = camObj;
+
+  GameObject* head = scene.CreateObject("HeadAimTarget", &root->transform());
+  head->transform().SetLocalPosition(Vec3(0, kPlayerEyeHeight, 0));
+
+  GameObject* stepsObj = scene.CreateObject("FootstepsSFX", &root->transform());
+  rig.footstepSource = stepsObj->AddComponent<engine::AudioSource>();
+  GameObject* breathObj = scene.CreateObject("BreathSFX", &root->transform());
+  rig.breathSource = breathObj->AddComponent<engine::AudioSource>();
+  rig.breathSource->clip = engine::SoundBank::Get("BreathExhausted");
+
+  rig.stats = root->AddComponent<PlayerStatsController>();
+  rig.stats->_breathIsFinishedSFXPlayer = rig.breathSource;
+  rig.stats->_runPowerSlider = rig.hud.runPowerSlider;
+
+  rig.footsteps = root->AddComponent<FootStepsPlayer>();
+  rig.footsteps->_normalFoostepsSettings.SFXPlayer = rig.footstepSource;
+  rig.footsteps->_normalFoostepsSettings.normalFootSteps = StepList(engine::FootstepSurface::Snow);
+  rig.footsteps->_normalFoostepsSettings.runningFootSteps = rig.footsteps->_normalFoostepsSettings.normalFootSteps;
+  rig.footsteps->_marbeFoostepsSettings.SFXPlayer = rig.footstepSource;
+  rig.footsteps->_marbeFoostepsSettings.normalFootSteps = StepList(engine::FootstepSurface::Metal);
+  rig.footsteps->_marbeFoostepsSettings.runningFootSteps = rig.footsteps->_marbeFoostepsSettings.normalFootSteps;
+
+  auto* c = root->AddComponent<PlayerMoveController>();
+  c->_characterRb = rig.body;
+  c->_stairsLayers = options.stairsLayers;
+  c->_groundLayers = options.groundLayers;
+  c->_stepRayLower = stepLower;
+  c->_groundRaysOrigins = std::move(groundOrigins);
+  c->fppCamera = camObj;
+  c->_headBobCurve = [](float t) { return std::sin(t * 2.0f * engine::kPi); };
+  c->_playerIKHeadAimForEnemies = head;
+  c->_footStepsPlayer = rig.footsteps;
+  c->_playerStatsController = rig.stats;
+  rig.controller = c;
+  rig.footsteps->_playerMoveController = c;
+
+  rig.interact = camObj->AddComponent<InteractController>();
+  rig.interact->interactLayers = options.interactLayers;
+  rig.interact->_mobileRigBtnsRefs = rig.hud.refs;
+  return rig;
+}
+
+}  // namespace frostrail

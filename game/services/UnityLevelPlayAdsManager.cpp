@@ -1,0 +1,37 @@
+#include "game/services/UnityLevelPlayAdsManager.h"
+
+#include <utility>
+
+#include "engine/core/Singleton.h"
+#include "game/player/GameLog.h"
+
+namespace frostrail {
+
+void UnityLevelPlayAdsManager::Awake() { engine::ClaimFirstOrDestroy(instance, this); }
+
+void UnityLevelPlayAdsManager::ShowInterstitialsAds(std::function<void()> onDone) {
+  ++_interstitialRequests;
+  if (_holdInterstitials && !_onInterstitialDone) {
+    ++_interstitialsShown;
+    _onInterstitialDone = onDone ? std::move(onDone) : [] {};
+    return;
+  }
+  if (onDone) onDone();
+}
+
+void UnityLevelPlayAdsManager::OnInterstitialClosed() {
+  auto done = std::move(_onInterstitialDone);
+  _onInterstitialDone = nullptr;
+  if (done) done();
+}
+
+void ShowInterstitialThen(std::function<void()> action) {
+  if (auto* ads = UnityLevelPlayAdsManager::instance.get()) {
+    ads->ShowInterstitialsAds(std::move(action));
+    return;
+  }
+  GameLog::LogInfo("no ads manager in the scene: acting without an interstitial");
+  if (action) action();
+}
+
+}  // namespace frostrail

@@ -1,0 +1,43 @@
+#pragma once
+// The ads API the game calls. Until the ad services arrive this stand-in shows
+// no interstitial: it records each request and completes it at once. It can be
+// told to hold an interstitial "on screen" so callers can be checked to act
+// only once it closes.
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace frostrail {
+
+class UnityLevelPlayAdsManager : public engine::Component {
+ public:
+  // The first one keeps the field and lives across scene loads.
+  static inline engine::Ref<UnityLevelPlayAdsManager> instance;
+
+  void Awake() override;
+
+  // onDone runs when the shown interstitial closes, or at once when none is shown.
+  void ShowInterstitialsAds(std::function<void()> onDone);
+  bool IsInterstitialAdAvailable() const { return _holdInterstitials; }
+
+  // The interstitial on screen closed: its action runs once.
+  void OnInterstitialClosed();
+
+  // Stand-in controls and record.
+  void SetHoldInterstitials(bool hold) { _holdInterstitials = hold; }
+  int interstitialRequests() const { return _interstitialRequests; }
+  int interstitialsShown() const { return _interstitialsShown; }
+  bool interstitialOnScreen() const { return static_cast<bool>(_onInterstitialDone); }
+
+ private:
+  std::function<void()> _onInterstitialDone;
+  bool _holdInterstitials = false;
+  int _interstitialRequests = 0;
+  int _interstitialsShown = 0;
+};
+
+// Hands `action` to the ads manager when there is one, else runs it now.
+void ShowInterstitialThen(std::function<void()> action);
+
+}  // namespace frostrail

@@ -1,0 +1,69 @@
+#pragma once
+// "Snow_Scene": the gameplay scene assembled from the map data. Objects are
+// created in a fixed order (the director's object first) under well-known
+// names, so later components find them by path ("Rails/A2", "SteamTrain/CabSpot").
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "scenes/MapData.h"
+
+namespace scenes {
+
+inline constexpr const char* kSnowSceneName = "Snow_Scene";
+
+// Layers of the scene (the culler moves tiles between the two terrain layers).
+namespace layers {
+inline constexpr int kDefault = 0;
+inline constexpr int kIgnoreRaycast = 2;  // trigger volumes
+inline constexpr int kTerrain = 3;
+inline constexpr int kInteractable = 6;
+inline constexpr int kPlayer = 8;
+inline constexpr int kSteamTrain = 9;
+inline constexpr int kMonsterTrain = 10;
+inline constexpr int kFpvCameraIgnore = 11;
+inline constexpr int kDestructibleByWeapon = 12;
+inline constexpr int kProps = 13;
+}  // namespace layers
+
+// Tags the game code compares.
+namespace tags {
+inline constexpr const char* kPlayer = "Player";
+inline constexpr const char* kSteamTrain = "steamTrain";
+inline constexpr const char* kInteractable = "Interactable";
+inline constexpr const char* kMonster = "MonsterTrain";
+inline constexpr const char* kTerrain = "Terrain";
+}  // namespace tags
+
+// Names of the objects other code looks up (roots unless a path is given).
+namespace names {
+inline constexpr const char* kGameplayManager = "GameplayManager";
+inline constexpr const char* kTerrainRoot = "Terrain";
+inline constexpr const char* kRailsRoot = "Rails";
+inline constexpr const char* kSteamTrain = "SteamTrain";
+inline constexpr const char* kMonsterTrain = "MonsterTrain";
+inline constexpr const char* kMonsterDestination = "MonsterAIDestination";
+inline constexpr const char* kWendel = "Wendel";
+inline constexpr const char* kWendelDestination = "WendelAIDestination";
+inline constexpr const char* kPlayer = "Player";
+inline constexpr const char* kNavMesh = "NavMesh";
+}  // namespace names
+
+struct SnowSceneOptions {
+  std::filesystem::path mapDir;  // empty: DefaultMapDir()
+  bool buildNavMesh = true;      // the baker on the last object builds the monster's mesh
+  bool trees = true;
+};
+
+// Builds the scene into `scene`; false (with each problem logged) when the map
+// data is bad, so the scene does not start half-built.
+bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options = {});
+// Registers "Snow_Scene" with the default map.
+void RegisterSnowScene(engine::SceneManager& scenes, SnowSceneOptions options = {});
+
+// The map data the scene was built from (cached for the process).
+std::shared_ptr<const MapData> SnowMapData(const SnowSceneOptions& options = {});
+
+}  // namespace scenes

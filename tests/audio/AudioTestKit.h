@@ -1,0 +1,63 @@
+#pragma once
+// Fixtures for the audio tests: an engine with a chosen audio output, a scene
+// built from a lambda, test tones and a log catcher.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+
+namespace audiotest {
+
+inline engine::EngineOptions Options() {
+  engine::EngineOptions o;
+  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-audio-test";
+  o.persistPrefs = false;
+  return o;
+}
+
+// An engine whose audio system has the given output.
+struct Rig {
+  engine::Engine eng{Options()};
+  engine::AudioSystem& audio;
+  explicit Rig(engine::AudioOutput out = engine::AudioOutput::None)
+      : audio(eng.AddSystem<engine::AudioSystem>(engine::AudioOptions{out, "", 44100})) {}
+
+  engine::Scene& Load(std::function<void(engine::Scene&)> build, const std::string& name = "T") {
+    eng.scenes().Register(name, [build](engine::Scene& s) {
+      build(s);
+      return true;
+    });
+    EXPECT_TRUE(eng.scenes().LoadNow(name));
+    return *eng.scenes().activeScene();
+  }
+};
+
+inline engine::AudioClipPtr Tone(double seconds, double hz = 440, int rate = 22050, std::string name = "tone") {
+  std::vector<float> s(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hz * i / rate));
+  return engine::AudioClip::Create(std::move(name), std::move(s), rate);
+}
+
+struct LogCatcher {
+  std::vector<std::string> lines;
+  LogCatcher() {
+    engine::Log::SetSink([this](engine::LogLevel l, std::string_view m) {
+      if (l >= engine::LogLevel::Warning) lines.emplace_back(m);
+    });
+  }
+  ~LogCatcher() { engine::Log::SetSink({}); }
+  int Count(const std::string& part) const {
+    int n = 0;
+    for (auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+}  // namespace audiotest

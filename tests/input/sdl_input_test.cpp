@@ -1,0 +1,109 @@
+// SDL events, made by hand, reach the facade under the right names. SDL's
+// name tables work without initialising SDL.
+#include <SDL2/SDL.h>
+
+#include "InputTest.h"
+#include "engine/input/SdlInput.h"
+
+namespace inputtest {
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+class SdlInputTest : public InputTest {
+ protected:
+  engine::SdlInput& sdl = eng.GetOrAddSystem<engine::SdlInput>();
+};
+
+TEST_F(SdlInputTest, ScancodesReachTheirFacadeNames) {
+  const std::pair<SDL_Scancode, const char*> buttons[] = {
+      {SDL_SCANCODE_LSHIFT, "Sprint"},  {SDL_SCANCODE_RSHIFT, "Sprint"},     {SDL_SCANCODE_SPACE, "Jump"},
+      {SDL_SCANCODE_E, "Interact"},     {SDL_SCANCODE_Q, "QuitPlatform"},    {SDL_SCANCODE_C, "Crouch"},
+      {SDL_SCANCODE_F, "FlashLight"},   {SDL_SCANCODE_M, "Map"},             {SDL_SCANCODE_ESCAPE, "Pause"},
+  };
+  for (auto [code, name] : buttons) {
+    sdl.HandleEvent(Key(SDL_KEYDOWN, code));
+    eng.RunFrames(1);
+    EXPECT_TRUE(state->GetButtonDown(name)) << SDL_GetScancodeName(code);
+    sdl.HandleEvent(Key(SDL_KEYUP, code));
+    eng.RunFrames(1);
+    EXPECT_FALSE(state->GetButton(name)) << SDL_GetScancodeName(code);
+  }
+  const std::tuple<SDL_Scancode, const char*, float> axes[] = {
+      {SDL_SCANCODE_W, "Vertical", 1},     {SDL_SCANCODE_S, "Vertical", -1},
+      {SDL_SCANCODE_A, "Horizontal", -1},  {SDL_SCANCODE_D, "Horizontal", 1},
+      {SDL_SCANCODE_UP, "Vertical", 1},    {SDL_SCANCODE_LEFT, "Horizontal", -1},
+  };
+  for (auto [code, name, value] : axes) {
+    sdl.HandleEvent(Key(SDL_KEYDOWN, code));
+    eng.RunFrames(1);
+    EXPECT_FLOAT_EQ(state->GetAxis(name), value) << SDL_GetScancodeName(code);
+    sdl.HandleEvent(Key(SDL_KEYUP, code));
+  }
+}
+
+TEST_F(SdlInputTest, RepeatsFocusLossAndTheUncapturedMouse) {
+  sdl.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+  eng.RunFrames(1);
+  ASSERT_TRUE(state->GetButtonDown("Jump"));
+  sdl.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));  // auto-repeat: no new press
+  eng.RunFrames(1);
+  EXPECT_FALSE(state->GetButtonDown("Jump"));
+  EXPECT_TRUE(state->GetButton("Jump"));
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  sdl.HandleEvent(focus);
+  eng.RunFrames(1);
+  EXPECT_FALSE(state->GetButton("Jump"));  // its release went to another window
+
+  // Without pointer capture the mouse works the UI: no fire, no look.
+  ASSERT_FALSE(sdl.pointerCaptured());
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  sdl.HandleEvent(click);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.xrel = 40;
+  sdl.HandleEvent(motion);
+  eng.RunFrames(1);
+  EXPECT_FALSE(state->GetButton("Fire1"));
+  EXPECT_EQ(state->GetAxis("Mouse X"), 0.0f);
+}
+
+TEST_F(SdlInputTest, ControllerEventsUseTheGamepadTable) {
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_X;
+  sdl.HandleEvent(b);
+  SDL_Event a{};
+  a.type = SDL_CONTROLLERAXISMOTION;
+  a.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  a.caxis.value = -32768;
+  sdl.HandleEvent(a);
+  a.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  a.caxis.value = 32767;
+  sdl.HandleEvent(a);
+  eng.RunFrames(1);
+  EXPECT_TRUE(state->GetButtonDown("Interact"));
+  EXPECT_FLOAT_EQ(state->GetAxis("Horizontal"), -1.0f);
+  EXPECT_TRUE(state->GetButton("Fire1"));
+  SDL_Event gone{};
+  gone.type = SDL_CONTROLLERDEVICEREMOVED;
+  gone.cdevice.which = 12345;
+  sdl.HandleEvent(gone);  // unplugged: nothing stays held
+  eng.RunFrames(1);
+  EXPECT_FALSE(state->GetButton("Interact"));
+  EXPECT_EQ(state->GetAxis("Horizontal"), 0.0f);
+}
+
+}  // namespace
+}  // namespace inputtest
