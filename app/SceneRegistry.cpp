@@ -1,5 +1,6 @@
 #include "app/SceneRegistry.h"
 
+#include "app/demo/DemoScene.h"
 #include "engine/core/Scene.h"
 
 namespace app {
@@ -7,6 +8,7 @@ namespace app {
 void RegisterScenes(engine::SceneManager& scenes) {
   // A scene with nothing in it: the runner still has something to run.
   scenes.Register("Empty", [](engine::Scene&) { return true; });
+  demo::RegisterDemoScene(scenes);
 }
 
 std::string DefaultSceneName(const engine::SceneManager& scenes) {

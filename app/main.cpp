@@ -8,6 +8,9 @@
 
 #include "app/Options.h"
 #include "app/SceneRegistry.h"
+#include "app/demo/DemoScene.h"
+#include "app/demo/GameWindow.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -56,6 +59,13 @@ int main(int argc, char** argv) {
     script = std::make_unique<engine::ScriptedInput>(std::move(*entries));
   }
 
+  // Headless runs on the same code with no window, no audio device and no GPU.
+  if (opt.headless) {
+    engine::AudioOptions silent;
+    silent.output = engine::AudioOutput::None;
+    engine::AudioSystem::SetDefaultOptions(silent);
+  }
+
   engine::EngineOptions eo;
   eo.dataDir = opt.dataDir;
   eo.realClock = !opt.fast;
@@ -65,8 +75,19 @@ int main(int argc, char** argv) {
   if (script) input.AddSource(script.get());
 
   app::RegisterScenes(eng.scenes());
-  const std::string sceneName = opt.scene.empty() ? app::DefaultSceneName(eng.scenes()) : opt.scene;
+  std::string sceneName = opt.scene;
+  if (sceneName.empty()) sceneName = opt.demo ? demo::kDemoSceneName : app::DefaultSceneName(eng.scenes());
   if (!eng.scenes().Has(sceneName)) return Fail("no scene named '" + sceneName + "'");
+
+  engine::WindowOptions wo;
+  wo.title = "Frostrail";
+  if (!opt.screenshotFile.empty()) {
+    return demo::RunScreenshot(eng, wo, sceneName, opt.screenshotFile, opt.frames > 0 ? opt.frames : 3);
+  }
+  if (!opt.headless && !demo::OpenGameWindow(eng, wo).ok()) {
+    std::cerr << "frostrail: cannot open a window (is there a display?); --headless runs without one\n";
+    return 1;
+  }
   if (!eng.scenes().LoadNow(sceneName)) {
     std::cerr << "frostrail: the scene '" << sceneName << "' could not be built (see the log above)\n";
     return 1;
@@ -80,8 +101,8 @@ int main(int argc, char** argv) {
     if (opt.seconds && engine::Time::time() >= *opt.seconds - 1e-9) break;
     if (eng.manualClock()) {
       eng.manualClock()->Advance(kFrame);
-    } else {
-      // Headless on the real clock: keep to 60 frames a second.
+    } else if (opt.headless) {
+      // Headless on the real clock: keep to 60 frames a second (a window's swap paces itself).
       nextFrame += kFrame;
       double wait = nextFrame - eng.clock().Now();
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -472,7 +472,7 @@ class Assembly {
       AddRenderer(bomb, BoxAt({0.8f, 0.5f, 0.4f}, Vec3(0)), pal.locoTrim);
 #endif
     }
-    // The zone the train must pass through and leave (Part of the final trap).
+    // The zone the train must cross and leave before the bridge can blow.
     Vec3 mid = (b.a + b.b) * 0.5f;
     float len = glm::length(b.b - b.a);
     Vec3 dir = glm::normalize(b.b - b.a);
@@ -493,10 +493,10 @@ class Assembly {
       float t = 0.3f;  // wall thickness
       float doorZ = (h.door.side == "south" ? -1.0f : 1.0f) * (z.z * 0.5f - t * 0.5f);
       float sideW = (z.x - h.door.width) * 0.5f;
-      struct Part {
+      struct Piece {
         Vec3 size, center;
       };
-      std::vector<Part> walls = {
+      std::vector<Piece> walls = {
           {{t, z.y, z.z}, {-z.x * 0.5f + t * 0.5f, z.y * 0.5f, 0}},
           {{t, z.y, z.z}, {z.x * 0.5f - t * 0.5f, z.y * 0.5f, 0}},
           {{z.x, z.y, t}, {0, z.y * 0.5f, -doorZ}},
@@ -505,12 +505,12 @@ class Assembly {
           {{h.door.width, z.y - h.door.height, t}, {0, h.door.height + (z.y - h.door.height) * 0.5f, doorZ}},
       };
       // Foundation down into the slope, floor, roof.
-      std::vector<Part> solid = {{{z.x, 2.0f, z.z}, {0, -1.0f, 0}}, {{z.x + 0.8f, 0.3f, z.z + 0.8f}, {0, z.y + 0.15f, 0}}};
-      for (const Part& p : walls) AddBoxCollider(go, p.size, p.center);
-      for (const Part& p : solid) AddBoxCollider(go, p.size, p.center);
+      std::vector<Piece> solid = {{{z.x, 2.0f, z.z}, {0, -1.0f, 0}}, {{z.x + 0.8f, 0.3f, z.z + 0.8f}, {0, z.y + 0.15f, 0}}};
+      for (const Piece& p : walls) AddBoxCollider(go, p.size, p.center);
+      for (const Piece& p : solid) AddBoxCollider(go, p.size, p.center);
 #ifdef FROSTRAIL_HAS_RENDER
       auto wallMesh = std::make_shared<Mesh>();
-      for (const Part& p : walls) wallMesh->Append(*Mesh::Box(p.size), Pose(p.center));
+      for (const Piece& p : walls) wallMesh->Append(*Mesh::Box(p.size), Pose(p.center));
       wallMesh->Append(*Mesh::Box(solid[0].size), Pose(solid[0].center));
       AddRenderer(go, wallMesh, pal.wood);
       auto roofMesh = std::make_shared<Mesh>();
@@ -727,8 +727,11 @@ class Assembly {
     // The bridge cut-scene: the monster is put at the far end and driven across.
     const BridgeDesc& b = m.bridge;
     Vec3 dir = glm::normalize(b.b - b.a);
-    Make(s, "BridgeTeleportPoint", group("monster"), b.a - dir * 14.0f + Vec3(0, -m.rails.railHeight, 0), 0);
-    Make(s, "BridgeTargetPoint", group("monster"), b.b + dir * 14.0f + Vec3(0, -m.rails.railHeight, 0), 0);
+    Vec3 near = b.a - dir * 14.0f, far = b.b + dir * 14.0f;
+    near.y = m.terrain.GridHeight(near.x, near.z);
+    far.y = m.terrain.GridHeight(far.x, far.z);
+    Make(s, "BridgeTeleportPoint", group("monster"), near, std::atan2(dir.x, dir.z) * engine::kRad2Deg);
+    Make(s, "BridgeTargetPoint", group("monster"), far, std::atan2(dir.x, dir.z) * engine::kRad2Deg);
   }
 
   void BuildTrees() {

@@ -53,6 +53,9 @@ void Engine::AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> s
                    [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 
+// A copy: a system may be added while the systems of a phase run.
+std::vector<EngineSystem*> Engine::SystemsSnapshot() const { return _systemOrder; }
+
 std::vector<Scene*> Engine::runningScenes() const {
   std::vector<Scene*> out{&_scenes->persistentScene()};
   if (Scene* a = _scenes->activeScene()) out.push_back(a);
@@ -60,7 +63,7 @@ std::vector<Scene*> Engine::runningScenes() const {
 }
 
 void Engine::NotifySceneUnloading(Scene& s) {
-  for (EngineSystem* sys : _systemOrder) sys->OnSceneUnloading(s);
+  for (EngineSystem* sys : SystemsSnapshot()) sys->OnSceneUnloading(s);
 }
 
 void Engine::FixedSteps() {
@@ -72,7 +75,7 @@ void Engine::FixedSteps() {
     _time.fixedTime += step;
     _time.inFixedStep = true;
     for (Scene* s : runningScenes()) s->RunFixedUpdate();
-    for (EngineSystem* sys : _systemOrder) sys->PhysicsStep(step);
+    for (EngineSystem* sys : SystemsSnapshot()) sys->PhysicsStep(step);
     _time.inFixedStep = false;
   }
 }
@@ -92,18 +95,18 @@ void Engine::Frame() {
   ++_time.frameCount;
 
   _scenes->ApplyPending();
-  for (EngineSystem* sys : _systemOrder) sys->BeginFrame();
+  for (EngineSystem* sys : SystemsSnapshot()) sys->BeginFrame();
   for (Scene* s : runningScenes()) s->RunStarts();
   FixedSteps();
   for (Scene* s : runningScenes()) s->RunUpdate();
   _scheduler->ResumeRoutines();
   _scheduler->RunDueCalls();
-  for (EngineSystem* sys : _systemOrder) sys->TweenStep();
+  for (EngineSystem* sys : SystemsSnapshot()) sys->TweenStep();
   for (Scene* s : runningScenes()) s->RunLateUpdate();
   for (Scene* s : runningScenes()) s->FlushDestroyed(_time.time);
   if (_prefs->dirty() && !_prefs->Save()) Log::Error("preferences could not be saved; will retry");
-  for (EngineSystem* sys : _systemOrder) sys->Render();
-  for (EngineSystem* sys : _systemOrder) sys->EndFrame();
+  for (EngineSystem* sys : SystemsSnapshot()) sys->Render();
+  for (EngineSystem* sys : SystemsSnapshot()) sys->EndFrame();
   _inFrame = false;
 }
 
@@ -177,7 +180,7 @@ nlohmann::json Engine::Dump() const {
   _prefs->ToJson(prefs);
   out["prefs"] = std::move(prefs);
   nlohmann::json systems = nlohmann::json::object();
-  for (EngineSystem* sys : _systemOrder) sys->DumpState(systems);
+  for (EngineSystem* sys : SystemsSnapshot()) sys->DumpState(systems);
   if (!systems.empty()) out["systems"] = std::move(systems);
   return out;
 }

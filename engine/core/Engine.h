@@ -117,6 +117,7 @@ class Engine {
  private:
   void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> s);
   void FixedSteps();
+  std::vector<EngineSystem*> SystemsSnapshot() const;
 
   EngineOptions _options;
   std::unique_ptr<Clock> _clock;

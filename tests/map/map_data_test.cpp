@@ -1,10 +1,285 @@
+// The map data: it loads, the story's places stand on the ground, the rails
+// join up, and a damaged file is reported by file and entry.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <queue>
+#include <set>
+
+#include "MapTestSupport.h"
 #include "scenes/MapData.h"
-TEST(MapDataTest, Loads) {
-  std::vector<std::string> errors;
-  auto m = scenes::LoadMapData(scenes::DefaultMapDir(), &errors);
-  for (auto& e : errors) ADD_FAILURE() << e;
+
+using maptest::Map;
+using maptest::MapCopy;
+using scenes::MapData;
+using scenes::Vec3;
+
+TEST(MapLayoutTest, LoadsWithTheTilesTheCullerExpects) {
+  auto m = Map();
   ASSERT_TRUE(m);
-  for (auto& r : m->rails.routes) printf("%s len %.1f\n", r.name.c_str(), r.length);
-  printf("trees %zu\n", m->trees.size());
+  const scenes::Terrain& t = m->terrain;
+  EXPECT_EQ(t.tilesX(), 6);
+  EXPECT_EQ(t.tilesZ(), 4);
+  EXPECT_FLOAT_EQ(t.tileSize, 250);  // the culler's default tile side
+  EXPECT_EQ(t.tileLayer, 3);
+  EXPECT_EQ(t.hiddenTileLayer, 11);
+  // Tiles share their edges: the last column of one is the first of the next.
+  auto a = t.TileHeights(0, 0), b = t.TileHeights(1, 0);
+  int n = t.cellsPerTile() + 1;
+  for (int j = 0; j < n; j += 17) EXPECT_FLOAT_EQ(a[j * n + n - 1], b[j * n]);
 }
+
+// The places the story teleports to, with the heights it gives them.
+struct StoryPoint {
+  const char* name;
+  float x, y, z;
+};
+const StoryPoint kStoryPoints[] = {
+    {"GameStart", -522.39f, 23.506f, 36.528f},
+    {"BeforeOrrinHouse", 367.88f, 12.384f, -283.58f},
+    {"OrrinCheckpointPlayer", 332.351f, 16.96f, -280.737f},
+    {"WendelAtOrrin", 326.91f, 16.064f, -276.921f},
+    {"TobiahCheckpointPlayer", -213.927f, 40.534f, -324.44f},
+};
+
+TEST(MapLayoutTest, StoryPlacesStandOnTheGroundWithinHalfAMetre) {
+  auto m = Map();
+  ASSERT_TRUE(m);
+  for (const StoryPoint& sp : kStoryPoints) {
+    SCOPED_TRACE(sp.name);
+    const scenes::Place* p = m->FindPlace(sp.name);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->position.x, sp.x, 1e-3);
+    EXPECT_NEAR(p->position.z, sp.z, 1e-3);
+    // The collider grid (what the player stands on), not only the height function.
+    EXPECT_NEAR(m->terrain.GridHeight(sp.x, sp.z), sp.y, 0.5f);
+  }
+  // Every other place is put on the ground by the loader.
+  for (const scenes::Place& p : m->places) {
+    EXPECT_NEAR(p.position.y - p.height, m->terrain.GridHeight(p.position.x, p.position.z), 1e-3) << p.name;
+  }
+}
+
+TEST(MapLayoutTest, RoutesAreContinuousAtTheirJunctions) {
+  auto m = Map();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->links.empty());
+  for (const scenes::Link& l : m->links) {
+    SCOPED_TRACE(l.event);
+    const scenes::Route* from = m->FindRoute(l.from);
+    const scenes::Route* to = m->FindRoute(l.to);
+    ASSERT_TRUE(from && to);
+    // Position, height and heading match where one route hands over to the next.
+    EXPECT_LT(glm::length(from->samples.back() - to->samples.front()), 0.05f);
+    Vec3 ta = from->TangentAt(from->length), tb = to->TangentAt(0);
+    EXPECT_GT(glm::dot(ta, tb), std::cos(4.0f * engine::kDeg2Rad));
+  }
+  // No kinks along a route either: the heading turns little between samples.
+  for (const scenes::Route& r : m->rails.routes) {
+    for (float d = 2; d < r.length - 2; d += 2) {
+      ASSERT_GT(glm::dot(r.TangentAt(d - 2), r.TangentAt(d + 2)), std::cos(12.0f * engine::kDeg2Rad))
+          << r.name << " at " << d;
+    }
+  }
+}
+
+TEST(MapLayoutTest, EveryRouteAndJunctionIsReachedFromTheTrainHouseAndTheLoopsClose) {
+  auto m = Map();
+  ASSERT_TRUE(m);
+  std::set<std::string> seen = {"A1"};
+  std::queue<std::string> todo;
+  todo.push("A1");
+  while (!todo.empty()) {
+    std::string r = todo.front();
+    todo.pop();
+    for (const std::string& next : m->Successors(r)) {
+      if (seen.insert(next).second) todo.push(next);
+    }
+  }
+  for (const scenes::Route& r : m->rails.routes) EXPECT_TRUE(seen.count(r.name)) << r.name << " is never reached";
+  // A route comes back to itself: the train can drive a loop.
+  auto returnsTo = [&](const std::string& start) {
+    std::set<std::string> visited;
+    std::queue<std::string> q;
+    for (auto& n : m->Successors(start)) q.push(n);
+    while (!q.empty()) {
+      std::string r = q.front();
+      q.pop();
+      if (r == start) return true;
+      if (!visited.insert(r).second) continue;
+      for (auto& n : m->Successors(r)) q.push(n);
+    }
+    return false;
+  };
+  EXPECT_TRUE(returnsTo("A2"));
+  EXPECT_TRUE(returnsTo("C1"));
+  EXPECT_FALSE(returnsTo("A1"));  // the train house is left once
+  // The story's switch events and levers exist.
+  std::set<std::string> events;
+  for (const auto& l : m->links) events.insert(l.event);
+  EXPECT_TRUE(events.count("A1 to A2"));
+  EXPECT_TRUE(events.count("B6-INV to B1-INV"));
+  for (const char* zone : {"A4", "B4", "B5"}) EXPECT_NE(m->FindLever(zone), nullptr) << zone;
+  // The final chase turns the end-zone levers left: both lead over the bridge.
+  EXPECT_EQ(m->FindLever("A4")->left, m->bridge.route);
+  EXPECT_EQ(m->FindLever("B5")->left, m->bridge.route);
+}
+
+TEST(MapLayoutTest, CheckpointTrainStartsLieBesideTheirRestoreSpots) {
+  auto m = Map();
+  ASSERT_TRUE(m);
+  struct Case {
+    int checkpoint;
+    const char* route;
+    float distance;
+    const char* playerSpot;
+  };
+  for (const Case& c : {Case{2, "A2", 89.5f, "OrrinCheckpointPlayer"}, Case{3, "A2", 89.5f, "OrrinCheckpointPlayer"},
+                        Case{4, "A2", 89.5f, "OrrinCheckpointPlayer"}, Case{6, "A2", 89.5f, "OrrinCheckpointPlayer"},
+                        Case{5, "B1-INV", 20.0f, "TobiahCheckpointPlayer"}}) {
+    SCOPED_TRACE(c.checkpoint);
+    const scenes::TrainStart* ts = m->StartForCheckpoint(c.checkpoint);
+    ASSERT_NE(ts, nullptr);
+    EXPECT_EQ(ts->route, c.route);
+    EXPECT_FLOAT_EQ(ts->distance, c.distance);
+    Vec3 train = m->FindRoute(ts->route)->PointAt(ts->distance);
+    Vec3 spot = m->FindPlace(c.playerSpot)->position;
+    float d = glm::length(Vec3(train.x - spot.x, 0, train.z - spot.z));
+    EXPECT_GT(d, 8.0f);   // not under the wheels
+    EXPECT_LT(d, 40.0f);  // but a short walk away
+  }
+}
+
+TEST(MapLayoutTest, StoryLocationsLieNearTheRails) {
+  auto m = Map();
+  ASSERT_TRUE(m);
+  auto nearestRail = [&](const Vec3& p) {
+    float best = 1e30f;
+    for (const auto& r : m->rails.routes) {
+      float d;
+      r.Project({p.x, p.z}, &d);
+      best = std::min(best, d);
+    }
+    return best;
+  };
+  for (const char* house : {"BigTrainHouse", "OrrinHouse", "StorageHouse", "TobiahHouse", "RocketsHut", "KeyShed"}) {
+    const scenes::House* h = m->FindHouse(house);
+    ASSERT_NE(h, nullptr) << house;
+    EXPECT_LT(nearestRail(h->position), 110.0f) << house;
+  }
+  // The storage door faces the rails close enough for the gun platform.
+  const scenes::House* storage = m->FindHouse("StorageHouse");
+  EXPECT_EQ(storage->door.kind, "shootable");
+  EXPECT_LT(nearestRail(storage->position + Vec3(0, 0, -storage->size.z * 0.5f)), 45.0f);
+  // Items the story looks up by id.
+  std::set<std::string> ids;
+  for (const auto& it : m->items) ids.insert(it.itemUniqueID);
+  for (const char* id : {"houseKey1", "MetalBoxPlates1", "MetalBoxPlates2", "R65RocketsBoxAmnu1", "K23Bomb1", "K23Bomb2",
+                         "K23Bomb3", "K23Bomb4"}) {
+    EXPECT_TRUE(ids.count(id)) << id;
+  }
+  EXPECT_EQ(m->bridge.pillarTops.size(), 4u);
+}
+
+// ---- damaged data ----------------------------------------------------------------
+
+struct Damage {
+  const char* what;
+  std::function<void(MapCopy&)> apply;
+  const char* expected;  // part of the message
+};
+
+class MapDamageTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(MapDamageTest, NamesTheFileAndTheEntryAndLoadsNothing) {
+  MapCopy copy;
+  GetParam().apply(copy);
+  std::vector<std::string> errors;
+  auto m = scenes::LoadMapData(copy.dir, &errors);
+  EXPECT_EQ(m, nullptr);
+  EXPECT_THAT(errors, ::testing::Contains(::testing::HasSubstr(GetParam().expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, MapDamageTest,
+    ::testing::Values(
+        Damage{"missing file", [](MapCopy& c) { std::filesystem::remove(c.dir / "routes.json"); },
+               "routes.json: cannot be read"},
+        Damage{"not json", [](MapCopy& c) { c.WriteText("places.json", "{ \"places\": [ "); },
+               "places.json: is not valid JSON"},
+        Damage{"authored y off the ground",
+               [](MapCopy& c) {
+                 auto j = c.Read("places.json");
+                 // Two places with the same x, z but heights 3 m apart cannot both be on the ground.
+                 auto p = j["places"][1];
+                 p["name"] = "Twin";
+                 p["x"] = 367.9;
+                 p["y"] = 15.5;
+                 j["places"].push_back(p);
+                 c.Write("places.json", j);
+               },
+               "m off the ground"},
+        Damage{"unknown route at a junction",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 j["junctions"][0]["links"][0]["to"] = "A9";
+                 c.Write("routes.json", j);
+               },
+               "routes.json: junctions[0] \"JA\": unknown route \"A9\""},
+        Damage{"route end away from its junction",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 j["routes"][1]["points"][0] = {262, -228};
+                 c.Write("routes.json", j);
+               },
+               "routes.json: junctions \"JA\": route \"A2\" starts"},
+        Damage{"kinked junction",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 j["routes"][1]["points"][1] = {285.3, -225.0};
+                 c.Write("routes.json", j);
+               },
+               "degrees off the junction's heading"},
+        Damage{"missing coordinate",
+               [](MapCopy& c) {
+                 auto j = c.Read("objects.json");
+                 j["houses"][2].erase("z");
+                 c.Write("objects.json", j);
+               },
+               "objects.json: houses[2] \"OrrinHouse\": missing \"z\""},
+        Damage{"duplicate name",
+               [](MapCopy& c) {
+                 auto j = c.Read("objects.json");
+                 j["items"][1]["name"] = "HouseKey";
+                 c.Write("objects.json", j);
+               },
+               "objects.json: items[1] \"HouseKey\": the name \"HouseKey\" is used twice"},
+        Damage{"unknown callback",
+               [](MapCopy& c) {
+                 auto j = c.Read("objects.json");
+                 j["volumes"][0]["callback"] = "OnSomethingElse";
+                 c.Write("objects.json", j);
+               },
+               "objects.json: volumes[0] \"Milestone6Trigger\": unknown callback"},
+        Damage{"train start beyond its route",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 j["trainStarts"][1]["distance"] = 5000;
+                 c.Write("routes.json", j);
+               },
+               "routes.json: trainStarts \"BeforeOrrin\": distance"},
+        Damage{"required event missing",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 j["requiredEvents"].push_back("A2 to A9");
+                 c.Write("routes.json", j);
+               },
+               "no junction raises \"A2 to A9\""}),
+    [](const ::testing::TestParamInfo<Damage>& info) {
+      std::string n = info.param.what;
+      for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return n;
+    });
