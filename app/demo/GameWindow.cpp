@@ -8,7 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/ScreenFade.h"
 #include "engine/ui/UISystem.h"
+
+#include <imgui.h>
 #ifdef FROSTRAIL_HAVE_SDL_INPUT
 #include "engine/input/SdlInput.h"
 #endif
@@ -44,6 +47,18 @@ WindowSystem& OpenGameWindow(Engine& eng, const WindowOptions& options) {
     return p;
   });
   window.AddOverlayDrawer([&ui] { ui.DrawImGui(); });
+  // Screen fades cover everything, the HUD included.
+  window.AddOverlayDrawer(
+      [] {
+        Engine* e = Engine::Current();
+        ScreenFade* fade = e ? e->GetSystem<ScreenFade>() : nullptr;
+        if (!fade || fade->alpha <= 0.0f) return;
+        const ImVec2 size = ImGui::GetIO().DisplaySize;
+        const Vec3 c = glm::clamp(fade->color, Vec3(0), Vec3(1));
+        ImGui::GetForegroundDrawList()->AddRectFilled(
+            ImVec2(0, 0), size, ImGui::GetColorU32(ImVec4(c.x, c.y, c.z, std::min(fade->alpha, 1.0f))));
+      },
+      1000);
   return window;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/WindowSystem.h"
+#include "engine/tween/ScreenFade.h"
 #include "engine/ui/UISystem.h"
 
 using namespace engine;
@@ -271,4 +272,27 @@ TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
     EXPECT_EQ(demo::RunScreenshot(eng, Small(), demo::kDemoSceneName, (dir / "no/such/dir/x.png").string(), 1), 1);
     EXPECT_EQ(demo::RunScreenshot(eng, Small(), "NoSuchScene", file.string(), 1), 1);
   }
+}
+
+TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
+  Engine eng(rendertest::Options());
+  WindowSystem& w = demo::OpenGameWindow(eng, Small());
+  ASSERT_TRUE(w.ok());
+  demo::RegisterDemoScene(eng.scenes());
+  ASSERT_TRUE(eng.scenes().LoadNow(demo::kDemoSceneName));
+  ScreenFade& fade = eng.GetOrAddSystem<ScreenFade>();
+  fade.color = Vec3(0, 0, 0);
+  fade.alpha = 1.0f;
+  eng.RunFrames(2);
+  PixelImage black = Capture(eng, w);
+  for (int y = 5; y < black.height; y += 37) {
+    for (int x = 5; x < black.width; x += 41) {
+      Rgb c = At(black, x, y);
+      EXPECT_LT(c.r + c.g + c.b, 10) << x << "," << y;
+    }
+  }
+  fade.alpha = 0.0f;
+  eng.RunFrames(1);
+  Rgb snow = At(Capture(eng, w), w.windowSize().x / 2, w.windowSize().y - 5);
+  EXPECT_GT(snow.r, 140);
 }
