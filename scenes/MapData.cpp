@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -247,15 +248,11 @@ float Terrain::DistanceToRavine(float x, float z) const {
 }
 
 float Terrain::RavineFactor(float x, float z) const {
-  if (ravine.points.size() < 2) return 0;
+  if (ravine.points.size() < 2 || _ravineLengths.size() != ravine.points.size()) return 0;
   // Nearest point, and how far it lies from the closed end (the last point).
   float best = 1e30f, fromEnd = 0;
-  float total = 0;
-  std::vector<float> cum(ravine.points.size(), 0);
-  for (std::size_t i = 1; i < ravine.points.size(); ++i) {
-    total += glm::length(ravine.points[i] - ravine.points[i - 1]);
-    cum[i] = total;
-  }
+  const std::vector<float>& cum = _ravineLengths;
+  float total = cum.back();
   for (std::size_t i = 0; i + 1 < ravine.points.size(); ++i) {
     float t;
     float d = SegmentDistance({x, z}, ravine.points[i], ravine.points[i + 1], &t);
@@ -265,6 +262,7 @@ float Terrain::RavineFactor(float x, float z) const {
       fromEnd = total - along;
     }
   }
+  if (best >= ravine.width * 0.5f) return 0;
   float across = 1 - Smoothstep(ravine.floorWidth * 0.5f, ravine.width * 0.5f, best);
   float along = Smoothstep(0, ravine.taper, fromEnd);
   return across * along;
@@ -327,6 +325,10 @@ float Terrain::Height(float x, float z) const {
 }
 
 void Terrain::Prepare() {
+  _ravineLengths.assign(ravine.points.size(), 0);
+  for (std::size_t i = 1; i < ravine.points.size(); ++i) {
+    _ravineLengths[i] = _ravineLengths[i - 1] + glm::length(ravine.points[i] - ravine.points[i - 1]);
+  }
   for (Pad& pad : pads) pad.height = RawHeight(pad.center.x, pad.center.y);
   for (Anchor& a : anchors) a.residual = a.y - PaddedHeight(a.at.x, a.at.y);
 }
@@ -335,12 +337,20 @@ void Terrain::BakeGrid() {
   _gridCols = static_cast<int>(std::lround((maxX - minX) / cellSize)) + 1;
   _gridRows = static_cast<int>(std::lround((maxZ - minZ) / cellSize)) + 1;
   _grid.assign(static_cast<std::size_t>(_gridCols) * _gridRows, 0.0f);
-  for (int j = 0; j < _gridRows; ++j) {
-    float z = minZ + j * cellSize;
-    for (int i = 0; i < _gridCols; ++i) {
-      _grid[static_cast<std::size_t>(j) * _gridCols + i] = Height(minX + i * cellSize, z);
-    }
+  // Rows are independent: share them among a few threads (the bake is most of a load).
+  unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned w = 0; w < workers; ++w) {
+    pool.emplace_back([this, w, workers] {
+      for (int j = static_cast<int>(w); j < _gridRows; j += static_cast<int>(workers)) {
+        float z = minZ + j * cellSize;
+        for (int i = 0; i < _gridCols; ++i) {
+          _grid[static_cast<std::size_t>(j) * _gridCols + i] = Height(minX + i * cellSize, z);
+        }
+      }
+    });
   }
+  for (auto& t : pool) t.join();
 }
 
 float Terrain::GridHeight(float x, float z) const {

@@ -104,6 +104,7 @@ class Terrain {
  private:
   float Noise(float x, float z) const;
   const RouteSet* _routes = nullptr;
+  std::vector<float> _ravineLengths;  // cumulative, along the ravine's points
   std::vector<float> _grid;
   int _gridCols = 0, _gridRows = 0;
 };

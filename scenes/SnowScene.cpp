@@ -488,7 +488,9 @@ class Assembly {
     GameObject* root = s.CreateObject("Buildings");
     for (const House& h : m.houses) {
       GameObject* go = Make(s, h.name, &root->transform(), h.position, h.yaw, layers::kDefault);
-      MarkObstacle(go);
+      // Only the walls are cut out of the navigation mesh: the guide walks in, and doors open.
+      GameObject* shell = MakeLocal(s, "Walls", &go->transform(), Vec3(0), layers::kDefault);
+      MarkObstacle(shell);
       const Vec3& z = h.size;
       float t = 0.3f;  // wall thickness
       float doorZ = (h.door.side == "south" ? -1.0f : 1.0f) * (z.z * 0.5f - t * 0.5f);
@@ -506,13 +508,14 @@ class Assembly {
       };
       // Foundation down into the slope, floor, roof.
       std::vector<Piece> solid = {{{z.x, 2.0f, z.z}, {0, -1.0f, 0}}, {{z.x + 0.8f, 0.3f, z.z + 0.8f}, {0, z.y + 0.15f, 0}}};
-      for (const Piece& p : walls) AddBoxCollider(go, p.size, p.center);
-      for (const Piece& p : solid) AddBoxCollider(go, p.size, p.center);
+      for (const Piece& p : walls) AddBoxCollider(shell, p.size, p.center);
+      AddBoxCollider(shell, solid[1].size, solid[1].center);
+      AddBoxCollider(go, solid[0].size, solid[0].center);
 #ifdef FROSTRAIL_HAS_RENDER
       auto wallMesh = std::make_shared<Mesh>();
       for (const Piece& p : walls) wallMesh->Append(*Mesh::Box(p.size), Pose(p.center));
       wallMesh->Append(*Mesh::Box(solid[0].size), Pose(solid[0].center));
-      AddRenderer(go, wallMesh, pal.wood);
+      AddRenderer(shell, wallMesh, pal.wood);
       auto roofMesh = std::make_shared<Mesh>();
       float pitch = 28.0f, run = z.x * 0.5f + 0.5f, slope = run / std::cos(pitch * engine::kDeg2Rad);
       for (float sgn : {-1.0f, 1.0f}) {
@@ -789,6 +792,8 @@ class Assembly {
 #ifdef FROSTRAIL_HAS_NAV
     if (agent) {
       auto* a = go->AddComponent<engine::NavAgent>();
+      // Without the scene's mesh an agent would build a default one on first use.
+      a->SetEnabled(opt.buildNavMesh);
       a->SetMaxSpeed(5);
       GameObject* dest = Make(s, name + "AIDestination", nullptr, at);
       a->SetTarget(engine::Ref<GameObject>(dest));
@@ -892,6 +897,7 @@ class Assembly {
     AddKinematicBody(go);
 #ifdef FROSTRAIL_HAS_NAV
     auto* agent = go->AddComponent<engine::NavAgent>();
+    agent->SetEnabled(opt.buildNavMesh);
     agent->SetMaxSpeed(15);
     agent->SetRotationSpeed(270);
     agent->SetSlowdownTime(0.25f);

@@ -16,11 +16,15 @@ TEST(MapPictureTest, DrawsRoutesAndHousesWhereTheDataPutsThem) {
     const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(py) * img.width + static_cast<std::size_t>(px)) * 3];
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
-  // Halfway along A2 the line is drawn in the A line's red; open snow is near white.
-  const auto* a2 = m->FindRoute("A2");
-  engine::Vec3 mid = a2->PointAt(a2->length * 0.3f);
-  auto rail = pixel(mid.x, mid.z);
-  EXPECT_GT(rail[0], rail[2] + 40);
+  // The A line is drawn red and the B-INV line blue, away from their labels; open snow is near white.
+  const auto* a1 = m->FindRoute("A1");
+  engine::Vec3 pa = a1->PointAt(a1->length * 0.25f);
+  auto red = pixel(pa.x, pa.z);
+  EXPECT_GT(red[0], red[2] + 40);
+  const auto* b4 = m->FindRoute("B4-INV");
+  engine::Vec3 pb = b4->PointAt(b4->length * 0.4f);
+  auto blue = pixel(pb.x, pb.z);
+  EXPECT_GT(blue[2], blue[0] + 40) << pb.x << ", " << pb.z;
   auto snow = pixel(-300, 380);
   EXPECT_GT(snow[0] + snow[1] + snow[2], 3 * 150);
   // A house is filled brown.

@@ -157,7 +157,7 @@ TEST_F(SnowSceneTest, TrainDrivesThroughEveryWayOfEveryJunction) {
     sensor->ClearSwitches();
     sensor->AddSwitch(switchObj->GetComponent<engine::RailSwitch>());
     std::vector<std::string> raised;
-    sensor->onTrainPassed.AddPersistentListener([&](const std::string& e) { raised.push_back(e); });
+    auto listener = sensor->onTrainPassed.AddListener([&](const std::string& e) { raised.push_back(e); });
     auto* from = Find("Rails/" + l.from)->GetComponent<engine::RouteSpline>();
     loco->routes = {engine::Ref<engine::RouteSpline>(from)};
     loco->PlaceAt(0, from->length() - 60);
@@ -166,6 +166,7 @@ TEST_F(SnowSceneTest, TrainDrivesThroughEveryWayOfEveryJunction) {
     ASSERT_FALSE(d.routes.empty());
     EXPECT_EQ(d.routes.back(), l.to);
     EXPECT_LT(d.LargestStep(), 25.0f / 60.0f * 1.5f);
+    sensor->onTrainPassed.RemoveListener(listener);
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0], sensor->eventName);
   }

@@ -1,0 +1,36 @@
+// How long the snow map takes to load (the ground grid bake dominates), to
+// assemble into a scene, and to draw as a picture.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "scenes/MapPicture.h"
+#include "scenes/SnowScene.h"
+
+static void BM_LoadMapData(benchmark::State& state) {
+  for (auto _ : state) {
+    auto m = scenes::LoadMapData(scenes::DefaultMapDir(), nullptr);
+    benchmark::DoNotOptimize(m);
+  }
+}
+BENCHMARK(BM_LoadMapData)->Unit(benchmark::kMillisecond);
+
+static void BM_BuildSnowScene(benchmark::State& state) {
+  engine::EngineOptions o;
+  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-map-bench";
+  o.persistPrefs = false;
+  engine::Engine eng(o);
+  scenes::SnowSceneOptions so;
+  so.buildNavMesh = state.range(0) != 0;
+  scenes::RegisterSnowScene(eng.scenes(), so);
+  scenes::SnowMapData();  // loaded once, as in a run
+  for (auto _ : state) benchmark::DoNotOptimize(eng.scenes().LoadNow(scenes::kSnowSceneName));
+}
+BENCHMARK(BM_BuildSnowScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+static void BM_RenderMapPicture(benchmark::State& state) {
+  auto m = scenes::SnowMapData();
+  for (auto _ : state) benchmark::DoNotOptimize(scenes::RenderMapPicture(*m, 1.0f));
+}
+BENCHMARK(BM_RenderMapPicture)->Unit(benchmark::kMillisecond);
