@@ -2,6 +2,7 @@
 
 #include "app/demo/DemoScene.h"
 #include "engine/core/Scene.h"
+#include "scenes/SnowScene.h"
 
 namespace app {
 
@@ -9,6 +10,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
   // A scene with nothing in it: the runner still has something to run.
   scenes.Register("Empty", [](engine::Scene&) { return true; });
   demo::RegisterDemoScene(scenes);
+  scenes::RegisterSnowScene(scenes);
 }
 
 std::string DefaultSceneName(const engine::SceneManager& scenes) {

@@ -14,6 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "scenes/MapPicture.h"
+#include "scenes/SnowScene.h"
 
 namespace {
 
@@ -45,6 +47,17 @@ int main(int argc, char** argv) {
   const app::Options& opt = parsed.options;
   if (opt.help) {
     std::cout << app::UsageText();
+    return 0;
+  }
+
+  if (!opt.mapFile.empty()) {
+    auto map = scenes::SnowMapData();
+    if (!map) {
+      std::cerr << "frostrail: the map data is bad (see the log above)\n";
+      return 1;
+    }
+    if (!scenes::WriteMapPicture(*map, opt.mapFile)) return 1;
+    std::cout << "map written to " << opt.mapFile << "\n";
     return 0;
   }
 

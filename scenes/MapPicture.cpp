@@ -246,7 +246,10 @@ MapImage RenderMapPicture(const MapData& m, float ppm) {
     auto q = P(p.x, p.z);
     c.Disc(q.x, q.y, 4.5f, {0.05f, 0.05f, 0.05f});
     std::string cps;
-    for (int cp : ts.checkpoints) cps += (cps.empty() ? "" : ",") + std::to_string(cp);
+    for (int cp : ts.checkpoints) {
+      if (!cps.empty()) cps += ',';
+      cps += std::to_string(cp);
+    }
     c.Text(q.x + 7, q.y + 6, "train CP " + cps, {0.05f, 0.05f, 0.05f}, 1.5f);
   }
 

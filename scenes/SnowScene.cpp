@@ -26,6 +26,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
 #endif
+#ifdef FROSTRAIL_HAS_GAME
+#include "game/player/PlayerRig.h"
+#endif
 #ifdef FROSTRAIL_HAS_DESTRUCTION
 #include "engine/destruction/Destructible.h"
 #endif
@@ -944,8 +947,23 @@ class Assembly {
 
   void BuildPlayer() {
     const Place* spawn = m.FindPlace("PlayerSpawn");
+#ifdef FROSTRAIL_HAS_GAME
+    // Walkable: the ground tiles (shown or culled), buildings, props, the train's floor.
+    const engine::LayerMask walkable = engine::LayerBit(layers::kDefault) | engine::LayerBit(layers::kTerrain) |
+                                       engine::LayerBit(layers::kFpvCameraIgnore) |
+                                       engine::LayerBit(layers::kSteamTrain) | engine::LayerBit(layers::kProps) |
+                                       engine::LayerBit(layers::kDestructibleByWeapon);
+    frostrail::PlayerRigOptions ro;
+    ro.groundLayers = walkable;
+    ro.stairsLayers = walkable;
+    ro.interactLayers = engine::LayerBit(layers::kInteractable);
+    ro.yawDegrees = spawn->yaw;
+    frostrail::PlayerRig rig = frostrail::BuildPlayerRig(s, spawn->position, ro);
+    GameObject* p = rig.root;
+#else
     GameObject* p = Make(s, names::kPlayer, nullptr, spawn->position, spawn->yaw, layers::kPlayer);
     p->SetTag(tags::kPlayer);
+#endif
     MakeLocal(s, "TerrainRaycasterOrigin", &p->transform(), {0, 1.6f, 0}, layers::kPlayer);
   }
 };
