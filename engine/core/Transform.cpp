@@ -164,4 +164,15 @@ std::size_t Transform::GetSiblingIndex() const {
   return static_cast<std::size_t>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
+void Transform::SetSiblingIndex(std::size_t index) {
+  if (!_parent) return;
+  auto& s = _parent->_children;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (_parent) SetSiblingIndex(_parent->_children.size());
+}
+
 }  // namespace engine

@@ -66,6 +66,10 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& other) const;
   std::size_t GetSiblingIndex() const;
+  // Order among siblings (UI draws and hit-tests in this order).
+  void SetSiblingIndex(std::size_t index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
 
  private:
   friend class GameObject;

@@ -53,7 +53,7 @@ UIButton* MakeButton(Scene& scene, Transform* parent, const std::string& name, c
   auto* r = go->AddComponent<UIRect>();
   r->Place({1, 1}, pos, {size, size}, {0.5f, 0.5f});
   auto* img = go->AddComponent<UIImage>();
-  img->color = {1, 1, 1, 0.3f};
+  img->color = {0.12f, 0.16f, 0.22f, 0.35f};  // dark glass: reads over snow and sky alike
   auto* btn = go->AddComponent<UIButton>();
   GameObject* text = scene.CreateObject("Label", &go->transform());
   text->AddComponent<UIRect>()->Stretch();

@@ -77,8 +77,12 @@ PlayerHud BuildPlayerHud(engine::Scene& scene) {
   enemyBar->SetActive(false);
 
   GameObject* freeBtn = HudPiece(scene, canvas, "GetFreeMetalPlatesBtn", {0, 0}, {140, 140}, {120, 120});
-  freeBtn->AddComponent<engine::UIImage>();
+  freeBtn->AddComponent<engine::UIImage>()->color = {0.55f, 0.6f, 0.66f, 0.85f};
   freeBtn->AddComponent<engine::UIButton>();
+  GameObject* freeLabel = scene.CreateObject("Label", &freeBtn->transform());
+  freeLabel->AddComponent<engine::UIRect>()->Stretch();
+  auto* freeText = freeLabel->AddComponent<engine::UIText>("FREE\nPLATES", 24);
+  freeText->alignment = engine::TextAnchor::MiddleCenter;
   GameObject* giftPanel = HudPiece(scene, canvas, "FreeMpGiftPanel", {0.5f, 0.5f}, {0, 0}, {900, 600});
   giftPanel->AddComponent<engine::UIImage>()->color = {0, 0, 0, 0.8f};
   giftPanel->SetActive(false);
@@ -87,8 +91,12 @@ PlayerHud BuildPlayerHud(engine::Scene& scene) {
   GameObject* mapImg = nullptr;
   if (mapButton) {
     mapImg = scene.CreateObject("MapBtnShowImg", &mapButton->transform());
+    // A faint plate under the button's label, not a cover over it.
     mapImg->AddComponent<engine::UIRect>()->Stretch();
-    mapImg->AddComponent<engine::UIImage>()->raycastTarget = false;
+    auto* img = mapImg->AddComponent<engine::UIImage>();
+    img->raycastTarget = false;
+    img->color = {0.35f, 0.55f, 0.8f, 0.35f};
+    mapImg->transform().SetAsFirstSibling();
   }
 
   auto* refs = canvas->AddComponent<MobileRigBtnsRefs>();

@@ -93,6 +93,21 @@ TEST(Transform, PointConversionsInvertAndCyclesAreRefused) {
   EXPECT_EQ(a->transform().parent(), nullptr);
 }
 
+TEST(Transform, SiblingOrderCanBeChanged) {
+  Rig r;
+  GameObject* p = r.Make("P");
+  GameObject* a = r.Make("A", p);
+  GameObject* b = r.Make("B", p);
+  GameObject* c = r.Make("C", p);
+  c->transform().SetAsFirstSibling();
+  EXPECT_EQ(p->transform().GetChild(0), &c->transform());
+  a->transform().SetAsLastSibling();
+  EXPECT_EQ(p->transform().GetChild(2), &a->transform());
+  EXPECT_EQ(b->transform().GetSiblingIndex(), 1u);
+  b->transform().SetSiblingIndex(99);  // past the end: last
+  EXPECT_EQ(b->transform().GetSiblingIndex(), 2u);
+}
+
 TEST(MathHelpers, AnglesWrapAndDeltaTakesTheShortWay) {
   EXPECT_FLOAT_EQ(WrapAngle360(-60), 300);
   EXPECT_FLOAT_EQ(WrapAngle360(720), 0);
