@@ -171,8 +171,7 @@ void Scene::RequestDestroy(GameObject* go, double delay) {
   for (Transform* c : go->transform().children()) RequestDestroy(&c->gameObject(), 0);
 }
 
-void Scene::RequestDestroy(Component* c) {
-  if (!c || c->_destroyed) return;
+void Scene::TearDown(Component* c) {
   if (c->_onEnableCalled) {
     c->_onEnableCalled = false;
     c->OnDisable();
@@ -180,6 +179,11 @@ void Scene::RequestDestroy(Component* c) {
   if (c->_awoken) c->OnDestroy();
   c->_destroyed = true;
   _engine.scheduler().ForgetOwner(c);
+}
+
+void Scene::RequestDestroy(Component* c) {
+  if (!c || c->_destroyed) return;
+  TearDown(c);
   _destroyPending = true;
 }
 
@@ -201,14 +205,7 @@ void Scene::FlushDestroyed(double now) {
     for (GameObject* go : dying) {
       for (std::size_t k = 0; k < go->_components.size(); ++k) {
         Component* c = go->_components[k].get();
-        if (c->_destroyed) continue;
-        if (c->_onEnableCalled) {
-          c->_onEnableCalled = false;
-          c->OnDisable();
-        }
-        if (c->_awoken) c->OnDestroy();
-        c->_destroyed = true;
-        _engine.scheduler().ForgetOwner(c);
+        if (!c->_destroyed) TearDown(c);
       }
     }
     for (GameObject* go : dying) {

@@ -76,6 +76,7 @@ class Scene {
   void RunLateUpdate();
   void RequestDestroy(GameObject* go, double delay);
   void RequestDestroy(Component* c);
+  void TearDown(Component* c);  // disable and destroy handlers, then forget its routines
   void FlushDestroyed(double now);
   void DestroyAll();
   // Moves a root object and its children to another scene (objects that persist).

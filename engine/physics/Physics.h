@@ -355,6 +355,9 @@ class PhysicsWorld : public EngineSystem {
  private:
   friend class Rigidbody;
   friend class Collider;
+  // The one ray query behind Raycast (nearest hit) and RaycastAll (every hit).
+  std::vector<RaycastHit> CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                  QueryTriggers triggers, bool all);
   std::unique_ptr<Impl> _impl;
   Vec3 _gravity{0, -9.81f, 0};
   std::array<std::uint32_t, 32> _ignore{};  // bit b of _ignore[a]: a and b ignore each other

@@ -681,27 +681,8 @@ static bool PrepareRay(const Vec3& origin, const Vec3& direction, float& maxDist
   return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z);
 }
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                           LayerMask mask, QueryTriggers triggers) {
-  Vec3 dir;
-  if (!PrepareRay(origin, direction, maxDistance, dir)) return false;
-  _impl->Sync(false);
-  RayCollector cb;
-  cb.impl = _impl.get();
-  cb.from = ToBt(origin);
-  cb.to = ToBt(origin + dir * maxDistance);
-  cb.mask = mask;
-  cb.triggers = HitTriggers(*this, triggers);
-  cb.all = false;
-  cb.length = maxDistance;
-  _impl->world.rayTest(cb.from, cb.to, cb);
-  if (cb.hits.empty()) return false;
-  if (hit) *hit = cb.hits.front();
-  return true;
-}
-
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                 LayerMask mask, QueryTriggers triggers) {
+std::vector<RaycastHit> PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                              LayerMask mask, QueryTriggers triggers, bool all) {
   Vec3 dir;
   if (!PrepareRay(origin, direction, maxDistance, dir)) return {};
   _impl->Sync(false);
@@ -711,12 +692,26 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   cb.to = ToBt(origin + dir * maxDistance);
   cb.mask = mask;
   cb.triggers = HitTriggers(*this, triggers);
-  cb.all = true;
+  cb.all = all;
   cb.length = maxDistance;
   _impl->world.rayTest(cb.from, cb.to, cb);
-  std::stable_sort(cb.hits.begin(), cb.hits.end(),
+  return std::move(cb.hits);
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           LayerMask mask, QueryTriggers triggers) {
+  auto hits = CastRay(origin, direction, maxDistance, mask, triggers, false);
+  if (hits.empty()) return false;
+  if (hit) *hit = hits.front();
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 LayerMask mask, QueryTriggers triggers) {
+  auto hits = CastRay(origin, direction, maxDistance, mask, triggers, true);
+  std::stable_sort(hits.begin(), hits.end(),
                    [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return cb.hits;
+  return hits;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
