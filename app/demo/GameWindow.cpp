@@ -30,6 +30,16 @@ WindowSystem& OpenGameWindow(Engine& eng, const WindowOptions& options) {
   eng.GetOrAddSystem<InputState>();
   SdlInput& sdlInput = eng.GetOrAddSystem<SdlInput>();
   window.AddEventListener([&sdlInput](const SDL_Event& e) { sdlInput.HandleEvent(e); });
+  // Desktop play: a click into the view (not on the HUD) takes the pointer for
+  // mouse look; Esc gives it back to the HUD.
+  window.AddEventListener([&ui, &sdlInput](const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && !sdlInput.captureWanted()) {
+      const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (!ui.HitTest(at).target) sdlInput.SetPointerCapture(true);
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && sdlInput.captureWanted()) {
+      sdlInput.SetPointerCapture(false);
+    }
+  });
 #endif
   // World texts are placed by the main camera, in window pixels from the top left.
   WindowSystem* win = &window;

@@ -28,6 +28,8 @@ class SdlInput final : public EngineSystem {
   // driver cannot capture (the request is kept and retried on focus).
   bool SetPointerCapture(bool on);
   bool pointerCaptured() const { return _captured; }
+  // Asked for, whether or not the driver could give it.
+  bool captureWanted() const { return _captureWanted; }
   // Opens the controllers already present (needs SDL's game controller subsystem).
   void OpenControllers();
 

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIText.h"
 #include "game/director/DoorManaging.h"
@@ -39,7 +40,22 @@ void InteractController::Start() {
 
 void InteractController::Update() {
   GameObject* reported = CastRay();
+  // What the button would use glows, so the player sees it among the props.
+  Highlight(reported && _promptButtonShown ? reported : nullptr);
   if (reported && engine::Input::GetButtonDown(engine::input_names::kInteract)) Interact(*reported);
+}
+
+void InteractController::OnDisable() { Highlight(nullptr); }
+
+void InteractController::Highlight(GameObject* target) {
+  if (_highlighted.get() == target) return;
+  auto mark = [](GameObject* go, bool on) {
+    if (!go) return;
+    for (auto* r : go->GetComponentsInChildren<engine::MeshRenderer>(true)) r->highlighted = on;
+  };
+  mark(_highlighted.get(), false);
+  mark(target, true);
+  _highlighted = target;
 }
 
 GameObject* InteractController::CastRay() {
@@ -102,6 +118,7 @@ void InteractController::ClearPrompt() {
 }
 
 void InteractController::SetPrompt(bool buttonShown, bool dotShown, const std::string& hint) {
+  _promptButtonShown = buttonShown;
   if (auto* b = _interactButton.get()) b->SetActive(buttonShown);
   if (auto* d = _centerCircleSprite.get()) d->SetActive(dotShown);
   if (auto* t = _helpingDescriptionText.get()) t->text = hint;

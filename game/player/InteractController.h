@@ -35,6 +35,7 @@ class InteractController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void DumpState(nlohmann::json& out) const override;
 
   bool CanRayCastCheck() const { return canRayCastCheck; }
@@ -46,6 +47,7 @@ class InteractController : public engine::Component {
   engine::Vec3 screenCenter() const { return _screenCenter; }
 
  private:
+  void Highlight(engine::GameObject* target);
   // The tagged object the ray reports this frame, or none.
   engine::GameObject* CastRay();
   void HandleHoveredObject(engine::GameObject& obj);
@@ -60,6 +62,8 @@ class InteractController : public engine::Component {
   engine::Ref<engine::UIText> _helpingDescriptionText;
   engine::Ref<engine::GameObject> _currentTargetObj;
   engine::Ref<SimpleInteractable> _hoveredInteractable;
+  engine::Ref<engine::GameObject> _highlighted;  // its renderers glow while the button shows
+  bool _promptButtonShown = false;
   bool _isHovering = false;
 };
 

@@ -11,6 +11,7 @@
 #include "RenderTest.h"
 #include "app/demo/DemoScene.h"
 #include "app/demo/GameWindow.h"
+#include "engine/input/SdlInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
@@ -295,4 +296,42 @@ TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
   eng.RunFrames(1);
   Rgb snow = At(Capture(eng, w), w.windowSize().x / 2, w.windowSize().y - 5);
   EXPECT_GT(snow.r, 140);
+}
+
+TEST(Window, AClickIntoTheViewTakesThePointerAndEscGivesItBack) {
+  Engine eng(rendertest::Options());
+  WindowSystem& w = demo::OpenGameWindow(eng, Small());
+  ASSERT_TRUE(w.ok());
+  demo::RegisterDemoScene(eng.scenes());
+  ASSERT_TRUE(eng.scenes().LoadNow(demo::kDemoSceneName));
+  eng.RunFrames(2);
+  auto* input = eng.GetSystem<SdlInput>();
+  ASSERT_NE(input, nullptr);
+  auto press = [&](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    eng.RunFrames(1);
+  };
+  // On the HUD's button: the click is the HUD's.
+  GameObject* buttonObj = eng.scenes().activeScene()->Find(std::string("HUD/") + demo::kDemoButton);
+  ASSERT_NE(buttonObj, nullptr);
+  auto button = eng.GetSystem<UISystem>()->ScreenRectOf(*buttonObj);
+  ASSERT_TRUE(button);
+  press(static_cast<int>(button->center().x), static_cast<int>(button->center().y));
+  EXPECT_FALSE(input->captureWanted());
+  // Into the view: mouse look.
+  press(w.windowSize().x / 2, w.windowSize().y / 2);
+  EXPECT_TRUE(input->captureWanted());
+  SDL_Event esc{};
+  esc.type = SDL_KEYDOWN;
+  esc.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&esc);
+  eng.RunFrames(1);
+  EXPECT_FALSE(input->captureWanted());
 }
