@@ -27,7 +27,13 @@
 #include "engine/render/Terrain.h"
 #endif
 #ifdef FROSTRAIL_HAS_GAME
+#include "engine/audio/SoundBank.h"
+#include "game/director/DoorManaging.h"
+#include "game/director/GameplayManager.h"
+#include "game/player/FoostepsChangerZone.h"
+#include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/PlayerRig.h"
+#include "game/player/PlayerSafeZoneDetector.h"
 #endif
 #ifdef FROSTRAIL_HAS_DESTRUCTION
 #include "engine/destruction/Destructible.h"
@@ -186,6 +192,9 @@ class Assembly {
     // The director first: its first-frame handler runs before every other one.
     director = s.CreateObject(names::kGameplayManager);
     director->SetTag("GameController");
+#ifdef FROSTRAIL_HAS_GAME
+    director->AddComponent<frostrail::GameplayManager>();
+#endif
     SetLayerNames();
     BuildTerrain();
     BuildRails();
@@ -539,9 +548,11 @@ class Assembly {
     float outward = h.door.side == "south" ? -1.0f : 1.0f;
     Vec3 opening(0, 0, doorZ + outward * 0.2f);
     Vec3 leafSize(d.width, d.height, 0.12f);
+    // The collider sits on the door object (the pivot): the interaction ray's hit
+    // then carries the door's tag and components.
     auto leaf = [&](GameObject* pivot, const Vec3& local, float width, int layer) {
       GameObject* l = MakeLocal(s, "Leaf", &pivot->transform(), local, layer);
-      AddBoxCollider(l, {width, d.height, 0.12f}, {0, d.height * 0.5f, 0});
+      AddBoxCollider(pivot, {width, d.height, 0.12f}, local + Vec3(0, d.height * 0.5f, 0));
 #ifdef FROSTRAIL_HAS_RENDER
       AddRenderer(l, BoxAt({width, d.height, 0.12f}, {0, d.height * 0.5f, 0}), pal.woodDark);
 #endif
@@ -570,6 +581,7 @@ class Assembly {
                                       {sgn * d.width * 0.5f, 0, 0}, layer);
         pivot->SetTag(tags::kInteractable);
         leaf(pivot, {-sgn * d.width * 0.25f, 0, 0}, d.width * 0.5f, layer);
+        MakeUsableDoor(pivot);
       }
       return;
     }
@@ -577,7 +589,8 @@ class Assembly {
       GameObject* door = MakeLocal(s, d.name, &house->transform(), opening, layer);
       door->SetTag(tags::kInteractable);
       GameObject* panel = MakeLocal(s, "Panel", &door->transform(), Vec3(0), layer);
-      AddBoxCollider(panel, leafSize, {0, d.height * 0.5f, 0});
+      AddBoxCollider(door, leafSize, {0, d.height * 0.5f, 0});
+      MakeUsableDoor(door);
 #ifdef FROSTRAIL_HAS_RENDER
       AddRenderer(panel, BoxAt(leafSize, {0, d.height * 0.5f, 0}), pal.woodDark);
 #endif
@@ -597,6 +610,17 @@ class Assembly {
       return;
     }
     leaf(pivot, {d.width * 0.5f, 0, 0}, d.width, layer);
+    MakeUsableDoor(pivot);
+  }
+
+  // A house door the player can use: the door state, and through it the tag and
+  // a plain interactable for its prompt.
+  void MakeUsableDoor(GameObject* door) {
+#ifdef FROSTRAIL_HAS_GAME
+    door->AddComponent<frostrail::DoorManaging>();
+#else
+    (void)door;
+#endif
   }
 
   void BuildProps() {
@@ -945,6 +969,41 @@ class Assembly {
 #endif
   }
 
+#ifdef FROSTRAIL_HAS_GAME
+  // The volumes that report the player: safe zones, footstep surfaces, and the
+  // train's presence detectors.
+  void WirePlayerVolumes(const frostrail::PlayerRig& rig) {
+    auto surfaceOf = [](const std::string& name) {
+      if (name == "wood") return engine::FootstepSurface::Wood;
+      if (name == "metal") return engine::FootstepSurface::Metal;
+      return engine::FootstepSurface::Snow;
+    };
+    for (const VolumeDesc& v : m.volumes) {
+      GameObject* go = s.Find(std::string("Volumes/") + v.name);
+      if (!go) continue;
+      if (v.kind == "safeZone") go->AddComponent<frostrail::PlayerSafeZoneDetector>();
+      if (v.kind == "footstepZone") AddFootstepZone(go, surfaceOf(v.surface), rig);
+    }
+    if (GameObject* bridge = s.Find("Bridge/Footsteps_Bridge")) {
+      AddFootstepZone(bridge, engine::FootstepSurface::Wood, rig);
+    }
+    if (train) {
+      for (const LocalPoints::Box& b : m.train.boxes) {
+        if (Transform* t = train->transform().Find(b.name)) t->gameObject().AddComponent<frostrail::IsInTriggerStayWithPlayer>();
+      }
+    }
+  }
+
+  void AddFootstepZone(GameObject* go, engine::FootstepSurface surface, const frostrail::PlayerRig& rig) {
+    auto* zone = go->AddComponent<frostrail::FoostepsChangerZone>();
+    if (surface == engine::FootstepSurface::Metal) {
+      zone->_changeToTheMarbeFootstepsSettings = true;  // the player's hard-floor set
+    } else {
+      zone->_insideZoneFootstepsSettings = frostrail::FootstepsFor(surface, rig.footstepSource);
+    }
+  }
+#endif
+
   void BuildPlayer() {
     const Place* spawn = m.FindPlace("PlayerSpawn");
 #ifdef FROSTRAIL_HAS_GAME
@@ -960,6 +1019,7 @@ class Assembly {
     ro.yawDegrees = spawn->yaw;
     frostrail::PlayerRig rig = frostrail::BuildPlayerRig(s, spawn->position, ro);
     GameObject* p = rig.root;
+    WirePlayerVolumes(rig);
 #else
     GameObject* p = Make(s, names::kPlayer, nullptr, spawn->position, spawn->yaw, layers::kPlayer);
     p->SetTag(tags::kPlayer);

@@ -48,6 +48,14 @@ std::vector<engine::AudioClipPtr> StepList(engine::FootstepSurface surface) {
 
 }  // namespace
 
+FootStepsPlayerSettings FootstepsFor(engine::FootstepSurface surface, engine::AudioSource* sfx) {
+  FootStepsPlayerSettings s;
+  s.SFXPlayer = sfx;
+  s.normalFootSteps = StepList(surface);
+  s.runningFootSteps = s.normalFootSteps;
+  return s;
+}
+
 PlayerHud BuildPlayerHud(engine::Scene& scene) {
   PlayerHud hud;
   hud.touchControls = engine::TouchControls::CreateDefault(scene);
@@ -183,12 +191,8 @@ PlayerRig BuildPlayerRig(engine::Scene& scene, Vec3 position, const PlayerRigOpt
   rig.stats->_runPowerSlider = rig.hud.runPowerSlider;
 
   rig.footsteps = root->AddComponent<FootStepsPlayer>();
-  rig.footsteps->_normalFoostepsSettings.SFXPlayer = rig.footstepSource;
-  rig.footsteps->_normalFoostepsSettings.normalFootSteps = StepList(engine::FootstepSurface::Snow);
-  rig.footsteps->_normalFoostepsSettings.runningFootSteps = rig.footsteps->_normalFoostepsSettings.normalFootSteps;
-  rig.footsteps->_marbeFoostepsSettings.SFXPlayer = rig.footstepSource;
-  rig.footsteps->_marbeFoostepsSettings.normalFootSteps = StepList(engine::FootstepSurface::Metal);
-  rig.footsteps->_marbeFoostepsSettings.runningFootSteps = rig.footsteps->_marbeFoostepsSettings.normalFootSteps;
+  rig.footsteps->_normalFoostepsSettings = FootstepsFor(engine::FootstepSurface::Snow, rig.footstepSource);
+  rig.footsteps->_marbeFoostepsSettings = FootstepsFor(engine::FootstepSurface::Metal, rig.footstepSource);
 
   auto* c = root->AddComponent<PlayerMoveController>();
   c->_characterRb = rig.body;

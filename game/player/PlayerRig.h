@@ -4,7 +4,9 @@
 // the on-screen controls and the HUD holder. The map assembly calls it; the
 // returned pointers let it place or restyle pieces.
 #include "engine/core/GameObject.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Math.h"
+#include "game/player/FootStepsPlayer.h"
 
 namespace engine {
 class AudioSource;
@@ -66,6 +68,10 @@ struct PlayerRig {
   engine::AudioSource* breathSource = nullptr;
   PlayerHud hud;
 };
+
+// Footstep settings for a surface, played through the player's footstep source
+// (for surface zones).
+FootStepsPlayerSettings FootstepsFor(engine::FootstepSurface surface, engine::AudioSource* sfx);
 
 // The HUD alone: on-screen controls plus the prompt, gauge and bars.
 PlayerHud BuildPlayerHud(engine::Scene& scene);
