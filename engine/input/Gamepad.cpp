@@ -48,18 +48,7 @@ void Gamepad::Poll(InputState& state) {
       state.AddAxis(b->name, look ? v * lookSpeed * dt : v);
     }
   }
-  std::set<std::string, std::less<>> active = _held;
-  active.insert(_tapped.begin(), _tapped.end());
-  _tapped.clear();
-  for (const std::string& control : active) {
-    for (const InputBinding* b : _bindings.Find(control)) {
-      if (b->kind == InputBinding::Kind::Axis) {
-        state.AddAxis(b->name, b->scale);
-      } else {
-        state.HoldButton(b->name);
-      }
-    }
-  }
+  _bindings.ApplyHeld(_held, _tapped, state);
 }
 
 }  // namespace engine

@@ -75,4 +75,19 @@ void InputBindings::RemoveControl(std::string_view control) {
   std::erase_if(_table, [&](const InputBinding& b) { return b.control == control; });
 }
 
+void InputBindings::ApplyHeld(const ControlSet& held, ControlSet& tapped, InputState& state) const {
+  ControlSet active = held;
+  active.insert(tapped.begin(), tapped.end());
+  tapped.clear();
+  for (const std::string& control : active) {
+    for (const InputBinding* b : Find(control)) {
+      if (b->kind == InputBinding::Kind::Axis) {
+        state.AddAxis(b->name, b->scale);
+      } else {
+        state.HoldButton(b->name);
+      }
+    }
+  }
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // "Mouse Left", "Mouse Right", "Mouse Middle"; gamepad controls use SDL's
 // game-controller names ("a", "start", "leftx", "righttrigger"). Plain text
 // keeps the table testable without SDL and readable in a settings file.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,11 @@ class InputBindings {
   const std::vector<InputBinding>& table() const { return _table; }
   void Add(InputBinding b) { _table.push_back(std::move(b)); }
   void RemoveControl(std::string_view control);
+
+  using ControlSet = std::set<std::string, std::less<>>;
+  // Writes the bindings of the held controls, and of those tapped since the
+  // last poll (which it then forgets), into the state.
+  void ApplyHeld(const ControlSet& held, ControlSet& tapped, class InputState& state) const;
 
  private:
   std::vector<InputBinding> _table;

@@ -27,18 +27,7 @@ void KeyboardMouse::ReleaseAll() {
 }
 
 void KeyboardMouse::Poll(InputState& state) {
-  std::set<std::string, std::less<>> active = _held;
-  active.insert(_tapped.begin(), _tapped.end());
-  _tapped.clear();
-  for (const std::string& control : active) {
-    for (const InputBinding* b : _bindings.Find(control)) {
-      if (b->kind == InputBinding::Kind::Axis) {
-        state.AddAxis(b->name, b->scale);
-      } else {
-        state.HoldButton(b->name);
-      }
-    }
-  }
+  _bindings.ApplyHeld(_held, _tapped, state);
   if (_dx != 0) state.AddAxis(input_names::kMouseX, _dx * mouseSensitivity);
   if (_dy != 0) state.AddAxis(input_names::kMouseY, -_dy * mouseSensitivity);
   _dx = _dy = 0;
