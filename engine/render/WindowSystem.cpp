@@ -1,5 +1,8 @@
 #include "engine/render/WindowSystem.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -169,6 +172,12 @@ WindowSystem::WindowSystem(WindowOptions options) : _impl(std::make_unique<Impl>
   if (!m.imguiPlatform || !m.imguiRenderer) Log::Error("Window: ImGui backends did not start; no HUD will be drawn");
   Log::Info("Window: ", w, "x", h, " on ", SDL_GetCurrentVideoDriver(), ", ",
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  // SDL falls back to the offscreen driver when there is no display: say so, or
+  // a player would wait for a window that never shows.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
+    Log::Warning("Window: no display found, so nothing is shown; run under a desktop session, or use --headless");
+  }
   if (ScreenState* s = m.screen()) {
     glm::ivec2 d = m.Drawable();
     s->SetNativeSize(d.x, d.y);
