@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,4 +82,33 @@ TEST(Runner, HelpListsTheOptions) {
   for (const char* flag : {"--headless", "--data-dir", "--scene", "--seconds", "--fast", "--script", "--dump"}) {
     EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
   }
+}
+
+TEST(Runner, AScriptedWalkInTheSnowSceneMovesThePlayer) {
+  fs::path dir = Scratch("walk");
+  {
+    std::ofstream s(dir / "walk.txt");
+    s << "# walk ahead for two seconds, then stand\n0.5 axis Vertical 1\n2.5 axis Vertical 0\n";
+  }
+  Result r = RunGame("--headless --fast --scene Snow_Scene --seconds 4 --script " + (dir / "walk.txt").string() +
+                     " --data-dir " + (dir / "data").string() + " --dump " + (dir / "dump.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dir / "dump.json");
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  const nlohmann::json* player = nullptr;
+  for (const auto& o : j["objects"]) {
+    if (o["path"] == "Player") player = &o;
+  }
+  ASSERT_NE(player, nullptr);
+  const auto& p = (*player)["position"];
+  // The start is (-533, 18); two seconds at walking speed is 5.5 m.
+  const double moved = std::hypot(p[0].get<double>() + 533.0, p[2].get<double>() - 18.0);
+  EXPECT_GT(moved, 4.0);
+  EXPECT_LT(moved, 8.0);
+  bool grounded = false;
+  for (const auto& c : (*player)["components"]) {
+    if (c.contains("state") && c["state"].contains("grounded")) grounded = c["state"]["grounded"].get<bool>();
+  }
+  EXPECT_TRUE(grounded);
 }

@@ -1,0 +1,88 @@
+// What a player sees at the start of "Snow_Scene": sky above, snow below, the
+// train house ahead, and the HUD where it is laid out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/demo/GameWindow.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/ui/UISystem.h"
+#include "scenes/SnowScene.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  int brightness() const { return (r + g + b) / 3; }
+};
+
+Rgb At(const PixelImage& img, int x, int y) {
+  const std::uint8_t* p = img.at(x, y);
+  return {p[0], p[1], p[2]};
+}
+
+TEST(SnowSceneRender, TheStartShowsSkySnowTheTrainHouseAndTheHud) {
+  EngineOptions o;
+  o.persistPrefs = false;
+  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-play-render";
+  Engine eng(o);
+  WindowOptions wo;
+  wo.width = 960;
+  wo.height = 540;
+  wo.vsync = false;
+  WindowSystem& window = demo::OpenGameWindow(eng, wo);
+  ASSERT_TRUE(window.ok());
+  scenes::SnowSceneOptions so;
+  so.buildNavMesh = false;
+  scenes::RegisterSnowScene(eng.scenes(), so);
+  ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  eng.RunFrames(5);
+  window.RequestCapture();
+  eng.RunFrames(1);
+  ASSERT_TRUE(window.capturedFrame().has_value());
+  const PixelImage& img = *window.capturedFrame();
+  ASSERT_EQ(img.width, 960);
+  ASSERT_EQ(img.height, 540);
+
+  std::set<int> colours;
+  for (int y = 0; y < img.height; y += 6) {
+    for (int x = 0; x < img.width; x += 6) {
+      Rgb c = At(img, x, y);
+      colours.insert((c.r / 8) << 10 | (c.g / 8) << 5 | (c.b / 8));
+    }
+  }
+  EXPECT_GT(colours.size(), 40u) << "a blank or flat frame";
+
+  Rgb sky = At(img, img.width / 2, 8);
+  EXPECT_GT(sky.b, sky.r);
+  EXPECT_GT(sky.b, 140);
+  Rgb snow = At(img, img.width / 2, img.height - 4);
+  EXPECT_GT(snow.brightness(), 170);
+
+  // The train house stands ahead of the start: dark wooden walls mid-screen.
+  int dark = 0;
+  for (int x = img.width * 2 / 5; x < img.width * 3 / 5; x += 4) dark += At(img, x, img.height / 2 - 20).brightness() < 110;
+  EXPECT_GT(dark, 10);
+
+  // The jump button is drawn inside the rectangle the UI laid out for it.
+  UISystem* ui = eng.GetSystem<UISystem>();
+  ASSERT_NE(ui, nullptr);
+  GameObject* jump = eng.scenes().activeScene()->Find("TouchControls/JumpButton");
+  ASSERT_NE(jump, nullptr);
+  auto rect = ui->ScreenRectOf(*jump);
+  ASSERT_TRUE(rect);
+  int glass = 0, total = 0;
+  for (int y = static_cast<int>(rect->y) + 2; y < static_cast<int>(rect->yMax()) - 2; y += 2) {
+    for (int x = static_cast<int>(rect->x) + 2; x < static_cast<int>(rect->xMax()) - 2; x += 2) {
+      ++total;
+      glass += At(img, x, y).brightness() < snow.brightness() - 25;
+    }
+  }
+  ASSERT_GT(total, 0);
+  EXPECT_GT(glass * 2, total) << "the button's dark glass is missing";
+}
+
+}  // namespace
