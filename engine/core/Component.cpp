@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 
 namespace engine {
 
@@ -18,7 +19,11 @@ const std::string& Component::tag() const { return _gameObject->tag(); }
 bool Component::CompareTag(std::string_view t) const { return _gameObject->CompareTag(t); }
 
 bool Component::isActiveAndEnabled() const {
-  return _enabled && !_destroyed && _gameObject && _gameObject->activeInHierarchy();
+  return _enabled && !_destroyed && !_destroyRequested && _gameObject && _gameObject->activeInHierarchy();
+}
+
+bool Component::destroyRequested() const {
+  return _destroyRequested || (_gameObject && _gameObject->destroyRequested());
 }
 
 void Component::SetEnabled(bool e) {
@@ -27,15 +32,17 @@ void Component::SetEnabled(bool e) {
   if (!_gameObject || !_awoken || _destroyed) return;
   if (!_gameObject->activeInHierarchy()) return;
   if (e) {
-    _onEnableCalled = true;
-    OnEnable();
+    if (!_onEnableCalled) {
+      _onEnableCalled = true;
+      Guarded(*this, "OnEnable", [this] { OnEnable(); });
+    }
     if (!_started && !_startQueued) {
       _startQueued = true;
       _gameObject->scene()._startQueue.push_back(this);
     }
-  } else {
+  } else if (_onEnableCalled) {
     _onEnableCalled = false;
-    OnDisable();
+    Guarded(*this, "OnDisable", [this] { OnDisable(); });
   }
 }
 

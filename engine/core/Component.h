@@ -37,6 +37,9 @@ class Component : public Object {
   void SetEnabled(bool e);
   // Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // Destroy was asked for it or its object; it goes at the end of the frame and
+  // gets no more handlers, routine steps or delayed calls.
+  bool destroyRequested() const;
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -88,6 +91,7 @@ class Component : public Object {
   bool _startQueued = false;
   bool _onEnableCalled = false;
   bool _destroyed = false;  // OnDestroy has run
+  bool _destroyRequested = false;  // Destroy(component) asked; torn down at the end of the frame
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,16 @@ void Engine::Frame() {
   for (EngineSystem* sys : SystemsSnapshot()) sys->TweenStep();
   for (Scene* s : runningScenes()) s->RunLateUpdate();
   for (Scene* s : runningScenes()) s->FlushDestroyed(_time.time);
-  if (_prefs->dirty() && !_prefs->Save()) Log::Error("preferences could not be saved; will retry");
+  if (_prefs->dirty() && _time.realtimeSinceStartup >= _prefsRetryAt) {
+    if (_prefs->Save()) {
+      _prefsFailing = false;
+    } else {
+      // The store logged why; retry each second, not each frame, and say so once.
+      if (!_prefsFailing) Log::Error("preferences could not be saved; retrying every second");
+      _prefsFailing = true;
+      _prefsRetryAt = _time.realtimeSinceStartup + 1.0;
+    }
+  }
   for (EngineSystem* sys : SystemsSnapshot()) sys->Render();
   for (EngineSystem* sys : SystemsSnapshot()) sys->EndFrame();
   _inFrame = false;
@@ -127,7 +137,7 @@ void Engine::SetApplicationPaused(bool paused) {
   for (Scene* s : runningScenes()) {
     for (std::size_t i = 0; i < s->_components.size(); ++i) {
       Component* c = s->_components[i];
-      if (c->isActiveAndEnabled() && c->_awoken) c->OnApplicationPause(paused);
+      if (c && c->isActiveAndEnabled() && c->_awoken) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
     }
   }
 }
@@ -136,7 +146,7 @@ void Engine::SetApplicationFocus(bool focused) {
   for (Scene* s : runningScenes()) {
     for (std::size_t i = 0; i < s->_components.size(); ++i) {
       Component* c = s->_components[i];
-      if (c->isActiveAndEnabled() && c->_awoken) c->OnApplicationFocus(focused);
+      if (c && c->isActiveAndEnabled() && c->_awoken) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
     }
   }
 }

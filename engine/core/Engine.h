@@ -137,6 +137,8 @@ class Engine {
   Engine* _previous = nullptr;
   bool _inFrame = false;
   bool _quit = false;
+  bool _prefsFailing = false;
+  double _prefsRetryAt = 0;
 };
 
 }  // namespace engine

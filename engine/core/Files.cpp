@@ -111,11 +111,11 @@ std::optional<fs::path> DataFolder::Resolve(std::string_view name) const {
     if (part == ".." || part == ".") return std::nullopt;
   }
   fs::path full = _root / rel;
-  // A link inside the folder must not lead out of it either.
+  // A link inside the folder, at any level including the name itself, must not lead out of it.
   std::error_code ec;
-  fs::path parent = fs::weakly_canonical(full.parent_path(), ec);
+  fs::path real = fs::weakly_canonical(full, ec);
   if (ec) return std::nullopt;
-  auto [r, p] = std::mismatch(_root.begin(), _root.end(), parent.begin(), parent.end());
+  auto [r, p] = std::mismatch(_root.begin(), _root.end(), real.begin(), real.end());
   if (r != _root.end()) return std::nullopt;
   return full;
 }

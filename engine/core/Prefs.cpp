@@ -1,5 +1,6 @@
 #include "engine/core/Prefs.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,10 @@ bool PreferenceStore::ParseInto(const std::string& text, std::map<std::string, V
     values[k] = v.get<long long>();
   }
   for (auto& [k, v] : floats.items()) {
+    if (v.is_null()) {
+      Log::Error("preference ", k, " held no number; dropped");  // written by an older build
+      continue;
+    }
     if (!v.is_number()) return false;
     values[k] = v.get<double>();
   }
@@ -148,6 +153,11 @@ void PreferenceStore::SetInt(std::string_view key, int v) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float v) {
+  if (!std::isfinite(v)) {
+    // JSON has no NaN or infinity: storing one would make the whole file unreadable.
+    Log::Error("preference ", key, ": ignoring a value that is not a finite number");
+    return;
+  }
   _values[std::string(key)] = static_cast<double>(v);
   _dirty = true;
 }

@@ -81,7 +81,8 @@ void Scheduler::ResumeOne(const std::shared_ptr<RoutineState>& s) {
   s->running = true;
   s->handle.resume();
   s->running = false;
-  if (s->handle.done()) s->done = true;
+  // A finished or stopped routine's frame goes at once, while its owner is still there.
+  if (s->handle.done() || s->stopRequested) Release(*s);
 }
 
 void Scheduler::SetWait(RoutineState& s, Wait w) {
@@ -112,7 +113,15 @@ bool Scheduler::WaitOver(const RoutineState& s) const {
     case Wait::Kind::Frame: return true;
     case Wait::Kind::GameSeconds: return t.time >= s.waitDeadline - 1e-9;
     case Wait::Kind::RealSeconds: return t.realtimeSinceStartup >= s.waitDeadline - 1e-9;
-    case Wait::Kind::Condition: return !s.wait.condition || s.wait.condition();
+    case Wait::Kind::Condition:
+      try {
+        return !s.wait.condition || s.wait.condition();
+      } catch (const std::exception& e) {
+        Log::Error("routine wait condition failed: ", e.what());
+      } catch (...) {
+        Log::Error("routine wait condition failed");
+      }
+      return true;  // a broken condition must not hold the routine for ever
   }
   return true;
 }
@@ -124,7 +133,7 @@ void Scheduler::ResumeRoutines() {
     auto s = _routines[i];
     if (s->done || s->stopRequested) continue;
     Component* owner = s->owner.get();
-    if (!owner || !owner->gameObject().activeInHierarchy()) {
+    if (!owner || owner->destroyRequested() || !owner->gameObject().activeInHierarchy()) {
       s->stopRequested = true;
       continue;
     }
@@ -133,11 +142,9 @@ void Scheduler::ResumeRoutines() {
       ResumeOne(s);
     }
   }
-  std::erase_if(_routines, [](const std::shared_ptr<RoutineState>& s) {
+  std::erase_if(_routines, [this](const std::shared_ptr<RoutineState>& s) {
     if (!(s->done || s->stopRequested) || s->running) return false;
-    s->handle.destroy();
-    s->handle = nullptr;
-    s->done = true;
+    Release(*s);
     return true;
   });
 }
@@ -165,14 +172,18 @@ void Scheduler::Invoke(Component* owner, std::string name, double delay, double 
 }
 
 void Scheduler::CancelInvoke(const Component* owner, std::string_view name) {
-  for (auto& c : _calls) {
-    if (c->ownerKey == owner && (name.empty() || c->name == name)) c->cancelled = true;
+  for (auto* list : {&_calls, &_dueNow}) {
+    for (auto& c : *list) {
+      if (c->ownerKey == owner && (name.empty() || c->name == name)) c->cancelled = true;
+    }
   }
 }
 
 bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const {
-  for (auto& c : _calls) {
-    if (!c->cancelled && c->ownerKey == owner && (name.empty() || c->name == name)) return true;
+  for (auto* list : {&_calls, &_dueNow}) {
+    for (auto& c : *list) {
+      if (!c->cancelled && c->ownerKey == owner && (name.empty() || c->name == name)) return true;
+    }
   }
   return false;
 }
@@ -182,21 +193,40 @@ std::size_t Scheduler::pendingCallCount() const {
 }
 
 void Scheduler::ForgetOwner(const Component* owner) {
-  StopAllOf(owner);
+  // The frames go now, while their owner still exists: a routine's locals may
+  // touch it as they are destroyed. A running one goes when its step ends.
+  for (std::size_t i = 0; i < _routines.size(); ++i) {
+    auto& s = _routines[i];
+    if (s->ownerKey != owner) continue;
+    s->stopRequested = true;
+    if (!s->running) Release(*s);
+  }
   CancelInvoke(owner, {});
+}
+
+void Scheduler::Release(RoutineState& s) {
+  if (s.handle) {
+    auto h = s.handle;
+    s.handle = nullptr;
+    s.done = true;
+    h.destroy();
+  }
+  s.done = true;
 }
 
 void Scheduler::RunDueCalls() {
   const double now = _engine.time().time;
   // Take what is due first: calls scheduled by these calls wait for a later frame.
-  std::vector<std::shared_ptr<Call>> due;
+  // They stay visible to CancelInvoke and IsInvoking while the batch runs.
+  _dueNow.clear();
   while (!_calls.empty() && _calls.front()->due <= now + 1e-9) {
     std::pop_heap(_calls.begin(), _calls.end(), CallLater{});
-    due.push_back(std::move(_calls.back()));
+    _dueNow.push_back(std::move(_calls.back()));
     _calls.pop_back();
   }
-  for (auto& c : due) {
-    if (c->cancelled || !c->owner) continue;
+  for (std::size_t i = 0; i < _dueNow.size(); ++i) {
+    std::shared_ptr<Call> c = _dueNow[i];
+    if (c->cancelled || !c->owner || c->owner->destroyRequested()) continue;
     if (c->repeat > 0) {
       // Repeat first, so the call can cancel itself.
       c->due = std::max(c->due + c->repeat, now + 1e-6);
@@ -204,8 +234,17 @@ void Scheduler::RunDueCalls() {
       _calls.push_back(c);
       std::push_heap(_calls.begin(), _calls.end(), CallLater{});
     }
-    if (c->fn) c->fn();
+    if (c->fn) {
+      try {
+        c->fn();
+      } catch (const std::exception& e) {
+        Log::Error("delayed call '", c->name, "' failed: ", e.what());
+      } catch (...) {
+        Log::Error("delayed call '", c->name, "' failed");
+      }
+    }
   }
+  _dueNow.clear();
   // Drop cancelled calls now and then so the heap stays small.
   if (_calls.size() > 64) {
     std::size_t cancelled = _calls.size() - pendingCallCount();
@@ -217,15 +256,12 @@ void Scheduler::RunDueCalls() {
 }
 
 void Scheduler::Clear() {
-  for (auto& s : _routines) {
-    if (s->handle && !s->running) {
-      s->handle.destroy();
-      s->handle = nullptr;
-    }
-    s->done = true;
+  for (std::size_t i = 0; i < _routines.size(); ++i) {
+    if (!_routines[i]->running) Release(*_routines[i]);
   }
   _routines.clear();
   _calls.clear();
+  _dueNow.clear();
 }
 
 }  // namespace engine

@@ -82,13 +82,15 @@ class RoutineHandle {
  public:
   RoutineHandle() = default;
   bool running() const;
-  explicit operator bool() const { return !_state.expired(); }
+  // Set once a routine was started through it; stopping or finishing keeps it set.
+  explicit operator bool() const { return _set; }
   void Stop() const;
 
  private:
   friend class Scheduler;
-  explicit RoutineHandle(std::weak_ptr<RoutineState> s) : _state(std::move(s)) {}
+  explicit RoutineHandle(std::weak_ptr<RoutineState> s) : _state(std::move(s)), _set(!_state.expired()) {}
   std::weak_ptr<RoutineState> _state;
+  bool _set = false;
 };
 
 }  // namespace engine

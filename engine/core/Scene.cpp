@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 
 namespace engine {
 
@@ -66,10 +67,13 @@ void Scene::OnComponentAttached(Component* c) {
 void Scene::AwakeComponent(Component* c) {
   if (c->_awoken || c->_destroyed) return;
   c->_awoken = true;
-  c->Awake();
+  Guarded(*c, "Awake", [c] { c->Awake(); });
   if (c->_destroyed || !c->_enabled || !c->gameObject().activeInHierarchy()) return;
-  c->_onEnableCalled = true;
-  c->OnEnable();
+  // Awake may have enabled it already (SetEnabled): one OnEnable per enabling.
+  if (!c->_onEnableCalled) {
+    c->_onEnableCalled = true;
+    Guarded(*c, "OnEnable", [c] { c->OnEnable(); });
+  }
   if (!c->_started && !c->_startQueued) {
     c->_startQueued = true;
     _startQueue.push_back(c);
@@ -100,7 +104,7 @@ void Scene::OnActivated(GameObject& go) {
       AwakeComponent(c);
     } else if (c->_enabled && !c->_onEnableCalled) {
       c->_onEnableCalled = true;
-      c->OnEnable();
+      Guarded(*c, "OnEnable", [c] { c->OnEnable(); });
       if (!c->_started && !c->_startQueued) {
         c->_startQueued = true;
         _startQueue.push_back(c);
@@ -115,7 +119,7 @@ void Scene::OnDeactivated(GameObject& go) {
     Component* c = go._components[k].get();
     if (c->_onEnableCalled) {
       c->_onEnableCalled = false;
-      c->OnDisable();
+      Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
     }
     _engine.scheduler().StopAllOf(c);
   }
@@ -131,7 +135,7 @@ void Scene::RunStarts() {
       if (c->_destroyed || c->_started || !c->alive()) continue;
       if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
       c->_started = true;
-      c->Start();
+      Guarded(*c, "Start", [c] { c->Start(); });
     }
   }
 }
@@ -140,7 +144,7 @@ void Scene::RunFixedUpdate() {
   const std::size_t n = _components.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) c->FixedUpdate();
+    if (c && c->_started && c->isActiveAndEnabled()) Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
   }
 }
 
@@ -148,7 +152,7 @@ void Scene::RunUpdate() {
   const std::size_t n = _components.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) c->Update();
+    if (c && c->_started && c->isActiveAndEnabled()) Guarded(*c, "Update", [c] { c->Update(); });
   }
 }
 
@@ -156,12 +160,16 @@ void Scene::RunLateUpdate() {
   const std::size_t n = _components.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c && c->_started && c->isActiveAndEnabled()) Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
   }
 }
 
 void Scene::RequestDestroy(GameObject* go, double delay) {
   if (!go || go->_destroyRequested) return;
+  if (&go->scene() != this) {
+    go->scene().RequestDestroy(go, delay);  // it moved to another scene meanwhile
+    return;
+  }
   if (delay > 0) {
     _timedDestroys.push_back({_engine.time().time + delay, Ref<GameObject>(go)});
     return;
@@ -174,16 +182,17 @@ void Scene::RequestDestroy(GameObject* go, double delay) {
 void Scene::TearDown(Component* c) {
   if (c->_onEnableCalled) {
     c->_onEnableCalled = false;
-    c->OnDisable();
+    Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
   }
-  if (c->_awoken) c->OnDestroy();
+  if (c->_awoken) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
   c->_destroyed = true;
   _engine.scheduler().ForgetOwner(c);
 }
 
 void Scene::RequestDestroy(Component* c) {
-  if (!c || c->_destroyed) return;
-  TearDown(c);
+  if (!c || c->_destroyed || c->_destroyRequested) return;
+  // Like objects, a component goes at the end of the frame; it gets no more handlers.
+  c->_destroyRequested = true;
   _destroyPending = true;
 }
 
@@ -198,6 +207,10 @@ void Scene::FlushDestroyed(double now) {
   // Destroy handlers may ask for more destruction: repeat until quiet.
   for (int pass = 0; pass < 16 && _destroyPending; ++pass) {
     _destroyPending = false;
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+      Component* c = _components[i];
+      if (c && c->_destroyRequested && !c->_destroyed) TearDown(c);
+    }
     std::vector<GameObject*> dying;
     for (auto& go : _objects) {
       if (go->_destroyRequested) dying.push_back(go.get());
@@ -216,7 +229,7 @@ void Scene::FlushDestroyed(double now) {
       go->MarkDead();
     }
     // Components removed one by one (Destroy(component)) and those of dead objects.
-    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_components, [](Component* c) { return !c || c->_destroyed; });
     std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
     for (auto& go : _objects) {
       if (go->_destroyRequested) continue;
@@ -333,18 +346,33 @@ void Scene::MoveTo(GameObject* root, Scene& other) {
       ++it;
     }
   }
-  auto moveComponents = [&](std::vector<Component*>& from, std::vector<Component*>& to) {
-    for (auto it = from.begin(); it != from.end();) {
-      if (inGroup(&(*it)->gameObject())) {
-        to.push_back(*it);
-        it = from.erase(it);
-      } else {
-        ++it;
-      }
+  // The handler list may be running right now (persisting from Update): the
+  // moved entries become holes, swept at the end of the frame.
+  for (Component*& c : _components) {
+    if (c && inGroup(&c->gameObject())) {
+      other._components.push_back(c);
+      c = nullptr;
     }
-  };
-  moveComponents(_components, other._components);
-  moveComponents(_startQueue, other._startQueue);
+  }
+  _destroyPending = true;  // sweeps the holes
+  for (auto it = _startQueue.begin(); it != _startQueue.end();) {
+    if (inGroup(&(*it)->gameObject())) {
+      other._startQueue.push_back(*it);
+      it = _startQueue.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Timed destroys follow their object.
+  for (auto it = _timedDestroys.begin(); it != _timedDestroys.end();) {
+    GameObject* t = it->target.get();
+    if (t && inGroup(t)) {
+      other._timedDestroys.push_back(*it);
+      it = _timedDestroys.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void Destroy(GameObject* go, double delaySeconds) {

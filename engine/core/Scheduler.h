@@ -57,6 +57,7 @@ class Scheduler {
 
  private:
   bool WaitOver(const RoutineState& s) const;
+  static void Release(RoutineState& s);  // destroys the frame
   void ResumeOne(const std::shared_ptr<RoutineState>& s);
 
   struct Call {
@@ -72,6 +73,7 @@ class Scheduler {
   Engine& _engine;
   std::vector<std::shared_ptr<RoutineState>> _routines;
   std::vector<std::shared_ptr<Call>> _calls;  // min-heap on (due, seq)
+  std::vector<std::shared_ptr<Call>> _dueNow;  // the batch RunDueCalls is running
   std::uint64_t _seq = 0;
   bool _resuming = false;
 };

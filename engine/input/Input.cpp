@@ -12,13 +12,16 @@ void InputState::BeginFrame() {
   _prevHeld = _held;
   _axes.clear();
   _held.clear();
-  for (auto& [k, v] : _axisOverrides) _axes[k] = v;
+  // Sources first, then overrides on top: they add like any other source, so a
+  // released scripted button never drops another source's hold.
+  _polling = true;
+  auto sources = _sources;  // a source may remove itself while polling
+  for (InputSource* s : sources) s->Poll(*this);
+  _polling = false;
+  for (auto& [k, v] : _axisOverrides) AddAxis(k, v);
   for (auto& [k, v] : _buttonOverrides) {
     if (v) _held[k] = true;
   }
-  _polling = true;
-  for (InputSource* s : _sources) s->Poll(*this);
-  _polling = false;
 }
 
 void InputState::AddAxis(std::string_view name, float value) {
@@ -32,19 +35,16 @@ void InputState::HoldButton(std::string_view name) { _held[std::string(name)] = 
 
 void InputState::SetAxisOverride(std::string_view name, float value) {
   _axisOverrides[std::string(name)] = value;
-  _axes[std::string(name)] = value;
+  // Between frames a test may read it at once; while polling it joins at the end of the poll.
+  if (!_polling) {
+    _axes.erase(std::string(name));
+    AddAxis(name, value);
+  }
 }
 
 void InputState::SetButtonOverride(std::string_view name, bool held) {
+  // Shows from the next frame (or the end of this poll), so that frame sees a press as new.
   _buttonOverrides[std::string(name)] = held;
-  // Between frames the change shows from the next frame, so that frame sees
-  // the press as new; a source polling now changes this frame.
-  if (!_polling) return;
-  if (held) {
-    _held[std::string(name)] = true;
-  } else {
-    _held.erase(std::string(name));
-  }
 }
 
 void InputState::ClearOverrides() {

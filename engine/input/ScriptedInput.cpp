@@ -94,7 +94,8 @@ void ScriptedInput::SetPressHandler(PressHandler h) { Handler() = std::move(h); 
 void ScriptedInput::Poll(InputState& state) {
   for (auto& name : _taps) state.SetButtonOverride(name, false);
   _taps.clear();
-  const double now = Time::time();
+  // Unscaled: a script must be able to close a pop-up that paused the game.
+  const double now = Time::unscaledTime();
   while (_next < _entries.size() && _entries[_next].time <= now + 1e-9) {
     const ScriptEntry& e = _entries[_next++];
     switch (e.kind) {

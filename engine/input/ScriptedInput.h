@@ -1,5 +1,7 @@
 #pragma once
-// Replays a plain-text input timeline against game time. One entry a line:
+// Replays a plain-text input timeline. Times are seconds of play since start-up
+// on the unscaled clock (the same as game time while the game is not paused),
+// so a script goes on through pauses. One entry a line:
 //   <seconds> axis <Name> <value>      hold an axis value until changed
 //   <seconds> button <Name> down|up    hold or release a button
 //   <seconds> tap <Name>               hold a button for one frame

@@ -74,6 +74,8 @@ TEST(Prefs, NumberTextIsTheSameUnderAnyLocale) {
   EXPECT_FALSE(ParseNumber("").has_value());
   EXPECT_FALSE(ParseNumber("1.5x").has_value());
   EXPECT_EQ(ParseInteger("85"), 85);
+  EXPECT_FALSE(ParseInteger("+-5").has_value());
+  EXPECT_FALSE(ParseNumber("+-5").has_value());
   const fs::path file = PrefsFile("locale");
   {
     PreferenceStore p(file);

@@ -169,6 +169,39 @@ TEST(PlayerMovement, ClimbsAStepWalkingForwardButNotStrafingNorAWall) {
   }
 }
 
+TEST(PlayerMovement, JumpWithForwardInputLeansFifteenDegreesForward) {
+  PlayerWorld w({.lever = false});
+  w.Run(0.5);
+  w.Axis("Vertical", 1);
+  w.Run(1.0);
+  w.Button("Jump", true);
+  while (!w.rig.controller->IsPlayerJumping()) w.eng.RunFrames(1);
+  w.Button("Jump", false);
+  w.eng.RunFrames(3);
+  ASSERT_FALSE(w.rig.controller->IsGrounded());
+  // No steering in the air: the forward speed is the walk plus the jump's lean.
+  const float takeOff = std::sqrt(0.65f * 75.0f * 9.81f / frostrail::kPlayerMass);
+  EXPECT_NEAR(w.rig.body->velocity().z, 2.75f + takeOff * std::sin(glm::radians(15.0f)), 0.05f);
+  EXPECT_NEAR(w.rig.body->velocity().x, 0.0f, 0.01f);
+}
+
+TEST(PlayerMovement, StepOffToOneSideIsFoundByTheAngledRays) {
+  // A block that the straight-ahead ray never meets, only the one turned 45 degrees to its side.
+  for (float side : {1.0f, -1.0f}) {
+    PlayerWorld w({.lever = false, .extra = [side](engine::Scene& s) {
+                     playertest::Box(s, "SideStep", {0.14f * side, 0.1f, 1.0f}, {0.12f, 0.2f, 0.2f});
+                   }});
+    w.Run(0.3);
+    w.Axis("Vertical", 1);
+    bool climbed = false;
+    for (int i = 0; i < 120 && !climbed; ++i) {
+      w.eng.RunFrames(1);
+      climbed = w.rig.controller->IsPlayerClimbingStep();
+    }
+    EXPECT_TRUE(climbed) << "side " << side;
+  }
+}
+
 struct PitchCase {
   float mouseY;
   int frames;
