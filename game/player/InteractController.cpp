@@ -42,7 +42,10 @@ void InteractController::Update() {
   GameObject* reported = CastRay();
   // What the button would use glows, so the player sees it among the props.
   Highlight(reported && _promptButtonShown ? reported : nullptr);
-  if (reported && engine::Input::GetButtonDown(engine::input_names::kInteract)) Interact(*reported);
+  // The button is only there while the object can be used; a key or pad button
+  // must not use what the prompt refused (doors answer for themselves).
+  const bool usable = reported && (_promptButtonShown || reported->GetComponent<DoorManaging>());
+  if (usable && engine::Input::GetButtonDown(engine::input_names::kInteract)) Interact(*reported);
 }
 
 void InteractController::OnDisable() { Highlight(nullptr); }

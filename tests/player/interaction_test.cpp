@@ -63,6 +63,9 @@ TEST(Interaction, PromptFollowsTheSituation) {
     EXPECT_EQ(p.button, c.expected.button) << c.name;
     EXPECT_EQ(p.dot, c.expected.dot) << c.name;
     EXPECT_EQ(p.hint, c.expected.hint) << c.name;
+    // The interact key uses only what the button would: no button, no use.
+    w.Tap("Interact");
+    EXPECT_EQ(w.lever->uses, c.expected.button ? 1 : 0) << c.name;
   }
 }
 
