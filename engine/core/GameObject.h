@@ -128,7 +128,6 @@ class GameObject : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyRequested = false;
-  bool _everActive = false;  // handlers wait until the object is first active
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
   std::vector<Cloner> _cloners;

@@ -19,7 +19,6 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     parent->_children.push_back(&raw->_transform);
     raw->_activeInHierarchy = parent->gameObject().activeInHierarchy();
   }
-  raw->_everActive = raw->_activeInHierarchy;
   _objects.push_back(std::move(go));
   return raw;
 }
@@ -89,13 +88,11 @@ void Scene::EndBuild() {
   for (auto& go : _objects) built.push_back(go.get());
   for (GameObject* go : built) {
     if (!go->activeInHierarchy()) continue;
-    go->_everActive = true;
     for (std::size_t k = 0; k < go->_components.size(); ++k) AwakeComponent(go->_components[k].get());
   }
 }
 
 void Scene::OnActivated(GameObject& go) {
-  go._everActive = true;
   if (_building) return;
   for (std::size_t k = 0; k < go._components.size(); ++k) {
     Component* c = go._components[k].get();
@@ -249,7 +246,6 @@ void Scene::FlushDestroyed(double now) {
 }
 
 void Scene::DestroyAll() {
-  _unloading = true;
   for (auto& go : _objects) RequestDestroy(go.get(), 0);
   _timedDestroys.clear();
   FlushDestroyed(0);
@@ -318,7 +314,6 @@ GameObject* Scene::CloneAndAwake(const GameObject& original, Transform* parent, 
   if (!_building) {
     for (GameObject* go : made) {
       if (!go->activeInHierarchy()) continue;
-      go->_everActive = true;
       for (std::size_t k = 0; k < go->_components.size(); ++k) AwakeComponent(go->_components[k].get());
     }
   }

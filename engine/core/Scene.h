@@ -88,7 +88,6 @@ class Scene {
   Engine& _engine;
   std::string _name;
   bool _building = false;
-  bool _unloading = false;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;   // creation order, for handler runs
   std::vector<Component*> _startQueue;
