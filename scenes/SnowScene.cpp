@@ -32,7 +32,7 @@
 #include "game/director/GameplayManager.h"
 #include "game/player/FoostepsChangerZone.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
-#include "game/player/PlayerRig.h"
+#include "scenes/snow/PlayerRig.h"
 #include "game/player/PlayerSafeZoneDetector.h"
 #endif
 #ifdef FROSTRAIL_HAS_DESTRUCTION

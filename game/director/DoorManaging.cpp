@@ -1,7 +1,7 @@
 #include "game/director/DoorManaging.h"
 
 #include "engine/core/GameObject.h"
-#include "game/player/SimpleInteractable.h"
+#include "game/common/SimpleInteractable.h"
 
 namespace frostrail {
 

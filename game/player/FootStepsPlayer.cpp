@@ -6,7 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
-#include "game/player/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/player/PlayerMoveController.h"
 
 namespace frostrail {

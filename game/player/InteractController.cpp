@@ -13,9 +13,9 @@
 #include "engine/ui/UIText.h"
 #include "game/director/DoorManaging.h"
 #include "game/director/GameplayManager.h"
-#include "game/player/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/player/MobileRigBtnsRefs.h"
-#include "game/player/SimpleInteractable.h"
+#include "game/common/SimpleInteractable.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
 
 namespace frostrail {

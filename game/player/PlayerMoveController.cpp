@@ -18,7 +18,7 @@
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/menus/SettingsPopUpManager.h"
 #include "game/player/FootStepsPlayer.h"
-#include "game/player/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/player/PlayerStatsController.h"
 
 namespace frostrail {

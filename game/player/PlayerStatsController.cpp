@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UISlider.h"
-#include "game/player/GameLog.h"
+#include "game/common/GameLog.h"
 #include "game/player/PlayerMoveController.h"
 
 namespace frostrail {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/core/Singleton.h"
-#include "game/player/GameLog.h"
+#include "game/common/GameLog.h"
 
 namespace frostrail {
 

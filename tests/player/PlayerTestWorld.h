@@ -14,9 +14,9 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "game/director/GameplayManager.h"
-#include "game/player/GameLog.h"
-#include "game/player/PlayerRig.h"
-#include "game/player/SimpleInteractable.h"
+#include "game/common/GameLog.h"
+#include "scenes/snow/PlayerRig.h"
+#include "game/common/SimpleInteractable.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
 
 namespace playertest {

@@ -1,4 +1,4 @@
-#include "game/player/SimpleInteractable.h"
+#include "game/common/SimpleInteractable.h"
 
 #include "engine/core/GameObject.h"
 

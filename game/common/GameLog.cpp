@@ -1,4 +1,4 @@
-#include "game/player/GameLog.h"
+#include "game/common/GameLog.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/player/PlayerRig.h"
+#include "scenes/snow/PlayerRig.h"
 
 #include <cmath>
 
