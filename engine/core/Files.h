@@ -2,6 +2,7 @@
 // The persistent data folder ($XDG_DATA_HOME/frostrail unless overridden).
 // Names come from the game and from outside documents, so every name is
 // checked to stay inside the folder. Writes replace files atomically.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,7 +12,13 @@ namespace engine {
 
 // Temp file in the same folder, fsync, rename over, fsync the folder.
 bool AtomicWriteFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// Reads a regular file of at most maxBytes. A folder, a device, a pipe or a
+// larger file reads as nothing (with the reason in *error), so a damaged or
+// hostile file can never take unbounded time or memory.
+inline constexpr std::size_t kDefaultReadLimit = 16u << 20;
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::size_t maxBytes = kDefaultReadLimit,
+                                         std::string* error = nullptr);
 
 // Default data folder from the environment (XDG_DATA_HOME, then HOME).
 std::filesystem::path DefaultDataFolder();

@@ -62,3 +62,32 @@ TEST(DataFolder, DefaultFollowsXdgDataHome) {
   if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
 }
+
+TEST(ReadWholeFile, OnlyRegularFilesWithinTheLimitAreRead) {
+  const fs::path root = coretest::TempDir("files-read");
+  fs::create_directories(root / "folder");
+  ASSERT_TRUE(AtomicWriteFile(root / "small", "12345"));
+  ASSERT_TRUE(AtomicWriteFile(root / "empty", ""));
+  ASSERT_TRUE(AtomicWriteFile(root / "big", std::string(70000, 'x')));
+  struct Case {
+    fs::path path;
+    std::size_t limit;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {root / "small", 5, std::string("12345")},
+      {root / "small", 4, std::nullopt},
+      {root / "empty", 0, std::string()},
+      {root / "big", 70000, std::string(70000, 'x')},
+      {root / "big", 69999, std::nullopt},
+      {root / "folder", 1000, std::nullopt},
+      {root / "missing", 1000, std::nullopt},
+      {"/dev/zero", 1000, std::nullopt},
+      {"/dev/null", 1000, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto got = ReadWholeFile(c.path, c.limit, &error);
+    EXPECT_EQ(got, c.expected) << c.path << " limit " << c.limit;
+    EXPECT_EQ(error.empty(), c.expected.has_value()) << c.path << ": " << error;
+  }
+}
