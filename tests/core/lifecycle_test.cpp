@@ -9,7 +9,7 @@ using coretest::Recorder;
 
 TEST(Lifecycle, CreationHandlersOfTheWholeSceneRunBeforeAnyFirstFrameHandler) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   coretest::LoadScene(eng, [&](Scene& s) {
     s.CreateObject("A")->AddComponent<Recorder>(&j);
     s.CreateObject("B")->AddComponent<Recorder>(&j);
@@ -29,7 +29,7 @@ TEST(Lifecycle, BuilderFieldsAreSetBeforeCreationHandlers) {
     int seenInAwake = -1;
     void Awake() override { seenInAwake = field; }
   };
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Reads* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     r = s.CreateObject("R")->AddComponent<Reads>();
@@ -52,7 +52,7 @@ TEST(Lifecycle, ObjectCreatedAtRunTimeAwakesAtOnceAndStartsNextFrameBeforeItsFir
     }
   };
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Spawner* sp = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     sp = s.CreateObject("S")->AddComponent<Spawner>();
@@ -67,7 +67,7 @@ TEST(Lifecycle, ObjectCreatedAtRunTimeAwakesAtOnceAndStartsNextFrameBeforeItsFir
 
 TEST(Lifecycle, InactiveObjectWaitsUntilFirstActivated) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* go = nullptr;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
@@ -92,7 +92,7 @@ TEST(Lifecycle, InactiveObjectWaitsUntilFirstActivated) {
 
 TEST(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject *parent = nullptr, *child = nullptr;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
@@ -115,7 +115,7 @@ TEST(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
 
 TEST(Lifecycle, DisabledComponentGetsNoHandlersAndStartsWhenEnabled) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     r = s.CreateObject("D")->AddComponent<Recorder>(&j);
@@ -140,7 +140,7 @@ class FixedSteps : public ::testing::TestWithParam<FixedCase> {};
 TEST_P(FixedSteps, FollowGameTimeInStepsOfTwentyMilliseconds) {
   const FixedCase c = GetParam();
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { r = s.CreateObject("F")->AddComponent<Recorder>(&j); });
   eng.RunFrames(1, c.frameDt);  // the first frame has no elapsed time
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, FixedSteps,
 
 TEST(Lifecycle, TimeScaleZeroStopsGameTimeAndFixedStepsButNotRealTime) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { r = s.CreateObject("F")->AddComponent<Recorder>(&j); });
   eng.RunSeconds(1.0);
@@ -182,7 +182,7 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
     }
   };
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* victim = nullptr;
   Killer* k = nullptr;
   Ref<Recorder> victimComponent;
@@ -213,7 +213,7 @@ TEST(Lifecycle, AnObjectDestroyedByADestroyHandlerGetsItsOwnHandlers) {
     }
   };
   Journal j;
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* first = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     first = s.CreateObject("First");
@@ -230,7 +230,7 @@ TEST(Lifecycle, AnObjectDestroyedByADestroyHandlerGetsItsOwnHandlers) {
 }
 
 TEST(Lifecycle, DestroyWithDelayWaitsGameTime) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* go = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { go = s.CreateObject("Later"); });
   Ref<GameObject> h(go);
@@ -244,7 +244,7 @@ TEST(Lifecycle, DestroyWithDelayWaitsGameTime) {
 TEST(Lifecycle, GetComponentFindsSubclasses) {
   struct Base : Component {};
   struct Derived : Base {};
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* go = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     go = s.CreateObject("G");
@@ -263,7 +263,7 @@ TEST(Lifecycle, InstantiateCopiesComponentsAndRemapsInternalReferences) {
     void RemapReferences(const CloneMap& m) override { part = m.Remap(part); }
   };
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* tmpl = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     tmpl = s.CreateObject("Rocket");
@@ -302,7 +302,7 @@ struct Service : Component {
 }  // namespace
 
 TEST(Lifecycle, SingleInstanceRules) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   First *f1 = nullptr, *f2 = nullptr;
   Last *l1 = nullptr, *l2 = nullptr;
   Service* s1 = nullptr;
@@ -339,7 +339,7 @@ TEST(Lifecycle, ApplicationPauseAndFocusReachActiveComponents) {
     void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
     void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
   };
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Watch* w = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { w = s.CreateObject("W")->AddComponent<Watch>(); });
   eng.SetApplicationFocus(false);

@@ -63,7 +63,7 @@ class Runner : public Component {
 };
 
 struct Fixture {
-  Engine eng{coretest::MemoryOptions()};
+  testsupport::TestEngine eng;
   Runner* r = nullptr;
   Fixture() {
     coretest::LoadScene(eng, [this](Scene& s) { r = s.CreateObject("R")->AddComponent<Runner>(); });

@@ -12,7 +12,7 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
 }
 
 struct Rig {
-  Engine eng{coretest::MemoryOptions()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   Rig() { scene = &coretest::LoadScene(eng, [](Scene&) {}); }
   GameObject* Make(const char* n, GameObject* parent = nullptr) {

@@ -13,7 +13,7 @@ namespace {
 
 class DestructionTest : public ::testing::Test {
  protected:
-  DestructionTest() : eng(coretest::MemoryOptions()) {}
+  DestructionTest() = default;
   void Build(bool withGround) {
     coretest::LoadScene(eng, [this, withGround](Scene& s) {
       if (withGround) {
@@ -31,7 +31,7 @@ class DestructionTest : public ::testing::Test {
     });
     eng.RunFrames(1);
   }
-  Engine eng;
+  testsupport::TestEngine eng;
   GameObject* pillar = nullptr;
   Destructible* d = nullptr;
 };

@@ -33,7 +33,7 @@ std::vector<Vec3> Circle(float radius, int n) {
 
 class RailTest : public ::testing::Test {
  protected:
-  RailTest() : eng(coretest::MemoryOptions()) {}
+  RailTest() = default;
 
   RouteSpline* AddRoute(Scene& s, const std::string& name, std::vector<Vec3> pts) {
     auto* r = s.CreateObject(name)->AddComponent<RouteSpline>();
@@ -52,7 +52,7 @@ class RailTest : public ::testing::Test {
     });
   }
 
-  Engine eng;
+  testsupport::TestEngine eng;
   RouteSpline* main = nullptr;
   Locomotive* train = nullptr;
 };

@@ -27,7 +27,7 @@ class PoseRecorder : public Component {
 
 class FeedbackTest : public ::testing::Test {
  protected:
-  FeedbackTest() : eng(coretest::MemoryOptions()) {}
+  FeedbackTest() = default;
   void SetUp() override {
     coretest::LoadScene(eng, [this](Scene& s) {
       camera = s.CreateObject("Camera");
@@ -36,7 +36,7 @@ class FeedbackTest : public ::testing::Test {
     });
     eng.RunFrames(1);
   }
-  Engine eng;
+  testsupport::TestEngine eng;
   GameObject* camera = nullptr;
   FeedbackPlayer* player = nullptr;
 };

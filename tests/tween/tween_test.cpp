@@ -16,14 +16,14 @@ constexpr float kEps = 1e-4f;
 
 class TweenTest : public ::testing::Test {
  protected:
-  TweenTest() : eng(coretest::MemoryOptions()) {}
+  TweenTest() = default;
   void SetUp() override {
     coretest::LoadScene(eng, [this](Scene& s) { obj = s.CreateObject("Box"); });
     eng.RunFrames(1);
   }
   Transform& tr() { return obj->transform(); }
 
-  Engine eng;
+  testsupport::TestEngine eng;
   GameObject* obj = nullptr;
 };
 
