@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -198,5 +199,22 @@ bool DataFolder::Delete(std::string_view name) const {
   std::error_code ec;
   return fs::remove(*p, ec);
 }
+
+// Facade on the current engine's data folder.
+namespace {
+const DataFolder* F() {
+  Engine* e = Engine::Current();
+  return e ? &e->files() : nullptr;
+}
+}  // namespace
+
+const std::filesystem::path& Files::persistentDataPath() {
+  static const std::filesystem::path none;
+  return F() ? F()->root() : none;
+}
+bool Files::Exists(std::string_view n) { return F() && F()->Exists(n); }
+std::optional<std::string> Files::Read(std::string_view n) { return F() ? F()->Read(n) : std::nullopt; }
+bool Files::Write(std::string_view n, std::string_view d) { return F() && F()->Write(n, d); }
+bool Files::Delete(std::string_view n) { return F() && F()->Delete(n); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -188,5 +189,25 @@ void PreferenceStore::ToJson(nlohmann::json& out) const {
     std::visit([&](auto& x) { out[k] = x; }, v);
   }
 }
+
+// Facade on the current engine's store.
+namespace {
+PreferenceStore& P() {
+  static PreferenceStore memoryOnly;
+  Engine* e = Engine::Current();
+  return e ? e->prefs() : memoryOnly;
+}
+}  // namespace
+
+int Prefs::GetInt(std::string_view k, int d) { return P().GetInt(k, d); }
+float Prefs::GetFloat(std::string_view k, float d) { return P().GetFloat(k, d); }
+std::string Prefs::GetString(std::string_view k, std::string_view d) { return P().GetString(k, d); }
+void Prefs::SetInt(std::string_view k, int v) { P().SetInt(k, v); }
+void Prefs::SetFloat(std::string_view k, float v) { P().SetFloat(k, v); }
+void Prefs::SetString(std::string_view k, std::string_view v) { P().SetString(k, v); }
+bool Prefs::HasKey(std::string_view k) { return P().HasKey(k); }
+void Prefs::DeleteKey(std::string_view k) { P().DeleteKey(k); }
+void Prefs::DeleteAll() { P().DeleteAll(); }
+void Prefs::Save() { P().Save(); }
 
 }  // namespace engine
