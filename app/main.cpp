@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "app/SceneRegistry.h"
@@ -12,6 +13,9 @@
 #include "app/demo/GameWindow.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "scenes/MapPicture.h"

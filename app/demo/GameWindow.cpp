@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/ScreenFade.h"

@@ -5,30 +5,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Component.h"
-#include "engine/core/Event.h"
-#include "engine/core/Files.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
-#include "engine/core/Routine.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
+// Held by pointer: include their headers where they are used.
+class Clock;
+class ManualClock;
+class DataFolder;
+class PreferenceStore;
 class Scene;
+class SceneManager;
+class Scheduler;
 
 // A system joins the frame at the points below. Order among systems of one
 // phase is their `order()`, then the order they were added.

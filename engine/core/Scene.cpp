@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Guard.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "engine/input/SdlInput.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 

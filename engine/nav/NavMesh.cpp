@@ -10,6 +10,8 @@
 #include <recastnavigation/Recast.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/NavInternal.h"
 #include "engine/physics/Physics.h"
 

@@ -3,8 +3,11 @@
 // events, and answers ray, sphere and sweep queries.
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "engine/tween/Tween.h"
+#include "engine/core/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestScene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

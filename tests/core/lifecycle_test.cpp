@@ -2,6 +2,9 @@
 
 #include "TestScene.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 using namespace engine;
 using coretest::Journal;

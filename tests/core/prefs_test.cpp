@@ -9,6 +9,9 @@
 
 #include "TestScene.h"
 #include "engine/core/Format.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

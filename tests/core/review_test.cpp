@@ -10,6 +10,12 @@
 
 #include "TestScene.h"
 #include "engine/input/Input.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Files.h"
 #include "engine/input/ScriptedInput.h"
 
 using namespace engine;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 using namespace engine;
 

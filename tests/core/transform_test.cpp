@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 

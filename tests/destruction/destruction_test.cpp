@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/destruction/Destructible.h"
 #include "engine/physics/Physics.h"
 #include "tests/core/TestScene.h"

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 
 namespace inputtest {

@@ -8,6 +8,9 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace phystest {
 namespace {

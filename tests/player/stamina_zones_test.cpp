@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/UISlider.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/PlayerSafeZoneDetector.h"

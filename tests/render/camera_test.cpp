@@ -4,6 +4,8 @@
 
 #include "RenderTest.h"
 #include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
 
 using namespace engine;

@@ -4,6 +4,8 @@
 
 #include "RenderTest.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Particles.h"
 
 using namespace engine;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/ScreenFade.h"
 #include "engine/tween/Tween.h"

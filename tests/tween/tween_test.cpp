@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "tests/core/TestScene.h"
 

@@ -1,6 +1,9 @@
 #include "UITest.h"
 
 #include "engine/ui/TouchControls.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace uitest {
 namespace {
