@@ -25,16 +25,16 @@ class Scene;
 class SceneManager;
 class Scheduler;
 
-// A system joins the frame at the points below. Order among systems of one
-// phase is their `order()`, then the order they were added.
+// A system joins the frame at the points below (see Engine::Frame). Its place
+// among the systems of a phase is its entry in Engine's SystemOrder table.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual int order() const { return 0; }
-  virtual void BeginFrame() {}               // before start handlers: input polling
-  virtual void PhysicsStep(double /*dt*/) {}  // after each step's fixed handlers
-  virtual void TweenStep() {}                 // after routines and delayed calls
-  virtual void Render() {}                    // last, after deferred destruction
+  virtual int order() const { return 0; }  // SystemOrder::Default
+  virtual void BeginFrame() {}
+  virtual void PhysicsStep(double /*dt*/) {}
+  virtual void TweenStep() {}
+  virtual void Render() {}
   virtual void EndFrame() {}
   virtual void OnSceneUnloading(Scene&) {}
   virtual void DumpState(nlohmann::json&) const {}
@@ -68,10 +68,28 @@ class Engine {
   DataFolder& files() { return *_files; }
   Rng& random() { return _rng; }
 
-  // One frame, in this order: scene switch, input, start handlers; fixed
-  // steps (fixed handlers, then physics and its contacts, per step); frame
-  // handlers; routines, then due delayed calls; tweens; late handlers;
-  // deferred destruction; preference flush; rendering.
+  // One frame, in this order: scene switch; systems' BeginFrame; start
+  // handlers; fixed steps (each: fixed handlers, then systems' PhysicsStep:
+  // physics and its contacts); frame handlers; routines, then due delayed
+  // calls; systems' TweenStep; late handlers; deferred destruction;
+  // preference flush; systems' Render, then EndFrame.
+  //
+  // Within a phase, systems run by this table (lower first; equal entries in
+  // the order they were added). Each system's order() names its entry.
+  struct SystemOrder {
+    // BeginFrame: the window pumps its events, the UI takes the pointer ones,
+    // then input reads device state. Render: the window draws.
+    static constexpr int Window = -200;     // render/WindowSystem
+    static constexpr int UI = -150;         // ui/UISystem
+    static constexpr int Input = -100;      // input/InputState
+    // PhysicsStep: the world steps and reports contacts before agents move.
+    static constexpr int Physics = -100;    // physics/PhysicsWorld
+    static constexpr int Navigation = -50;  // nav/NavMeshSystem
+    // TweenStep: tweens and camera blends, in the order they were added.
+    static constexpr int Default = 0;       // tween/TweenSystem, render/CameraSystem, the rest
+    // Last in every phase: hears where sources and the listener ended up.
+    static constexpr int Audio = 200;       // audio/AudioSystem
+  };
   void Frame();
   // Manual clock only: advance by `dt` and run a frame, n times / for a while.
   void RunFrames(int n, double dt = 1.0 / 60.0);
