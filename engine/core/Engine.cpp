@@ -5,7 +5,6 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -145,21 +144,11 @@ void Engine::RunSeconds(double seconds, double dt) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-  for (Scene* s : runningScenes()) {
-    for (std::size_t i = 0; i < s->_components.size(); ++i) {
-      Component* c = s->_components[i];
-      if (c && c->isActiveAndEnabled() && c->_awoken) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-    }
-  }
+  for (Scene* s : runningScenes()) s->RunApplicationPause(paused);
 }
 
 void Engine::SetApplicationFocus(bool focused) {
-  for (Scene* s : runningScenes()) {
-    for (std::size_t i = 0; i < s->_components.size(); ++i) {
-      Component* c = s->_components[i];
-      if (c && c->isActiveAndEnabled() && c->_awoken) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
-    }
-  }
+  for (Scene* s : runningScenes()) s->RunApplicationFocus(focused);
 }
 
 nlohmann::json Engine::Dump() const {

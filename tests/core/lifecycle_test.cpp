@@ -3,6 +3,7 @@
 #include "TestScene.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
@@ -350,4 +351,60 @@ TEST(Lifecycle, ApplicationPauseAndFocusReachActiveComponents) {
   eng.SetApplicationPaused(false);
   eng.SetApplicationFocus(true);
   EXPECT_EQ(w->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+// A start handler that always adds another component, or a destroy handler
+// that always asks for more, must not hang the frame: the chain goes on next
+// frame, and the log says so.
+namespace {
+struct Breeder : Component {
+  int* starts = nullptr;
+  void Start() override {
+    ++*starts;
+    gameObject().AddComponent<Breeder>()->starts = starts;
+  }
+};
+struct Chain : Component {
+  int* destroyed = nullptr;
+  void OnDestroy() override {
+    ++*destroyed;
+    if (*destroyed > 1000) return;  // the engine's own teardown ends here
+    GameObject* next = gameObject().scene().CreateObject("Next");
+    next->AddComponent<Chain>()->destroyed = destroyed;
+    Destroy(next);
+  }
+};
+}  // namespace
+
+TEST(Lifecycle, EndlessHandlerChainsAreCutPerFrameAndLogged) {
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel l, std::string_view m) {
+    if (l == LogLevel::Warning) warnings.emplace_back(m);
+  });
+  int starts = 0, destroyed = 0;
+  {
+    testsupport::TestEngine eng;
+    Scene& s = coretest::LoadScene(eng, [&](Scene& sc) { sc.CreateObject("Root")->AddComponent<Breeder>()->starts = &starts; });
+    eng.RunFrames(1);
+    EXPECT_EQ(starts, 8);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("start handlers"), std::string::npos) << warnings[0];
+    eng.RunFrames(1);
+    EXPECT_EQ(starts, 16);  // the chain goes on, a bounded part per frame
+
+    warnings.clear();
+    GameObject* first = s.CreateObject("First");
+    first->AddComponent<Chain>()->destroyed = &destroyed;
+    Destroy(first);
+    const int startsBefore = starts;
+    eng.RunFrames(1);
+    EXPECT_EQ(destroyed, 16);
+    EXPECT_GE(starts, startsBefore);
+    bool cut = false;
+    for (auto& w : warnings) cut = cut || w.find("destroy handlers") != std::string::npos;
+    EXPECT_TRUE(cut);
+    eng.RunFrames(1);
+    EXPECT_EQ(destroyed, 32);
+  }
+  Log::SetSink(nullptr);
 }
