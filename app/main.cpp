@@ -87,7 +87,12 @@ int main(int argc, char** argv) {
   eo.dataDir = opt.dataDir;
   eo.realClock = !opt.fast;
   if (opt.seed) eo.seed = *opt.seed;
+  eo.lockDataFolder = true;
   engine::Engine eng(eo);
+  if (!eng.dataFolderHolder().empty()) {
+    std::cerr << "frostrail: the data folder is in use by " << eng.dataFolderHolder() << "; one game at a time\n";
+    return 2;
+  }
   auto& input = eng.AddSystem<engine::InputState>();
   if (script) input.AddSource(script.get());
 

@@ -35,9 +35,20 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_opti
   _startClock = _lastClock = _clock->Now();
   std::filesystem::path dir = _options.dataDir.empty() ? DefaultDataFolder() : _options.dataDir;
   _files = std::make_unique<DataFolder>(dir);
+  bool ours = _files->readable();
+  if (ours && _options.lockDataFolder && _files->usable()) {
+    _lock = DataFolderLock::Acquire(_files->root(), &_dataFolderHolder);
+    if (_lock) {
+      RemoveInterruptedWrites(_files->root());
+    } else {
+      Log::Error("the data folder ", _files->root().string(), " is in use by ", _dataFolderHolder);
+      ours = false;
+    }
+  }
   std::filesystem::path prefsFile;
-  if (_options.persistPrefs && _files->usable()) prefsFile = dir / "prefs.json";
+  if (_options.persistPrefs && ours) prefsFile = _files->root() / "prefs.json";
   _prefs = std::make_unique<PreferenceStore>(prefsFile, _options.fsyncPrefs);
+  _prefs->SetReadOnly(!_files->usable());
   _prefs->Load();
   _scheduler = std::make_unique<Scheduler>(*this);
   _scenes = std::make_unique<SceneManager>(*this);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@ namespace engine {
 class Clock;
 class ManualClock;
 class DataFolder;
+class DataFolderLock;
 class PreferenceStore;
 class Scene;
 class SceneManager;
@@ -46,6 +48,9 @@ struct EngineOptions {
   std::uint64_t seed = 0x5EED;
   bool fsyncPrefs = true;
   bool persistPrefs = true;       // false: preferences in memory only
+  // One game per data folder (the app sets it). When another process holds
+  // the folder, dataFolderHolder() names it and nothing is read or saved.
+  bool lockDataFolder = false;
 };
 
 class Engine {
@@ -67,6 +72,8 @@ class Engine {
   PreferenceStore& prefs() { return *_prefs; }
   DataFolder& files() { return *_files; }
   Rng& random() { return _rng; }
+  // Empty, or who holds the data folder (see EngineOptions::lockDataFolder).
+  const std::string& dataFolderHolder() const { return _dataFolderHolder; }
 
   // One frame, in this order: scene switch; systems' BeginFrame; start
   // handlers; fixed steps (each: fixed handlers, then systems' PhysicsStep:
@@ -141,6 +148,8 @@ class Engine {
   TimeState _time;
   Rng _rng;
   std::unique_ptr<DataFolder> _files;
+  std::unique_ptr<DataFolderLock> _lock;
+  std::string _dataFolderHolder;
   std::unique_ptr<PreferenceStore> _prefs;
   std::unique_ptr<Scheduler> _scheduler;
   std::unique_ptr<SceneManager> _scenes;
