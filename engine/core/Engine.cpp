@@ -88,6 +88,10 @@ void Engine::NotifySceneUnloading(Scene& s) {
   for (EngineSystem* sys : SystemsSnapshot()) sys->OnSceneUnloading(s);
 }
 
+void Engine::NotifyComponentDestroyed(const Component& c) {
+  for (EngineSystem* sys : _systemOrder) sys->OnComponentDestroyed(c);
+}
+
 void Engine::FixedSteps() {
   _time.fixedAccumulator += _time.deltaTime;
   const double step = _time.fixedDeltaTime;

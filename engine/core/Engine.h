@@ -19,6 +19,7 @@ namespace engine {
 
 // Held by pointer: include their headers where they are used.
 class Clock;
+class Component;
 class ManualClock;
 class DataFolder;
 class DataFolderLock;
@@ -39,6 +40,8 @@ class EngineSystem {
   virtual void Render() {}
   virtual void EndFrame() {}
   virtual void OnSceneUnloading(Scene&) {}
+  // A component's destroy handlers have run: what a system keeps for it ends.
+  virtual void OnComponentDestroyed(const Component&) {}
   virtual void DumpState(nlohmann::json&) const {}
 };
 
@@ -133,6 +136,7 @@ class Engine {
   // The scenes a frame runs: the persistent one first, then the active one.
   std::vector<Scene*> runningScenes() const;
   void NotifySceneUnloading(Scene& s);
+  void NotifyComponentDestroyed(const Component& c);
 
  private:
   void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> s);

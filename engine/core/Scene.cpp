@@ -204,6 +204,7 @@ void Scene::TearDown(Component* c) {
   if (c->_awoken) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
   c->_destroyed = true;
   _engine.scheduler().ForgetOwner(c);
+  _engine.NotifyComponentDestroyed(*c);
 }
 
 void Scene::RequestDestroy(Component* c) {

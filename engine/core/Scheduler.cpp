@@ -22,7 +22,7 @@ std::shared_ptr<RoutineState> Scheduler::StartChild(Component* owner, Routine r)
   auto s = std::make_shared<RoutineState>();
   s->handle = h;
   s->owner = owner;
-  s->ownerKey = owner;
+  s->ownerId = owner ? owner->instanceId() : 0;
   h.promise().state = s;
   _routines.push_back(s);
   ResumeOne(s);  // first step inside the start call
@@ -53,8 +53,10 @@ void Scheduler::Stop(const RoutineHandle& h) {
 }
 
 void Scheduler::StopAllOf(const Component* owner) {
+  if (!owner) return;
+  const std::uint64_t id = owner->instanceId();
   for (auto& s : _routines) {
-    if (s->ownerKey == owner) s->stopRequested = true;
+    if (s->ownerId == id) s->stopRequested = true;
   }
 }
 
@@ -113,7 +115,7 @@ struct CallLater {
 void Scheduler::Invoke(Component* owner, std::string name, double delay, double repeat, std::function<void()> fn) {
   auto c = std::make_shared<Call>();
   c->owner = owner;
-  c->ownerKey = owner;
+  c->ownerId = owner ? owner->instanceId() : 0;
   c->name = std::move(name);
   c->due = _engine.time().time + std::max(0.0, delay);
   c->repeat = repeat;
@@ -124,17 +126,21 @@ void Scheduler::Invoke(Component* owner, std::string name, double delay, double 
 }
 
 void Scheduler::CancelInvoke(const Component* owner, std::string_view name) {
+  if (!owner) return;
+  const std::uint64_t id = owner->instanceId();
   for (auto* list : {&_calls, &_dueNow}) {
     for (auto& c : *list) {
-      if (c->ownerKey == owner && (name.empty() || c->name == name)) c->cancelled = true;
+      if (c->ownerId == id && (name.empty() || c->name == name)) c->cancelled = true;
     }
   }
 }
 
 bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const {
+  if (!owner) return false;
+  const std::uint64_t id = owner->instanceId();
   for (auto* list : {&_calls, &_dueNow}) {
     for (auto& c : *list) {
-      if (!c->cancelled && c->ownerKey == owner && (name.empty() || c->name == name)) return true;
+      if (!c->cancelled && c->ownerId == id && (name.empty() || c->name == name)) return true;
     }
   }
   return false;
@@ -147,9 +153,11 @@ std::size_t Scheduler::pendingCallCount() const {
 void Scheduler::ForgetOwner(const Component* owner) {
   // The frames go now, while their owner still exists: a routine's locals may
   // touch it as they are destroyed. A running one goes when its step ends.
+  if (!owner) return;
+  const std::uint64_t id = owner->instanceId();
   for (std::size_t i = 0; i < _routines.size(); ++i) {
     auto& s = _routines[i];
-    if (s->ownerKey != owner) continue;
+    if (s->ownerId != id) continue;
     s->stopRequested = true;
     if (!s->running) Release(*s);
   }

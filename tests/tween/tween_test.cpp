@@ -381,3 +381,42 @@ TEST_F(TweenTest, RoutinesAwaitCompletionAndKill) {
 }
 
 }  // namespace
+
+// A tween whose callbacks capture a component must not outlive it, even when
+// its target (here the object the component sat on, or another one) lives on.
+namespace {
+struct Mover : Component {
+  int completed = 0, updates = 0;
+  Tween Go(Transform& what) {
+    return Tweens::Move(what, Vec3(0, 0, 5), 1.0).SetOwner(this).OnUpdate([this] { ++updates; }).OnComplete([this] {
+      ++completed;
+    });
+  }
+};
+}  // namespace
+
+TEST_F(TweenTest, ATweenEndsWithTheComponentItNamesAsOwner) {
+  GameObject* other = eng.scenes().activeScene()->CreateObject("Other");
+  Mover* onSelf = obj->AddComponent<Mover>();
+  Mover* onOther = obj->AddComponent<Mover>();
+  Tween a = onSelf->Go(tr());
+  Tween b = onOther->Go(other->transform());
+  Tween c = Tweens::Move(other->transform(), Vec3(5, 0, 0), 1.0);  // no owner: unaffected
+  eng.RunFrames(10);
+  ASSERT_GT(onOther->updates, 0);
+  Destroy(onSelf);
+  Destroy(onOther);
+  eng.RunFrames(1);
+  EXPECT_FALSE(a.IsActive());
+  EXPECT_FALSE(b.IsActive());
+  EXPECT_TRUE(c.IsActive());
+  // Kill with completion after the owner went calls nothing of it.
+  b.Kill(true);
+  eng.RunSeconds(2);
+  EXPECT_TRUE(c.IsComplete());
+  EXPECT_NEAR(other->transform().position().x, 5.0f, kEps);
+  // An owner already being destroyed gives a tween that never runs.
+  Mover* late = obj->AddComponent<Mover>();
+  Destroy(late);
+  EXPECT_FALSE(late->Go(other->transform()).IsActive());
+}
