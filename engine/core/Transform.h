@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent, with
-// world getters and setters. Every GameObject has exactly one.
+// world getters and setters. Every GameObject has exactly one. The world pose
+// is cached: a local change or a new parent marks it and every descendant's
+// stale, and the next read recomputes it through the parent chain.
 #include <string_view>
 #include <vector>
 
@@ -20,11 +22,11 @@ class Transform {
 
   // Local pose.
   const Vec3& localPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  void SetLocalPosition(const Vec3& p);
   const Quat& localRotation() const { return _localRotation; }
   void SetLocalRotation(const Quat& q);
   const Vec3& localScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  void SetLocalScale(const Vec3& s);
   // Euler angles in [0, 360); reading back returns what was last written.
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& e);
@@ -75,6 +77,9 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void DetachFromParent();
+  // The cached world pose of this transform and all below it is stale.
+  void MarkWorldStale();
+  void RefreshWorld() const;
 
   GameObject* _owner;
   Transform* _parent = nullptr;
@@ -84,6 +89,12 @@ class Transform {
   Vec3 _localScale{1, 1, 1};
   Vec3 _eulerHint{0, 0, 0};
   bool _eulerHintValid = true;
+  // World pose cache. A fresh transform implies fresh ancestors (a refresh
+  // reads the parent's), so a stale one implies stale descendants.
+  mutable bool _worldStale = true;
+  mutable Vec3 _worldPosition{0, 0, 0};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable Vec3 _worldScale{1, 1, 1};
 };
 
 }  // namespace engine
