@@ -100,7 +100,7 @@ bool Greenish(Rgb c) { return c.g > 60 && c.g > c.r * 2 && c.g > c.b * 2; }
 }  // namespace
 
 TEST(Window, DemoSceneShowsSkySnowAndTheHudWhereItIsLaidOut) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowOptions o = Small();
   o.width = 960;
   o.height = 540;
@@ -171,7 +171,7 @@ TEST(Window, DemoSceneShowsSkySnowAndTheHudWhereItIsLaidOut) {
 }
 
 TEST(Window, CullingMaskHighlightEmissionAndCameraShotsChangeThePicture) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
   ASSERT_TRUE(w.ok());
   Stage st = BuildStage(eng);
@@ -208,7 +208,7 @@ TEST(Window, CullingMaskHighlightEmissionAndCameraShotsChangeThePicture) {
 }
 
 TEST(Window, RenderScaleDrawsSmallerButFillsTheWindow) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
   ASSERT_TRUE(w.ok());
   BuildStage(eng);
@@ -228,7 +228,7 @@ TEST(Window, RenderScaleDrawsSmallerButFillsTheWindow) {
 }
 
 TEST(Window, EventsReachListenersAndQuitEndsTheGame) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
   ASSERT_TRUE(w.ok());
   BuildStage(eng);
@@ -257,10 +257,11 @@ TEST(Window, EventsReachListenersAndQuitEndsTheGame) {
 }
 
 TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
-  auto dir = rendertest::TempDir("shot");
+  const testsupport::ScratchDir dirScratch("shot");
+  const auto dir = dirScratch.path();
   auto file = dir / "demo.png";
   {
-    Engine eng(rendertest::Options());
+    testsupport::TestEngine eng;
     demo::RegisterDemoScene(eng.scenes());
     WindowOptions o = Small();
     ASSERT_EQ(demo::RunScreenshot(eng, o, demo::kDemoSceneName, file.string(), 3), 0);
@@ -271,7 +272,7 @@ TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
   EXPECT_EQ(png->height, 360);
   {
     // A folder that cannot be written fails the run instead of claiming success.
-    Engine eng(rendertest::Options());
+    testsupport::TestEngine eng;
     demo::RegisterDemoScene(eng.scenes());
     EXPECT_EQ(demo::RunScreenshot(eng, Small(), demo::kDemoSceneName, (dir / "no/such/dir/x.png").string(), 1), 1);
     EXPECT_EQ(demo::RunScreenshot(eng, Small(), "NoSuchScene", file.string(), 1), 1);
@@ -279,7 +280,7 @@ TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
 }
 
 TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = demo::OpenGameWindow(eng, Small());
   ASSERT_TRUE(w.ok());
   demo::RegisterDemoScene(eng.scenes());
@@ -302,7 +303,7 @@ TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
 }
 
 TEST(Window, AClickIntoTheViewTakesThePointerAndEscGivesItBack) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = demo::OpenGameWindow(eng, Small());
   ASSERT_TRUE(w.ok());
   demo::RegisterDemoScene(eng.scenes());

@@ -13,21 +13,15 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/TestEngine.h"
 
 namespace uitest {
 
 using namespace engine;
 
-inline EngineOptions Options() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-ui-test";
-  o.persistPrefs = false;
-  return o;
-}
-
 class UITest : public ::testing::Test {
  protected:
-  UITest() : eng(Options()) {}
+  UITest() = default;
 
   Scene& Load(std::function<void(Scene&)> build) {
     eng.scenes().Register("UI", [build](Scene& s) {
@@ -61,7 +55,7 @@ class UITest : public ::testing::Test {
     return b;
   }
 
-  Engine eng;
+  testsupport::TestEngine eng;
   UISystem* ui = nullptr;
 };
 
