@@ -40,9 +40,13 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_opti
     _lock = DataFolderLock::Acquire(_files->root(), &_dataFolderHolder);
     if (_lock) {
       RemoveInterruptedWrites(_files->root());
-    } else {
+    } else if (!_dataFolderHolder.empty()) {
       Log::Error("the data folder ", _files->root().string(), " is in use by ", _dataFolderHolder);
       ours = false;
+    } else {
+      // A folder that cannot be locked (some network mounts) is still played on.
+      Log::Warning("the data folder ", _files->root().string(),
+                   " could not be locked; two games on it would overwrite each other");
     }
   }
   std::filesystem::path prefsFile;

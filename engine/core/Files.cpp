@@ -224,24 +224,23 @@ fs::path DefaultDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share")
 fs::path DefaultConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const fs::path& dir, std::string* holder) {
+  if (holder) holder->clear();
   const fs::path file = dir / ".lock";
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    if (holder) *holder = "cannot open " + file.string() + ": " + std::strerror(errno);
+    Log::Warning("cannot open ", file.string(), ": ", std::strerror(errno));
     return nullptr;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int e = errno;
-    if (holder) {
+    if (e != EWOULDBLOCK) {
+      Log::Warning("cannot lock ", file.string(), ": ", std::strerror(e));
+    } else if (holder) {
       char buf[32] = {};
       ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
       std::string pid = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
       while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
-      if (e == EWOULDBLOCK) {
-        *holder = pid.empty() ? std::string("another process") : "process " + pid;
-      } else {
-        *holder = std::string("cannot lock ") + file.string() + ": " + std::strerror(e);
-      }
+      *holder = pid.empty() ? std::string("another process") : "process " + pid;
     }
     ::close(fd);
     return nullptr;

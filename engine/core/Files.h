@@ -43,8 +43,8 @@ std::filesystem::path DefaultConfigFolder();
 // held while the object lives and released by the kernel if the process dies.
 class DataFolderLock {
  public:
-  // Nothing when another process holds it; *holder then names it
-  // ("process 1234") or says why the lock could not be taken.
+  // Nothing when another process holds it (*holder then names it: "process
+  // 1234") or when the folder cannot be locked at all (*holder empty, logged).
   static std::unique_ptr<DataFolderLock> Acquire(const std::filesystem::path& dir, std::string* holder);
   ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;
