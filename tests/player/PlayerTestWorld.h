@@ -121,7 +121,7 @@ class PlayerWorld {
     return false;
   }
 
-  engine::Engine eng;
+  testsupport::TestEngine eng;
   HeldButtons buttons;
   frostrail::PlayerRig rig;
   frostrail::GameplayManager* director = nullptr;
