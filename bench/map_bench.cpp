@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
-#include "scenes/MapPicture.h"
+#include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
 static void BM_LoadMapData(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "MapTestSupport.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 using maptest::Map;
 using maptest::MapCopy;
