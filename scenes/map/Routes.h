@@ -2,6 +2,7 @@
 // The rail network as data: routes sampled along their curves with the
 // height of their bed, junctions with their links and levers, the bridge,
 // the train's start points, and an index of the beds for the ground.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,18 +82,23 @@ class RouteSet {
  public:
   std::vector<Route> routes;
   float gauge = 1.5f, railHeight = 0.35f;
-  // Nearest bed sample (off the bridge) within `maxDist`; false when none.
+  // Nearest bed segment (off the bridge) closer than `maxDist`; false when none.
+  // The ground bake asks this for every grid sample, so it reads a flat grid of
+  // segments near each cell and looks only at the cells `maxDist` can reach.
   bool NearestBed(float x, float z, float maxDist, float* dist, float* bedY) const;
   void BuildIndex();
 
  private:
-  struct Cell {
-    std::vector<std::pair<int, int>> refs;  // route, sample
+  struct BedSegment {
+    Vec2 a, b;
+    float bedA, bedB;
   };
-  float _cell = 16;
+  static constexpr float kCell = 8;  // metres
   float _minX = 0, _minZ = 0;
   int _cols = 0, _rows = 0;
-  std::vector<Cell> _cells;
+  std::vector<BedSegment> _segments;
+  std::vector<std::uint32_t> _cellStart;     // per cell, into _cellSegments; one more at the end
+  std::vector<std::uint32_t> _cellSegments;  // segments overlapping each cell
 };
 
 }  // namespace scenes
