@@ -13,13 +13,13 @@ void GrowForests(Reader& r, MapData& m) {
   if (!f) return;
   int seed = 1, scatter = 0;
   r.Int(*f, "seed", "forests", &seed);
-  r.Int(*f, "scatter", "forests", &scatter, false);
+  r.IntIn(*f, "scatter", "forests", &scatter, 0, kMaxTrees, false);
   float clearRail = 9, clearHouse = 10, clearPlace = 6, clearRavine = 4;
   if (const json* c = r.Object(*f, "clearance", "forests", false)) {
-    r.Num(*c, "rail", "forests: clearance", &clearRail, false);
-    r.Num(*c, "house", "forests: clearance", &clearHouse, false);
-    r.Num(*c, "place", "forests: clearance", &clearPlace, false);
-    r.Num(*c, "ravineFloor", "forests: clearance", &clearRavine, false);
+    r.NumIn(*c, "rail", "forests: clearance", &clearRail, 0, 50, false);
+    r.NumIn(*c, "house", "forests: clearance", &clearHouse, 0, 1000, false);
+    r.NumIn(*c, "place", "forests: clearance", &clearPlace, 0, 1000, false);
+    r.NumIn(*c, "ravineFloor", "forests: clearance", &clearRavine, 0, 1000, false);
   }
   std::mt19937 rng(static_cast<std::uint32_t>(seed));
   std::uniform_real_distribution<float> u01(0, 1);
@@ -49,15 +49,21 @@ void GrowForests(Reader& r, MapData& m) {
     t.base = {x, m.terrain.GridHeight(x, z), z};
     m.trees.push_back(t);
   };
-  if (const json* groves = r.Array(*f, "groves", "forests")) {
+  long long planned = 0;
+  if (const json* groves = r.Array(*f, "groves", "forests", true, kMaxGroundShapes)) {
     for (std::size_t i = 0; i < groves->size(); ++i) {
       const json& g = (*groves)[i];
       std::string e = "forests: groves[" + std::to_string(i) + "]";
       float x = 0, z = 0, radius = 0;
       int count = 0;
-      if (!g.is_object() || !(r.Num(g, "x", e, &x) & r.Num(g, "z", e, &z) & r.Num(g, "radius", e, &radius) &
-                              r.Int(g, "count", e, &count))) {
+      if (!g.is_object() || !(r.Num(g, "x", e, &x) & r.Num(g, "z", e, &z) & r.NumIn(g, "radius", e, &radius, 0, kMaxRadius) &
+                              r.IntIn(g, "count", e, &count, 0, kMaxTrees))) {
         continue;
+      }
+      planned += count;
+      if (planned + scatter > kMaxTrees) {
+        r.Fail(e, "brings the forests to more than " + std::to_string(kMaxTrees) + " trees");
+        return;
       }
       for (int k = 0; k < count; ++k) {
         float a = u01(rng) * 2 * engine::kPi, d = std::sqrt(u01(rng)) * radius;

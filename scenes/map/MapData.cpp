@@ -122,7 +122,7 @@ std::shared_ptr<const MapData> LoadMapFromTexts(const MapTexts& texts, std::vect
     routes.NumIn(routes.doc(), "leverSetBack", "leverSetBack", &leverSetBack, 0, 1000, false);
     routes.NumIn(routes.doc(), "leverSideOffset", "leverSideOffset", &leverSide, -100, 100, false);
   }
-  if (places.ok() && routes.ok()) CheckSceneEntries(places, routes, *m);
+  if (places.parsed() && routes.parsed()) CheckSceneEntries(places, routes, *m);
   if (errors->size() > before) return nullptr;
 
   // Beds from the natural ground; then the final ground and its grid.

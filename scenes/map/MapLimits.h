@@ -16,7 +16,10 @@ inline constexpr int kMaxCellsPerTile = 1000;
 inline constexpr float kMaxHeight = 2000;        // any height, depth or amplitude of the ground
 inline constexpr float kMaxRadius = 5000;        // hills, pads, groves, the anchors' reach
 inline constexpr std::size_t kMaxListEntries = 4096;  // entries of any list
-inline constexpr std::size_t kMaxPathPoints = 1024;   // points of a route or of the ravine
+inline constexpr std::size_t kMaxPathPoints = 1024;   // points of a route
+// Shapes every ground sample looks at: hills, pads, anchors (places with a y), ravine points.
+inline constexpr std::size_t kMaxGroundShapes = 256;
+inline constexpr std::size_t kMaxRavinePoints = 64;
 inline constexpr float kMaxRouteLength = 100000;      // metres of all routes' control polygons together
 inline constexpr int kMaxTrees = 100000;
 inline constexpr int kMaxPillars = 64;

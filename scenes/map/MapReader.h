@@ -26,13 +26,14 @@ class Reader {
       : _file(std::move(file)), _errors(errors) {
     try {
       _doc = json::parse(text);
-      _ok = _doc.is_object();
+      _ok = _parsed = _doc.is_object();
       if (!_ok) Fail("", "is not a JSON object");
     } catch (const json::exception& e) {
       Fail("", std::string("is not valid JSON (") + e.what() + ")");
     }
   }
-  bool ok() const { return _ok; }
+  bool ok() const { return _ok; }  // parsed, and nothing wrong found so far
+  bool parsed() const { return _parsed; }
   const json& doc() const { return _doc; }
   const std::string& file() const { return _file; }
 
@@ -208,6 +209,7 @@ class Reader {
   std::vector<std::string>* _errors;
   json _doc;
   bool _ok = false;
+  bool _parsed = false;
 };
 
 inline bool UniqueName(Reader& r, std::set<std::string>& names, const std::string& entry, const std::string& name) {

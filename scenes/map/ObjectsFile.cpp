@@ -8,10 +8,22 @@ namespace scenes::mapfile {
 
 namespace {
 
+// A box's size: every side above zero and within what the map holds.
+bool ReadSize(Reader& r, const json& o, const std::string& e, Vec3* out) {
+  if (!r.Vec(o, "size", e, out)) return false;
+  for (int k = 0; k < 3; ++k) {
+    if (!((*out)[k] > 0 && (*out)[k] <= kMaxObjectSize)) {
+      r.Fail(e, "\"size\" must lie within 0.." + Reader::Number(kMaxObjectSize) + " m along each side");
+      return false;
+    }
+  }
+  return true;
+}
+
 // Position of an entry: "place", or "route" + "distance", or "x" and "z".
 bool ReadPosition(Reader& r, const MapData& m, const json& o, const std::string& e, Vec3* out) {
   float height = 0;
-  r.Num(o, "height", e, &height, false);
+  if (o.contains("height") && !r.NumIn(o, "height", e, &height, -kMaxHeight, kMaxHeight)) return false;
   std::string placeName;
   if (o.contains("place")) {
     if (!r.Str(o, "place", e, &placeName)) return false;
@@ -69,7 +81,7 @@ void LoadLocalPoints(Reader& r, const json& o, const std::string& e, LocalPoints
       }
     }
   };
-  if (const json* dets = r.Array(o, "detectors", e, false)) {
+  if (const json* dets = r.Array(o, "detectors", e, false, 64)) {
     for (std::size_t i = 0; i < dets->size(); ++i) readBox((*dets)[i], Reader::EntryName(e + ": detectors", i, (*dets)[i]));
   }
   if (const json* cv = r.Object(o, "contactVolume", e, false)) {
@@ -96,7 +108,7 @@ void LoadObjects(Reader& r, MapData& m) {
   const json& d = r.doc();
   std::set<std::string> names;
   for (const Place& p : m.places) names.insert(p.name);  // objects and places share one name space
-  if (const json* list = r.Array(d, "houses", "houses")) {
+  if (const json* list = r.Array(d, "houses", "houses", true, kMaxGroundShapes)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const json& o = (*list)[i];
       std::string e = Reader::EntryName("houses", i, o);
@@ -107,7 +119,7 @@ void LoadObjects(Reader& r, MapData& m) {
       House h;
       float x = 0, z = 0;
       bool ok = r.Str(o, "name", e, &h.name) & r.Num(o, "x", e, &x) & r.Num(o, "z", e, &z) &
-                r.Vec(o, "size", e, &h.size);
+                ReadSize(r, o, e, &h.size);
       r.Num(o, "yaw", e, &h.yaw, false);
       r.Str(o, "floor", e, &h.floor, false);
       r.Bool(o, "safeZone", e, &h.safeZone);
@@ -118,9 +130,11 @@ void LoadObjects(Reader& r, MapData& m) {
         ok &= r.Str(*door, "name", de, &h.door.name);
         r.Str(*door, "side", de, &h.door.side, false);
         r.Str(*door, "kind", de, &h.door.kind, false);
-        r.Num(*door, "width", de, &h.door.width, false);
-        r.Num(*door, "height", de, &h.door.height, false);
-        r.Int(*door, "hits", de, &h.door.hits, false);
+        ok &= r.NumIn(*door, "width", de, &h.door.width, 0.1f, kMaxObjectSize, false) |
+              !door->contains("width");
+        ok &= r.NumIn(*door, "height", de, &h.door.height, 0.1f, kMaxObjectSize, false) |
+              !door->contains("height");
+        r.IntIn(*door, "hits", de, &h.door.hits, 1, 100000, false);
         if (!kDoorKinds.count(h.door.kind)) r.Fail(de, "unknown kind \"" + h.door.kind + "\"");
         if (h.door.side != "south" && h.door.side != "north") r.Fail(de, "side must be \"south\" or \"north\"");
         if (h.door.width >= h.size.x || h.door.height >= h.size.y) r.Fail(de, "is larger than its wall");
@@ -168,7 +182,7 @@ void LoadObjects(Reader& r, MapData& m) {
       PropDesc p;
       if (!o.is_object() || !(r.Str(o, "name", e, &p.name) & r.Str(o, "kind", e, &p.kind))) continue;
       r.Num(o, "yaw", e, &p.yaw, false);
-      r.Int(o, "count", e, &p.count, false);
+      r.IntIn(o, "count", e, &p.count, 0, kMaxRocks, false);
       if (ReadPosition(r, m, o, e, &p.position) && UniqueName(r, names, e, p.name)) m.props.push_back(p);
     }
   }
@@ -176,7 +190,7 @@ void LoadObjects(Reader& r, MapData& m) {
     std::string prefix;
     float height = 0.3f;
     r.Str(*plates, "prefix", "plates", &prefix);
-    r.Num(*plates, "height", "plates", &height, false);
+    r.NumIn(*plates, "height", "plates", &height, -kMaxHeight, kMaxHeight, false);
     if (const json* spots = r.Array(*plates, "spots", "plates")) {
       for (std::size_t i = 0; i < spots->size(); ++i) {
         Vec2 p;
@@ -199,7 +213,7 @@ void LoadObjects(Reader& r, MapData& m) {
       std::string e = Reader::EntryName("volumes", i, o);
       VolumeDesc v;
       if (!o.is_object() || !(r.Str(o, "name", e, &v.name) & r.Str(o, "kind", e, &v.kind) &
-                              r.Vec(o, "size", e, &v.size))) {
+                              ReadSize(r, o, e, &v.size))) {
         continue;
       }
       r.Bool(o, "train", e, &v.train);

@@ -21,8 +21,8 @@ void LoadPlaces(Reader& r, MapData& m) {
     bool ok = r.Str(o, "name", e, &p.name) & r.Num(o, "x", e, &x) & r.Num(o, "z", e, &z) &
               r.Str(o, "kind", e, &p.kind);
     r.Str(o, "label", e, &p.label, false);
-    p.authoredY = r.Num(o, "y", e, &p.authored, false);
-    r.Num(o, "height", e, &p.height, false);
+    p.authoredY = r.NumIn(o, "y", e, &p.authored, -kMaxHeight, kMaxHeight, false);
+    r.NumIn(o, "height", e, &p.height, -kMaxHeight, kMaxHeight, false);
     r.Num(o, "yaw", e, &p.yaw, false);
     r.Num(o, "pitch", e, &p.pitch, false);
     p.position = {x, 0, z};
@@ -32,6 +32,10 @@ void LoadPlaces(Reader& r, MapData& m) {
       continue;
     }
     if (UniqueName(r, names, e, p.name)) {
+      if (p.authoredY && m.terrain.anchors.size() >= kMaxGroundShapes) {
+        r.Fail(e, "more than " + std::to_string(kMaxGroundShapes) + " places give a \"y\"");
+        continue;
+      }
       if (p.authoredY) m.terrain.anchors.push_back({p.name, {x, z}, p.authored, 0});
       m.places.push_back(p);
     }

@@ -97,10 +97,11 @@ void ProfileRoute(Route& route, const Terrain& t, const BridgeDesc* bridge) {
 
 void LoadRoutes(Reader& r, MapData& m) {
   const json& d = r.doc();
-  r.Num(d, "gauge", "gauge", &m.rails.gauge);
-  r.Num(d, "railHeight", "railHeight", &m.rails.railHeight);
+  r.NumIn(d, "gauge", "gauge", &m.rails.gauge, 0.5f, 5);
+  r.NumIn(d, "railHeight", "railHeight", &m.rails.railHeight, 0, 5);
   std::set<std::string> names;
-  if (const json* list = r.Array(d, "routes", "routes")) {
+  float totalLength = 0;  // of the control polygons: bounds the samples of every route
+  if (const json* list = r.Array(d, "routes", "routes", true, kMaxGroundShapes)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const json& o = (*list)[i];
       std::string e = Reader::EntryName("routes", i, o);
@@ -111,7 +112,7 @@ void LoadRoutes(Reader& r, MapData& m) {
       Route route;
       bool ok = r.Str(o, "name", e, &route.name) & r.Str(o, "zone", e, &route.zone);
       r.Bool(o, "endZone", e, &route.endZone);
-      if (const json* pts = r.Array(o, "points", e)) {
+      if (const json* pts = r.Array(o, "points", e, true, kMaxPathPoints)) {
         for (std::size_t k = 0; k < pts->size(); ++k) {
           Vec2 p;
           if (!r.XZ((*pts)[k], e, ("points[" + std::to_string(k) + "]").c_str(), &p)) {
@@ -123,6 +124,7 @@ void LoadRoutes(Reader& r, MapData& m) {
             r.Fail(e, "points[" + std::to_string(k) + "] repeats the point before it");
             ok = false;
           } else {
+            if (!route.control.empty()) totalLength += glm::length(p - route.control.back());
             route.control.push_back(p);
           }
         }
@@ -133,6 +135,10 @@ void LoadRoutes(Reader& r, MapData& m) {
       } else {
         ok = false;
       }
+      if (ok && totalLength > kMaxRouteLength) {
+        r.Fail(e, "brings the routes to more than " + Reader::Number(kMaxRouteLength) + " m");
+        break;
+      }
       if (ok && UniqueName(r, names, e, route.name)) {
         SampleRoute(route, m.terrain.railBed.sampleStep);
         m.rails.routes.push_back(std::move(route));
@@ -142,7 +148,7 @@ void LoadRoutes(Reader& r, MapData& m) {
 
   auto routeExists = [&](const std::string& n) { return m.FindRoute(n) != nullptr; };
   std::set<std::string> junctionNames, leverZones;
-  if (const json* list = r.Array(d, "junctions", "junctions")) {
+  if (const json* list = r.Array(d, "junctions", "junctions", true, kMaxGroundShapes)) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const json& o = (*list)[i];
       std::string e = Reader::EntryName("junctions", i, o);
@@ -169,7 +175,7 @@ void LoadRoutes(Reader& r, MapData& m) {
         }
         j.links.push_back({j.name, from, to, from + " to " + to, lever, right});
       };
-      if (const json* links = r.Array(o, "links", e, false)) {
+      if (const json* links = r.Array(o, "links", e, false, 16)) {
         for (std::size_t k = 0; k < links->size(); ++k) {
           const json& l = (*links)[k];
           std::string le = e + ": links[" + std::to_string(k) + "]";
@@ -177,7 +183,7 @@ void LoadRoutes(Reader& r, MapData& m) {
           if (l.is_object() && r.Str(l, "from", le, &from) & r.Str(l, "to", le, &to)) addLink(from, to, "", false);
         }
       }
-      if (const json* levers = r.Array(o, "levers", e, false)) {
+      if (const json* levers = r.Array(o, "levers", e, false, 16)) {
         for (std::size_t k = 0; k < levers->size(); ++k) {
           const json& l = (*levers)[k];
           std::string le = e + ": levers[" + std::to_string(k) + "]";
@@ -212,7 +218,7 @@ void LoadRoutes(Reader& r, MapData& m) {
       m.junctions.push_back(std::move(j));
     }
   }
-  if (const json* ev = r.Array(d, "requiredEvents", "requiredEvents")) {
+  if (const json* ev = r.Array(d, "requiredEvents", "requiredEvents", true, kMaxGroundShapes)) {
     for (const json& v : *ev) {
       if (v.is_string()) m.requiredEvents.push_back(v.get<std::string>());
     }
@@ -228,13 +234,12 @@ void LoadRoutes(Reader& r, MapData& m) {
     } else {
       ok &= r.XZ(*s, "bridge", "\"start\"", &br.start) & r.XZ(*en, "bridge", "\"end\"", &br.end);
     }
-    r.Num(*b, "deckWidth", "bridge", &br.deckWidth, false);
-    r.Num(*b, "deckThickness", "bridge", &br.deckThickness, false);
-    r.Int(*b, "pillars", "bridge", &br.pillars, false);
+    r.NumIn(*b, "deckWidth", "bridge", &br.deckWidth, 0.5f, 50, false);
+    r.NumIn(*b, "deckThickness", "bridge", &br.deckThickness, 0.1f, 10, false);
+    r.IntIn(*b, "pillars", "bridge", &br.pillars, 1, kMaxPillars, false);
     if (ok && !routeExists(br.route)) r.Fail("bridge", "unknown route \"" + br.route + "\"");
-    if (br.pillars < 1) r.Fail("bridge", "needs at least one pillar");
   }
-  if (const json* list = r.Array(d, "trainStarts", "trainStarts")) {
+  if (const json* list = r.Array(d, "trainStarts", "trainStarts", true, 64)) {
     std::set<int> seen;
     for (std::size_t i = 0; i < list->size(); ++i) {
       const json& o = (*list)[i];
@@ -244,10 +249,10 @@ void LoadRoutes(Reader& r, MapData& m) {
                               r.Num(o, "distance", e, &ts.distance))) {
         continue;
       }
-      if (const json* cps = r.Array(o, "checkpoints", e)) {
+      if (const json* cps = r.Array(o, "checkpoints", e, true, 64)) {
         for (const json& c : *cps) {
-          if (!c.is_number_integer()) {
-            r.Fail(e, "checkpoints must be integers");
+          if (!c.is_number_integer() || c.get<std::int64_t>() < 0 || c.get<std::int64_t>() > 1000) {
+            r.Fail(e, "checkpoints must be integers within 0..1000");
             continue;
           }
           int cp = c.get<int>();

@@ -8,16 +8,30 @@ namespace scenes::mapfile {
 void LoadTerrain(Reader& r, Terrain& t) {
   const json& d = r.doc();
   if (const json* b = r.Object(d, "bounds", "bounds")) {
-    r.Num(*b, "minX", "bounds", &t.minX);
-    r.Num(*b, "maxX", "bounds", &t.maxX);
-    r.Num(*b, "minZ", "bounds", &t.minZ);
-    r.Num(*b, "maxZ", "bounds", &t.maxZ);
-    if (t.minX >= t.maxX || t.minZ >= t.maxZ) r.Fail("bounds", "minimum is not below maximum");
+    bool ok = r.NumIn(*b, "minX", "bounds", &t.minX, -kMaxCoordinate, kMaxCoordinate) &
+              r.NumIn(*b, "maxX", "bounds", &t.maxX, -kMaxCoordinate, kMaxCoordinate) &
+              r.NumIn(*b, "minZ", "bounds", &t.minZ, -kMaxCoordinate, kMaxCoordinate) &
+              r.NumIn(*b, "maxZ", "bounds", &t.maxZ, -kMaxCoordinate, kMaxCoordinate);
+    if (ok && (t.minX >= t.maxX || t.minZ >= t.maxZ)) {
+      r.Fail("bounds", "minimum is not below maximum");
+    } else if (ok && (t.maxX - t.minX > kMaxMapSpan || t.maxZ - t.minZ > kMaxMapSpan)) {
+      r.Fail("bounds", "spans " + Reader::Number(t.maxX - t.minX) + " x " + Reader::Number(t.maxZ - t.minZ) +
+                           " m; at most " + Reader::Number(kMaxMapSpan) + " m along each side");
+    }
   }
   r.Num(d, "tileSize", "tileSize", &t.tileSize);
   r.Num(d, "cellSize", "cellSize", &t.cellSize);
   if (t.cellSize <= 0 || t.tileSize <= 0) {
     r.Fail("tileSize", "tile and cell sizes must be positive");
+  } else if (t.cellSize < 0.5f || t.cellSize > t.tileSize) {
+    r.Fail("cellSize", "must lie within 0.5 m and the tile size");
+  } else if (t.tileSize / t.cellSize > kMaxCellsPerTile) {
+    r.Fail("cellSize", "gives more than " + std::to_string(kMaxCellsPerTile) + " cells along a tile");
+  } else if ((t.maxX - t.minX) / t.tileSize * ((t.maxZ - t.minZ) / t.tileSize) > kMaxTiles) {
+    r.Fail("tileSize", "gives more than " + std::to_string(kMaxTiles) + " tiles");
+  } else if (((t.maxX - t.minX) / t.cellSize + 1) * ((t.maxZ - t.minZ) / t.cellSize + 1) >
+             static_cast<float>(kMaxGridSamples)) {
+    r.Fail("cellSize", "gives more than " + std::to_string(kMaxGridSamples) + " ground samples");
   } else if (std::fabs(t.tileSize / t.cellSize - std::round(t.tileSize / t.cellSize)) > 1e-3f) {
     r.Fail("cellSize", "does not divide the tile size");
   } else if (std::fabs((t.maxX - t.minX) / t.tileSize - std::round((t.maxX - t.minX) / t.tileSize)) > 1e-3f ||
@@ -30,26 +44,27 @@ void LoadTerrain(Reader& r, Terrain& t) {
     if (layer < 0 || layer > 31) r.Fail("tileLayer", "layers must be 0..31");
   }
   if (t.tileLayer == t.hiddenTileLayer) r.Fail("hiddenTileLayer", "must differ from tileLayer");
-  r.Num(d, "baseHeight", "baseHeight", &t.baseHeight);
+  r.NumIn(d, "baseHeight", "baseHeight", &t.baseHeight, -kMaxHeight, kMaxHeight);
   if (const json* n = r.Object(d, "noise", "noise")) {
     int seed = 0;
     if (r.Int(*n, "seed", "noise", &seed)) t.noiseSeed = static_cast<std::uint32_t>(seed);
     r.Int(*n, "octaves", "noise", &t.noiseOctaves);
-    r.Num(*n, "wavelength", "noise", &t.noiseWavelength);
-    r.Num(*n, "amplitude", "noise", &t.noiseAmplitude);
+    r.NumIn(*n, "wavelength", "noise", &t.noiseWavelength, 0, kMaxCoordinate);
+    r.NumIn(*n, "amplitude", "noise", &t.noiseAmplitude, -kMaxHeight, kMaxHeight);
     if (t.noiseWavelength <= 0 || t.noiseOctaves < 0 || t.noiseOctaves > 8) {
       r.Fail("noise", "wavelength must be positive and octaves 0..8");
     }
   }
   std::set<std::string> names;
-  if (const json* hills = r.Array(d, "hills", "hills")) {
+  if (const json* hills = r.Array(d, "hills", "hills", true, kMaxGroundShapes)) {
     for (std::size_t i = 0; i < hills->size(); ++i) {
       const json& o = (*hills)[i];
       std::string e = Reader::EntryName("hills", i, o);
       Hill h;
-      bool ok = o.is_object() && r.Str(o, "name", e, &h.name) & r.Num(o, "x", e, &h.center.x) &
-                                     r.Num(o, "z", e, &h.center.y) & r.Num(o, "radius", e, &h.radius) &
-                                     r.Num(o, "height", e, &h.height);
+      bool ok = o.is_object() && r.Str(o, "name", e, &h.name) & r.NumIn(o, "x", e, &h.center.x, -kMaxCoordinate, kMaxCoordinate) &
+                                     r.NumIn(o, "z", e, &h.center.y, -kMaxCoordinate, kMaxCoordinate) &
+                                     r.NumIn(o, "radius", e, &h.radius, 0, kMaxRadius) &
+                                     r.NumIn(o, "height", e, &h.height, -kMaxHeight, kMaxHeight);
       if (!o.is_object()) r.Fail(e, "is not an object");
       if (ok && h.radius <= 0) r.Fail(e, "radius must be positive");
       if (ok && UniqueName(r, names, e, h.name)) t.hills.push_back(h);
@@ -57,12 +72,12 @@ void LoadTerrain(Reader& r, Terrain& t) {
   }
   if (const json* rv = r.Object(d, "ravine", "ravine")) {
     r.Str(*rv, "name", "ravine", &t.ravine.name);
-    r.Num(*rv, "width", "ravine", &t.ravine.width);
-    r.Num(*rv, "floorWidth", "ravine", &t.ravine.floorWidth);
-    r.Num(*rv, "depth", "ravine", &t.ravine.depth);
-    r.Num(*rv, "taper", "ravine", &t.ravine.taper);
+    r.NumIn(*rv, "width", "ravine", &t.ravine.width, 0, kMaxRadius);
+    r.NumIn(*rv, "floorWidth", "ravine", &t.ravine.floorWidth, 0, kMaxRadius);
+    r.NumIn(*rv, "depth", "ravine", &t.ravine.depth, -kMaxHeight, kMaxHeight);
+    r.NumIn(*rv, "taper", "ravine", &t.ravine.taper, 0, kMaxCoordinate);
     if (t.ravine.floorWidth >= t.ravine.width) r.Fail("ravine", "floorWidth must be below width");
-    if (const json* pts = r.Array(*rv, "points", "ravine")) {
+    if (const json* pts = r.Array(*rv, "points", "ravine", true, kMaxRavinePoints)) {
       for (std::size_t i = 0; i < pts->size(); ++i) {
         Vec2 p;
         if (r.XZ((*pts)[i], "ravine", ("points[" + std::to_string(i) + "]").c_str(), &p)) t.ravine.points.push_back(p);
@@ -70,7 +85,7 @@ void LoadTerrain(Reader& r, Terrain& t) {
       if (t.ravine.points.size() < 2) r.Fail("ravine", "needs at least two points");
     }
   }
-  if (const json* pads = r.Array(d, "pads", "pads")) {
+  if (const json* pads = r.Array(d, "pads", "pads", true, kMaxGroundShapes)) {
     for (std::size_t i = 0; i < pads->size(); ++i) {
       const json& o = (*pads)[i];
       std::string e = Reader::EntryName("pads", i, o);
@@ -79,19 +94,20 @@ void LoadTerrain(Reader& r, Terrain& t) {
         r.Fail(e, "is not an object");
         continue;
       }
-      bool ok = r.Str(o, "name", e, &p.name) & r.Num(o, "x", e, &p.center.x) & r.Num(o, "z", e, &p.center.y) &
-                r.Num(o, "radius", e, &p.radius);
+      bool ok = r.Str(o, "name", e, &p.name) & r.NumIn(o, "x", e, &p.center.x, -kMaxCoordinate, kMaxCoordinate) &
+                r.NumIn(o, "z", e, &p.center.y, -kMaxCoordinate, kMaxCoordinate) &
+                r.NumIn(o, "radius", e, &p.radius, 0.1f, kMaxRadius);
       if (ok && UniqueName(r, names, e, p.name)) t.pads.push_back(p);
     }
   }
-  r.Num(d, "anchorRadius", "anchorRadius", &t.anchorRadius);
+  r.NumIn(d, "anchorRadius", "anchorRadius", &t.anchorRadius, 0.1f, kMaxRadius);
   if (const json* rb = r.Object(d, "railBed", "railBed")) {
-    r.Num(*rb, "halfWidth", "railBed", &t.railBed.halfWidth);
-    r.Num(*rb, "blend", "railBed", &t.railBed.blend);
-    r.Num(*rb, "depth", "railBed", &t.railBed.depth);
-    r.Num(*rb, "smoothing", "railBed", &t.railBed.smoothing);
-    r.Num(*rb, "sampleStep", "railBed", &t.railBed.sampleStep);
-    if (t.railBed.sampleStep <= 0.1f) r.Fail("railBed", "sampleStep must be above 0.1");
+    // The bed's reach is searched at every ground sample: it stays a few metres.
+    r.NumIn(*rb, "halfWidth", "railBed", &t.railBed.halfWidth, 0.5f, 50);
+    r.NumIn(*rb, "blend", "railBed", &t.railBed.blend, 0, 100);
+    r.NumIn(*rb, "depth", "railBed", &t.railBed.depth, -10, 10);
+    r.NumIn(*rb, "smoothing", "railBed", &t.railBed.smoothing, 0, 1000);
+    r.NumIn(*rb, "sampleStep", "railBed", &t.railBed.sampleStep, 0.2f, 8);
   }
 }
 

@@ -193,6 +193,13 @@ struct Damage {
 
 class MapDamageTest : public ::testing::TestWithParam<Damage> {};
 
+// Sets one value of a map file by JSON pointer.
+void Edit(MapCopy& c, const std::string& file, const std::string& pointer, const nlohmann::json& value) {
+  auto j = c.Read(file);
+  j[nlohmann::json::json_pointer(pointer)] = value;
+  c.Write(file, j);
+}
+
 TEST_P(MapDamageTest, NamesTheFileAndTheEntryAndLoadsNothing) {
   MapCopy copy;
   GetParam().apply(copy);
@@ -270,6 +277,70 @@ INSTANTIATE_TEST_SUITE_P(
                  c.Write("routes.json", j);
                },
                "routes.json: trainStarts \"BeforeOrrin\": distance"},
+        // Files that are not map files at all.
+        Damage{"file over the size limit",
+               [](MapCopy& c) {
+                 std::string text(2u << 20, ' ');
+                 text.front() = '{';
+                 text.back() = '}';
+                 c.WriteText("objects.json", text);
+               },
+               "objects.json: cannot be read (larger than"},
+        Damage{"folder instead of a file",
+               [](MapCopy& c) {
+                 std::filesystem::remove(c.dir / "terrain.json");
+                 std::filesystem::create_directory(c.dir / "terrain.json");
+               },
+               "terrain.json: cannot be read (not a regular file)"},
+        // Sizes and counts beyond what the map can hold: refused before any baking.
+        Damage{"rail bed millions of metres wide", [](MapCopy& c) { Edit(c, "terrain.json", "/railBed/halfWidth", 3.5e6); },
+               "terrain.json: railBed: \"halfWidth\" is 3.5e+06; it must lie within"},
+        Damage{"bounds far beyond the map", [](MapCopy& c) { Edit(c, "terrain.json", "/bounds/maxX", 100000); },
+               "terrain.json: bounds: \"maxX\" is 100000; it must lie within"},
+        Damage{"bound of 1e12", [](MapCopy& c) { Edit(c, "terrain.json", "/bounds/minZ", -1e12); },
+               "terrain.json: bounds: \"minZ\" is -1e+12"},
+        Damage{"bounds wider than a map", [](MapCopy& c) { Edit(c, "terrain.json", "/bounds/maxX", 4250); },
+               "terrain.json: bounds: spans 5000 x 1000 m"},
+        Damage{"cells of a centimetre", [](MapCopy& c) { Edit(c, "terrain.json", "/cellSize", 0.01); },
+               "terrain.json: cellSize: must lie within 0.5 m"},
+        Damage{"layer beyond an integer", [](MapCopy& c) { Edit(c, "terrain.json", "/tileLayer", 4294967296LL); },
+               "terrain.json: tileLayer: \"tileLayer\" is out of range"},
+        Damage{"thousands of hills",
+               [](MapCopy& c) {
+                 auto j = c.Read("terrain.json");
+                 for (int i = 0; i < 300; ++i) {
+                   std::string name = std::to_string(i);
+                   name.insert(0, "Knoll");
+                   j["hills"].push_back({{"name", name}, {"x", 0}, {"z", 0}, {"radius", 5}, {"height", 1}});
+                 }
+                 c.Write("terrain.json", j);
+               },
+               "terrain.json: hills: \"hills\" has 307 entries; at most 256"},
+        Damage{"a route of endless points",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 for (int i = 0; i < 1100; ++i) j["routes"][0]["points"].push_back({-700 + i * 0.01, 0});
+                 c.Write("routes.json", j);
+               },
+               "routes.json: routes[0] \"A1\": \"points\" has 1112 entries"},
+        Damage{"a million pillars", [](MapCopy& c) { Edit(c, "routes.json", "/bridge/pillars", 1000000); },
+               "routes.json: bridge: \"pillars\" is 1000000; it must lie within 1..64"},
+        Damage{"a billion trees", [](MapCopy& c) { Edit(c, "objects.json", "/forests/scatter", 1000000000); },
+               "objects.json: forests: \"scatter\" is 1000000000; it must lie within 0..100000"},
+        Damage{"a grove of a million trees", [](MapCopy& c) { Edit(c, "objects.json", "/forests/groves/0/count", 1000000); },
+               "objects.json: forests: groves[0]: \"count\" is 1000000"},
+        Damage{"a volume kilometres high",
+               [](MapCopy& c) { Edit(c, "objects.json", "/volumes/4/size", nlohmann::json::array({150, 1e7, 150})); },
+               "objects.json: volumes[4] \"FirstTutorialBoundaries\": \"size\" lies beyond"},
+        Damage{"a house of no size",
+               [](MapCopy& c) { Edit(c, "objects.json", "/houses/1/size", nlohmann::json::array({7, 0, 6})); },
+               "objects.json: houses[1] \"KeyShed\": \"size\" must lie within"},
+        Damage{"a million rocks", [](MapCopy& c) { Edit(c, "objects.json", "/props/6/count", 1000000); },
+               "objects.json: props[6] \"HeavyRocksPlatform\": \"count\" is 1000000"},
+        Damage{"an item a kilometre up", [](MapCopy& c) { Edit(c, "objects.json", "/items/1/height", 1e9); },
+               "objects.json: items[1] \"MetalPlatesBoxOne\": \"height\" is 1e+09"},
+        Damage{"no routes at all", [](MapCopy& c) { Edit(c, "routes.json", "/routes", nlohmann::json::array()); },
+               "routes.json: routes: needs at least one route"},
         Damage{"required event missing",
                [](MapCopy& c) {
                  auto j = c.Read("routes.json");
@@ -341,4 +412,47 @@ TEST(MapLayoutTest, NearestBedMatchesASearchOverEverySegment) {
   Vec3 mid = (b.a + b.b) * 0.5f;
   float d, y;
   EXPECT_FALSE(rails.NearestBed(mid.x, mid.z, 5.0f, &d, &y));
+}
+
+// Every place the scene builder stands someone on must exist: without one the
+// map is refused by name instead of the builder crashing.
+class MapMissingPlaceTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MapMissingPlaceTest, IsReportedByFileAndEntry) {
+  MapCopy copy;
+  auto j = copy.Read("places.json");
+  auto& list = j["places"];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)["name"] == GetParam()) {
+      list.erase(it);
+      break;
+    }
+  }
+  copy.Write("places.json", j);
+  std::vector<std::string> errors;
+  EXPECT_EQ(scenes::LoadMapData(copy.dir, &errors), nullptr);
+  EXPECT_THAT(errors, ::testing::Contains(::testing::StartsWith(std::string("places.json: places \"") + GetParam() +
+                                                                 "\": is missing")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BuilderPlaces, MapMissingPlaceTest,
+                         ::testing::Values("PlayerSpawn", "WendelStart", "OrrinStand", "TobiahStand", "MonsterHome"));
+
+// The same checks run on text alone (the fuzzers' way in): the shipped files
+// load, and a damaged text is refused by file and entry.
+TEST(MapTextsTest, LoadFromTextsAsFromTheFolder) {
+  scenes::MapTexts texts;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(scenes::ReadMapTexts(scenes::DefaultMapDir(), &texts, &errors));
+  auto m = scenes::LoadMapFromTexts(texts, &errors);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(m->trees.size(), Map()->trees.size());
+  for (const char* text : {"", "[]", "{\"places\": 3}", "{\"places\": [{\"name\": 1}]}"}) {
+    scenes::MapTexts bad = texts;
+    *bad.Text("places.json") = text;
+    errors.clear();
+    EXPECT_EQ(scenes::LoadMapFromTexts(bad, &errors), nullptr) << text;
+    EXPECT_THAT(errors, ::testing::Contains(::testing::StartsWith("places.json: "))) << text;
+  }
 }
