@@ -33,7 +33,7 @@ namespace tags {
 inline constexpr const char* kPlayer = "Player";
 inline constexpr const char* kSteamTrain = "steamTrain";
 inline constexpr const char* kInteractable = "Interactable";
-inline constexpr const char* kMonster = "MonsterTrain";
+inline constexpr const char* kMonster = "monsterTrain";  // the root and its solid body
 inline constexpr const char* kTerrain = "Terrain";
 }  // namespace tags
 

@@ -25,6 +25,8 @@ void SnowAssembly::BuildMonster() {
   for (const char* variant : {"SpiderTrainStandard", "SpiderTrainRed"}) {
     bool red = std::string(variant) == "SpiderTrainRed";
     GameObject* v = MakeLocal(_scene, variant, &go->transform(), Vec3(0), layers::kMonsterTrain);
+    // The solid body a gun ray or a rocket hits: it carries the tag the game compares.
+    v->SetTag(tags::kMonster);
     AddBoxCollider(v, {3.0f, 3.0f, 14.0f}, {0, 4.0f, 0});
     // Body parts 0..2 carry the body colour the remote options change.
     const char* parts[] = {"Boiler", "Cab", "Tender"};
