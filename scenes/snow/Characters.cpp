@@ -13,6 +13,9 @@ GameObject* SnowAssembly::Figure(const std::string& name, const Vec3& at, float 
   AddRenderer(go, body, _palette.cloth);
   GameObject* head = MakeLocal(_scene, "Head", &go->transform(), {0, 1.62f, 0}, layers::kDefault);
   AddRenderer(head, Mesh::Sphere(0.2f, 6, 8), _palette.skin);
+  // Solid: the player bumps into people. Kinematic, so the collider follows a walking agent.
+  AddKinematicBody(go);
+  go->AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, Vec3(0, 0.9f, 0));
   if (agent) {
     auto* a = go->AddComponent<engine::NavAgent>();
     // Without the scene's mesh an agent would build a default one on first use.
@@ -29,12 +32,13 @@ GameObject* SnowAssembly::Figure(const std::string& name, const Vec3& at, float 
 }
 
 void SnowAssembly::BuildCharacters() {
-  const Place* w = _map.FindPlace("WendelStart");
-  const Place* o = _map.FindPlace("OrrinStand");
-  const Place* t = _map.FindPlace("TobiahStand");
-  Figure(names::kWendel, w->position, w->yaw, true);
-  Figure("Orrin", o->position, o->yaw, false);
-  Figure("Tobiah", t->position, t->yaw, false);
+  // The map check makes sure these places exist.
+  const Place* wendel = _map.FindPlace("WendelStart");
+  const Place* orrin = _map.FindPlace("OrrinStand");
+  const Place* tobiah = _map.FindPlace("TobiahStand");
+  Figure(names::kWendel, wendel->position, wendel->yaw, true);
+  Figure("Orrin", orrin->position, orrin->yaw, false);
+  Figure("Tobiah", tobiah->position, tobiah->yaw, false);
 }
 
 }  // namespace scenes

@@ -35,7 +35,7 @@ void SnowAssembly::WirePlayerVolumes(const frostrail::PlayerRig& rig) {
     if (v.kind == "safeZone") go->AddComponent<frostrail::PlayerSafeZoneDetector>();
     if (v.kind == "footstepZone") AddFootstepZone(go, v.surface, rig);
   }
-  if (GameObject* bridge = _scene.Find("Bridge/Footsteps_Bridge")) AddFootstepZone(bridge, "wood", rig);
+  if (GameObject* bridge = _scene.Find(_map.bridge.name + "/Footsteps_Bridge")) AddFootstepZone(bridge, "wood", rig);
   if (_train) {
     for (const LocalPoints::Box& box : _map.train.boxes) {
       if (Transform* detector = _train->transform().Find(box.name)) {
