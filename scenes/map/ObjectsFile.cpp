@@ -245,11 +245,16 @@ void LoadObjects(Reader& r, MapData& m) {
   }
   if (const json* t = r.Object(d, "train", "train")) LoadLocalPoints(r, *t, "train", &m.train);
   if (const json* t = r.Object(d, "monster", "monster")) LoadLocalPoints(r, *t, "monster", &m.monster);
+  // The points the story uses, and those the scene builder turns into cab controls and camera shots.
   for (const char* needed : {"CabSpot", "CabLanding", "FollowPoint1", "FollowPoint2", "AttackPoint1", "AttackPoint2",
                              "BeforeJumpLeftSide", "JumpTargetLeftSide", "InsideTrainParent", "InTrainPosOne",
-                             "BeforeGettingInTrain", "GunPlatformCam", "TrainFrontView"}) {
+                             "BeforeGettingInTrain", "GunPlatformCam", "TrainFrontView", "EnginesSwitch",
+                             "AccelerationLever", "EmergencyBrakesLever", "UpgradesCase", "WeaponRack",
+                             "GunPlatformSpot", "GetInSpotLeft", "GetInSpotRight", "TutoStepNineCam",
+                             "WendelEndingCam"}) {
     if (!m.train.points.count(needed)) r.Fail("train", std::string("missing point \"") + needed + "\"");
   }
+  if (!m.monster.points.count("FrontViewCam")) r.Fail("monster", "missing point \"FrontViewCam\"");
   if (m.train.boxes.empty()) r.Fail("train", "needs at least one detector");
 }
 

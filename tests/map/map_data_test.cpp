@@ -341,6 +341,13 @@ INSTANTIATE_TEST_SUITE_P(
                "objects.json: items[1] \"MetalPlatesBoxOne\": \"height\" is 1e+09"},
         Damage{"no routes at all", [](MapCopy& c) { Edit(c, "routes.json", "/routes", nlohmann::json::array()); },
                "routes.json: routes: needs at least one route"},
+        Damage{"a cab control missing",
+               [](MapCopy& c) {
+                 auto j = c.Read("objects.json");
+                 j["train"]["points"].erase("WeaponRack");
+                 c.Write("objects.json", j);
+               },
+               "objects.json: train: missing point \"WeaponRack\""},
         Damage{"required event missing",
                [](MapCopy& c) {
                  auto j = c.Read("routes.json");
