@@ -50,7 +50,8 @@ class SnowAssembly {
   void BuildPlates();
   void BuildVolumes();                     // Volumes.cpp: triggers, boundary and map-edge walls
   void BuildMapEdge(engine::GameObject* root);
-  void BuildWall(engine::GameObject* parent, const std::string& name, Vec2 a, Vec2 b, float height);
+  void BuildWall(engine::GameObject* parent, const std::string& name, Vec2 a, Vec2 b, float height,
+                 float pieceLength);
   void BuildPoints();                      // Points.cpp
   void BuildTrees();                       // Trees.cpp
   engine::GameObject* Figure(const std::string& name, const Vec3& at, float yaw, bool agent);  // Characters.cpp
