@@ -2,6 +2,7 @@
 // Reads one map file's JSON and reports each problem as "file: entry: what".
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <set>
@@ -53,7 +54,7 @@ class Reader {
       Fail(entry, std::string("\"") + key + "\" is not a number");
       return false;
     }
-    float v = it->get<float>();
+    float v = AsFloat(*it);
     if (!std::isfinite(v)) {
       Fail(entry, std::string("\"") + key + "\" is not finite");
       return false;
@@ -105,6 +106,15 @@ class Reader {
     *out = v;
     return true;
   }
+  // A JSON number as a float; beyond the float range it reads as infinity
+  // (which every reader refuses) rather than an undefined conversion.
+  static float AsFloat(const json& v) {
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+      return std::isnan(d) ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(d);
+  }
   static std::string Number(float v) {
     std::ostringstream s;
     s << v;
@@ -139,7 +149,7 @@ class Reader {
       Fail(entry, std::string(what) + " is not an [x, z] pair");
       return false;
     }
-    Vec2 p{v[0].get<float>(), v[1].get<float>()};
+    Vec2 p{AsFloat(v[0]), AsFloat(v[1])};
     if (!(std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate)) {
       Fail(entry, std::string(what) + " lies beyond " + Number(kMaxCoordinate) + " m");
       return false;
@@ -158,7 +168,7 @@ class Reader {
       Fail(entry, std::string("\"") + key + "\" is not a list of three numbers");
       return false;
     }
-    Vec3 v{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    Vec3 v{AsFloat((*it)[0]), AsFloat((*it)[1]), AsFloat((*it)[2])};
     if (!(std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate && std::fabs(v.z) <= kMaxCoordinate)) {
       Fail(entry, std::string("\"") + key + "\" lies beyond " + Number(kMaxCoordinate) + " m");
       return false;

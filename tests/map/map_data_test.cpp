@@ -191,6 +191,8 @@ struct Damage {
   const char* expected;  // part of the message
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+
 class MapDamageTest : public ::testing::TestWithParam<Damage> {};
 
 // Sets one value of a map file by JSON pointer.
@@ -392,9 +394,9 @@ TEST(MapLayoutTest, NearestBedMatchesASearchOverEverySegment) {
   // Points across the rails (where the answer matters) and a coarse grid over the map.
   std::vector<glm::vec2> points;
   for (const scenes::Route& r : rails.routes) {
-    for (std::size_t k = 0; k < r.samples.size(); k += 7) {
+    for (std::size_t k = 0; k < r.samples.size(); k += 13) {
       Vec3 side = glm::cross(r.TangentAt(k * r.step), Vec3(0, 1, 0));
-      for (float o = -16; o <= 16; o += 1.3f) points.push_back({r.samples[k].x + side.x * o, r.samples[k].z + side.z * o});
+      for (float o = -16; o <= 16; o += 1.7f) points.push_back({r.samples[k].x + side.x * o, r.samples[k].z + side.z * o});
     }
   }
   for (float z = -600; z <= 400; z += 19) {

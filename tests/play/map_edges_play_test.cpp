@@ -82,6 +82,8 @@ struct EdgeWalk {
   float x, z, yaw;
 };
 
+void PrintTo(const EdgeWalk& w, std::ostream* os) { *os << w.edge << " edge"; }
+
 class MapEdgeWalk : public MapEdgesPlay, public ::testing::WithParamInterface<EdgeWalk> {};
 
 TEST_P(MapEdgeWalk, ThePlayerWalkingIntoTheMapsEdgeStaysOnTheGround) {
