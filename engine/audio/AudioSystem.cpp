@@ -53,7 +53,7 @@ void AudioChannel::Play(AudioClipPtr clip, float volume, double fadeIn, bool loo
     Log::Warning("audio channel '", _name, "' asked to play no clip");
     return;
   }
-  _onFadeDone = nullptr;
+  _fade.Cancel();
   _stopAfterFade = false;
   if (clip == _clip && isPlaying()) {
     _loop = loop;
@@ -63,7 +63,6 @@ void AudioChannel::Play(AudioClipPtr clip, float volume, double fadeIn, bool loo
   if (_voice) _system.StopVoice(_voice);
   _clip = std::move(clip);
   _loop = loop;
-  _fadeSeconds = 0;
   if (fadeIn > 0) {
     _volume = 0;
     FadeTo(volume, fadeIn);
@@ -83,7 +82,7 @@ void AudioChannel::Stop(double fadeOut) {
     _stopAfterFade = true;
     return;
   }
-  _fadeSeconds = 0;
+  _fade.Cancel();
   _stopAfterFade = false;
   if (_voice) _system.StopVoice(_voice);
   _voice = 0;
@@ -93,21 +92,17 @@ void AudioChannel::FadeTo(float volume, double seconds, std::function<void()> on
   volume = Clamp(volume, 0, 1);
   _stopAfterFade = false;
   if (!(seconds > 0)) {
-    _fadeSeconds = 0;
+    _fade.Cancel();
     _volume = volume;
     Push();
     if (onComplete) onComplete();
     return;
   }
-  _fadeFrom = _volume;
-  _fadeTo = volume;
-  _fadeSeconds = seconds;
-  _fadeElapsed = 0;
-  _onFadeDone = std::move(onComplete);
+  _fade.Start(_volume, volume, seconds, std::move(onComplete));
 }
 
 void AudioChannel::SetVolume(float volume) {
-  _fadeSeconds = 0;
+  _fade.Cancel();
   _volume = Clamp(volume, 0, 1);
   Push();
 }
@@ -129,17 +124,13 @@ void AudioChannel::Push() {
 }
 
 void AudioChannel::Step(double realDt) {
-  if (_fadeSeconds <= 0) return;
-  _fadeElapsed += realDt;
-  double t = std::min(1.0, _fadeElapsed / _fadeSeconds);
-  _volume = static_cast<float>(_fadeFrom + (_fadeTo - _fadeFrom) * t);
+  if (!_fade.active()) return;
+  VolumeFade::Step step = _fade.Advance(realDt);
+  _volume = step.volume;
   Push();
-  if (t < 1.0) return;
-  _fadeSeconds = 0;
+  if (!step.ended) return;
   if (_stopAfterFade) Stop();
-  auto done = std::move(_onFadeDone);
-  _onFadeDone = nullptr;
-  if (done) done();
+  if (step.onDone) step.onDone();
 }
 
 // ---- system ----
@@ -506,7 +497,7 @@ void AudioSystem::TweenStep() {
   _ambience.Step(realDt);
   std::vector<Ref<AudioSource>> fading;
   for (AudioSource* s : _sources) {
-    if (s->_fadeSeconds > 0) fading.emplace_back(s);
+    if (s->_fade.active()) fading.emplace_back(s);
   }
   for (auto& r : fading) {
     if (AudioSource* s = r.get()) s->StepFade(dt);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
@@ -80,7 +81,7 @@ class AudioChannel {
 
   float volume() const { return _volume; }
   bool isPlaying() const;
-  bool fading() const { return _fadeSeconds > 0; }
+  bool fading() const { return _fade.active(); }
   const AudioClipPtr& clip() const { return _clip; }
   const std::string& name() const { return _name; }
 
@@ -88,7 +89,7 @@ class AudioChannel {
   friend class AudioSystem;
   void Step(double realDt);
   void Push();
-  void DropCallbacks() { _onFadeDone = nullptr; }
+  void DropCallbacks() { _fade.DropCallback(); }
 
   AudioSystem& _system;
   std::string _name;
@@ -97,10 +98,8 @@ class AudioChannel {
   bool _loop = true;
   float _volume = 1.0f;
   float _pitch = 1.0f;
-  float _fadeFrom = 0, _fadeTo = 0;
-  double _fadeSeconds = 0, _fadeElapsed = 0;
+  VolumeFade _fade;
   bool _stopAfterFade = false;
-  std::function<void()> _onFadeDone;
 };
 
 class AudioSystem final : public EngineSystem {
