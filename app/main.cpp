@@ -8,12 +8,13 @@
 
 #include "app/Options.h"
 #include "app/SceneRegistry.h"
+#include "app/WindowRunner.h"
 #include "app/demo/DemoScene.h"
-#include "app/demo/GameWindow.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/ui/WindowHookup.h"
 #include "scenes/MapPicture.h"
 #include "scenes/SnowScene.h"
 
@@ -95,9 +96,9 @@ int main(int argc, char** argv) {
   engine::WindowOptions wo;
   wo.title = "Frostrail";
   if (!opt.screenshotFile.empty()) {
-    return demo::RunScreenshot(eng, wo, sceneName, opt.screenshotFile, opt.frames > 0 ? opt.frames : 3);
+    return app::RunScreenshot(eng, wo, sceneName, opt.screenshotFile, opt.frames > 0 ? opt.frames : 3);
   }
-  if (!opt.headless && !demo::OpenGameWindow(eng, wo).ok()) {
+  if (!opt.headless && !engine::OpenGameWindow(eng, wo).ok()) {
     std::cerr << "frostrail: cannot open a window (is there a display?); --headless runs without one\n";
     return 1;
   }

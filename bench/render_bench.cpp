@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/demo/DemoScene.h"
-#include "app/demo/GameWindow.h"
+#include "engine/ui/WindowHookup.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/TouchControls.h"
 
@@ -30,7 +30,7 @@ void RunScene(benchmark::State& state, float renderScale) {
   wo.height = 720;
   wo.vsync = false;
   wo.renderScale = renderScale;
-  engine::WindowSystem& window = demo::OpenGameWindow(eng, wo);
+  engine::WindowSystem& window = engine::OpenGameWindow(eng, wo);
   if (!window.ok() || !eng.scenes().LoadNow(demo::kDemoSceneName)) {
     state.SkipWithError("no window or scene");
     return;

@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/ui/UISystem.h"
+
 namespace engine {
 
 SdlInput::SdlInput() {
@@ -53,9 +55,66 @@ void SdlInput::OpenControllers() {
   }
 }
 
+namespace {
+
+UISystem* UI() {
+  Engine* e = Engine::Current();
+  return e ? e->GetSystem<UISystem>() : nullptr;
+}
+
+// A HUD button keeps its click; anywhere else the click goes into the view.
+bool OnHudButton(const UISystem* ui, Vec2 at) { return ui && ui->HitTest(at).target; }
+
+}  // namespace
+
+void SdlInput::HandlePointer(const SDL_Event& e) {
+  UISystem* ui = UI();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (_captured) return;  // the mouse is looking around
+        if (captureOnClick && !_captureWanted && !OnHudButton(ui, at)) {
+          SetPointerCapture(true);
+          return;
+        }
+        if (!ui) return;
+        _mouseDown = true;
+        ui->PointerDown(UISystem::kMousePointer, at);
+      } else if (_mouseDown) {
+        _mouseDown = false;
+        if (ui) ui->PointerUp(UISystem::kMousePointer, at);
+      }
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || _captured || !_mouseDown || !ui) return;
+      ui->PointerMove(UISystem::kMousePointer, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (!ui) return;
+      // Finger ids are large; keep them clear of the mouse id.
+      const int id = static_cast<int>(e.tfinger.fingerId & 0x3FFFFFFF);
+      const Vec2 p{e.tfinger.x * ui->screenSize().x, e.tfinger.y * ui->screenSize().y};
+      if (e.type == SDL_FINGERDOWN) ui->PointerDown(id, p);
+      else if (e.type == SDL_FINGERMOTION) ui->PointerMove(id, p);
+      else ui->PointerUp(id, p);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 void SdlInput::HandleEvent(const SDL_Event& e) {
+  HandlePointer(e);
   switch (e.type) {
     case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_ESCAPE && _captureWanted) SetPointerCapture(false);
       if (!e.key.repeat) _keyboardMouse.KeyDown(SDL_GetScancodeName(e.key.keysym.scancode));
       break;
     case SDL_KEYUP:
@@ -112,8 +171,14 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         _gamepad.ReleaseAll();
         if (_captured) ApplyCapture(false);
         _captured = false;
+        // Fingers and buttons held when focus goes never report their release.
+        if (UISystem* ui = UI()) ui->CancelPointers();
+        _mouseDown = false;
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && _captureWanted) {
         _captured = ApplyCapture(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // The UI lays out in window units, as pointer events come.
+        if (UISystem* ui = UI()) ui->SetScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
       }
       break;
     default:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/input/ScriptedInput.h"
@@ -218,47 +217,10 @@ void UISystem::Tap(Vec2 p, int id) {
   PointerUp(id, p);
 }
 
-void UISystem::HandleSdlEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-      if (SDL_GetRelativeMouseMode()) return;  // the mouse is looking around
-      if (e.type == SDL_MOUSEBUTTONDOWN) {
-        _mouseDown = true;
-        PointerDown(kMousePointer, {float(e.button.x), float(e.button.y)});
-      } else {
-        _mouseDown = false;
-        PointerUp(kMousePointer, {float(e.button.x), float(e.button.y)});
-      }
-      return;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || SDL_GetRelativeMouseMode() || !_mouseDown) return;
-      PointerMove(kMousePointer, {float(e.motion.x), float(e.motion.y)});
-      return;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      // Finger ids are large; keep them clear of the mouse id.
-      const int id = static_cast<int>(e.tfinger.fingerId & 0x3FFFFFFF);
-      const Vec2 p{e.tfinger.x * _screen.x, e.tfinger.y * _screen.y};
-      if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
-      else if (e.type == SDL_FINGERMOTION) PointerMove(id, p);
-      else PointerUp(id, p);
-      return;
-    }
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        // Fingers and buttons held when focus goes never report their release.
-        std::vector<int> ids;
-        for (auto& [id, cap] : _captures) ids.push_back(id);
-        for (int id : ids) Release(id);
-        _mouseDown = false;
-      }
-      return;
-    default:
-      return;
-  }
+void UISystem::CancelPointers() {
+  std::vector<int> ids;
+  for (auto& [id, cap] : _captures) ids.push_back(id);
+  for (int id : ids) Release(id);
 }
 
 PointerEvent UISystem::MakeEvent(int id, Vec2 pos, Vec2 delta, UIInteractive& w) const {

@@ -25,8 +25,6 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/WorldText.h"
 
-union SDL_Event;
-
 namespace engine {
 
 // A point of the world seen by the camera: where it lands on screen and how
@@ -86,9 +84,8 @@ class UISystem final : public EngineSystem {
   void PointerUp(int id, Vec2 position);
   // Down and up at one place.
   void Tap(Vec2 position, int id = kMousePointer);
-  // Mouse and finger events of the window. Mouse events are ignored while the
-  // pointer is captured for mouse look.
-  void HandleSdlEvent(const SDL_Event& e);
+  // Ends every pointer held now (the window lost focus: their releases never come).
+  void CancelPointers();
   // Handles queued pointer events now (BeginFrame does this each frame).
   void ProcessPointers();
 
@@ -132,7 +129,6 @@ class UISystem final : public EngineSystem {
   WorldProjector _projector;
   std::vector<PointerEventQueued> _queue;
   std::map<int, Capture> _captures;
-  bool _mouseDown = false;
 };
 
 }  // namespace engine

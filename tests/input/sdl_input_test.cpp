@@ -4,6 +4,7 @@
 
 #include "InputTest.h"
 #include "engine/input/SdlInput.h"
+#include "engine/ui/UISystem.h"
 
 namespace inputtest {
 namespace {
@@ -103,6 +104,71 @@ TEST_F(SdlInputTest, ControllerEventsUseTheGamepadTable) {
   eng.RunFrames(1);
   EXPECT_FALSE(state->GetButton("Interact"));
   EXPECT_EQ(state->GetAxis("Horizontal"), 0.0f);
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+// The UI hears the window only through SdlInput: mouse clicks and fingers
+// become its pointers, a click outside the HUD takes the pointer, Esc gives it
+// back, and a new window shape reaches its layout.
+TEST_F(SdlInputTest, PointersReachTheUiAndAClickIntoTheViewTakesThePointer) {
+  using namespace engine;
+  UISystem& ui = eng.GetOrAddSystem<UISystem>();
+  ui.SetScreenSize({800, 600});
+  GameObject* canvas = eng.scenes().activeScene()->CreateObject("Hud");
+  canvas->AddComponent<Canvas>()->referenceResolution = {800, 600};
+  GameObject* b = eng.scenes().activeScene()->CreateObject("Button", &canvas->transform());
+  b->AddComponent<UIRect>()->Place({0, 0}, {0, 0}, {200, 100}, {0, 0});
+  b->AddComponent<UIImage>();
+  int clicks = 0;
+  b->AddComponent<UIButton>()->onClick.AddListener([&] { ++clicks; });
+  eng.RunFrames(1);
+
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 100, 50));
+  eng.RunFrames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(sdl.captureWanted());
+
+  sdl.HandleEvent(Finger(SDL_FINGERDOWN, 0.125f, 0.08f));
+  sdl.HandleEvent(Finger(SDL_FINGERUP, 0.125f, 0.08f));
+  eng.RunFrames(1);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(sdl.captureWanted());  // touches never take the pointer
+
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 600, 400));
+  EXPECT_TRUE(sdl.captureWanted());  // no video here, so only asked for
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 600, 400));
+  SDL_Event esc = Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  esc.key.keysym.sym = SDLK_ESCAPE;
+  sdl.HandleEvent(esc);
+  EXPECT_FALSE(sdl.captureWanted());
+  eng.RunFrames(1);
+  EXPECT_EQ(clicks, 2);
+
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = 1024;
+  resize.window.data2 = 768;
+  sdl.HandleEvent(resize);
+  EXPECT_EQ(ui.screenSize(), Vec2(1024, 768));
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "app/WindowRunner.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/ui/WindowHookup.h"
+
+namespace app {
+
+using namespace engine;
+
+int RunScreenshot(Engine& eng, const WindowOptions& options, const std::string& scene, const std::string& file,
+                  int frames) {
+  WindowOptions o = options;
+  o.vsync = false;
+  WindowSystem& window = OpenGameWindow(eng, o);
+  if (!window.ok()) return 1;
+  if (!eng.scenes().Has(scene)) {
+    Log::Error("no scene named '", scene, "'");
+    return 1;
+  }
+  if (!eng.scenes().LoadNow(scene)) return 1;
+  frames = std::max(frames, 1);
+  for (int i = 0; i < frames && !eng.quitRequested(); ++i) {
+    if (i == frames - 1) window.RequestScreenshot(file);
+    if (ManualClock* clock = eng.manualClock()) clock->Advance(1.0 / 60.0);
+    eng.Frame();
+  }
+  if (window.screenshotPending()) {
+    Log::Error("screenshot: the run ended before frame ", frames);
+    return 1;
+  }
+  return window.lastScreenshotOk() ? 0 : 1;
+}
+
+}  // namespace app
