@@ -3,17 +3,28 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/input/SdlInput.h"
 #include "engine/ui/WindowHookup.h"
+#include "game/content/InputNames.h"
 
 namespace app {
 
 using namespace engine;
 
+WindowSystem& OpenWindow(Engine& eng, const WindowOptions& options) {
+  WindowSystem& window = OpenGameWindow(eng, options);
+  if (SdlInput* sdl = eng.GetSystem<SdlInput>()) {
+    sdl->keyboardMouse().bindings() = frostrail::KeyboardMouseBindings();
+    sdl->gamepad().bindings() = frostrail::GamepadBindings();
+  }
+  return window;
+}
+
 int RunScreenshot(Engine& eng, const WindowOptions& options, const std::string& scene, const std::string& file,
                   int frames) {
   WindowOptions o = options;
   o.vsync = false;
-  WindowSystem& window = OpenGameWindow(eng, o);
+  WindowSystem& window = OpenWindow(eng, o);
   if (!window.ok()) return 1;
   if (!eng.scenes().Has(scene)) {
     Log::Error("no scene named '", scene, "'");

@@ -14,7 +14,6 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/ui/WindowHookup.h"
 #include "scenes/MapPicture.h"
 #include "scenes/SnowScene.h"
 
@@ -98,7 +97,7 @@ int main(int argc, char** argv) {
   if (!opt.screenshotFile.empty()) {
     return app::RunScreenshot(eng, wo, sceneName, opt.screenshotFile, opt.frames > 0 ? opt.frames : 3);
   }
-  if (!opt.headless && !engine::OpenGameWindow(eng, wo).ok()) {
+  if (!opt.headless && !app::OpenWindow(eng, wo).ok()) {
     std::cerr << "frostrail: cannot open a window (is there a display?); --headless runs without one\n";
     return 1;
   }

@@ -11,7 +11,7 @@
 #include "app/demo/DemoScene.h"
 #include "engine/ui/WindowHookup.h"
 #include "engine/render/WindowSystem.h"
-#include "engine/ui/TouchControls.h"
+#include "game/content/TouchLayout.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void RunScene(benchmark::State& state, float renderScale) {
     state.SkipWithError("no window or scene");
     return;
   }
-  engine::TouchControls::CreateDefault(*eng.scenes().activeScene());
+  frostrail::CreateTouchControls(*eng.scenes().activeScene());
   for (int i = 0; i < 30; ++i) {  // warm up: uploads, glyphs, particles in the air
     eng.RunFrames(1);
     glFinish();

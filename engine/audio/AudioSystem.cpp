@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -22,6 +21,12 @@ AudioOptions& Defaults() {
   static AudioOptions o;
   return o;
 }
+
+SoundLibrary& Library() {
+  static SoundLibrary l;
+  return l;
+}
+bool LibraryHas(std::string_view name) { return Library().has && Library().has(name); }
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
@@ -137,6 +142,7 @@ void AudioChannel::Step(double realDt) {
 
 void AudioSystem::SetDefaultOptions(AudioOptions options) { Defaults() = std::move(options); }
 AudioOptions AudioSystem::DefaultOptions() { return Defaults(); }
+void AudioSystem::SetSoundLibrary(SoundLibrary library) { Library() = std::move(library); }
 
 AudioSystem* AudioSystem::Get() {
   Engine* e = Engine::Current();
@@ -416,14 +422,15 @@ void AudioSystem::RegisterSound(std::string name, AudioClipPtr clip, float volum
   _named[std::move(name)] = Named{std::move(clip), Clamp(volume, 0, 1)};
 }
 
-bool AudioSystem::HasSound(std::string_view name) const { return _named.count(name) > 0 || SoundBank::Has(name); }
+bool AudioSystem::HasSound(std::string_view name) const { return _named.count(name) > 0 || LibraryHas(name); }
 
 AudioClipPtr AudioSystem::FindSound(std::string_view name) {
   if (auto it = _named.find(name); it != _named.end()) return it->second.clip;
-  if (SoundBank::Has(name)) {
-    AudioClipPtr clip = SoundBank::Get(name);
-    _named[std::string(name)] = Named{clip, 1.0f};
-    return clip;
+  if (LibraryHas(name) && Library().get) {
+    if (AudioClipPtr clip = Library().get(name)) {
+      _named[std::string(name)] = Named{clip, 1.0f};
+      return clip;
+    }
   }
   if (_warnedNames.emplace(name).second) Log::Warning("sound manager: no sound named '", name, "'");
   return nullptr;

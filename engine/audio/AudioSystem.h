@@ -102,6 +102,13 @@ class AudioChannel {
   bool _stopAfterFade = false;
 };
 
+// Where named sounds come from when no scene registered that name: the game
+// installs its own bank (its recipes stay out of the engine). Process-wide.
+struct SoundLibrary {
+  std::function<bool(std::string_view name)> has;
+  std::function<AudioClipPtr(std::string_view name)> get;
+};
+
 class AudioSystem final : public EngineSystem {
  public:
   explicit AudioSystem(AudioOptions options = DefaultOptions());
@@ -111,6 +118,7 @@ class AudioSystem final : public EngineSystem {
   // What a system added on first use gets (the app sets None for --headless).
   static void SetDefaultOptions(AudioOptions options);
   static AudioOptions DefaultOptions();
+  static void SetSoundLibrary(SoundLibrary library);
   // The current engine's audio system, added on first use; null without an engine.
   static AudioSystem* Get();
 
@@ -139,7 +147,7 @@ class AudioSystem final : public EngineSystem {
   AudioChannel& music() { return _music; }
   AudioChannel& ambience() { return _ambience; }
 
-  // Named sounds: the registry first, then the synthesized bank.
+  // Named sounds: the registry first, then the installed sound library.
   void RegisterSound(std::string name, AudioClipPtr clip, float volume = 1.0f);
   bool HasSound(std::string_view name) const;
   AudioClipPtr FindSound(std::string_view name);

@@ -1,7 +1,7 @@
 #pragma once
-// On-screen controls for touch screens: a move stick, a look pad over the
-// right half of the screen and buttons, built as ordinary UI objects. While a
-// finger holds them they feed the input facade like any other device.
+// On-screen controls for touch screens: a move stick, a look pad and buttons,
+// built as ordinary UI objects (the game lays them out). While a finger holds
+// them they feed the input facade like any other device.
 #include <string>
 #include <vector>
 
@@ -25,6 +25,8 @@ class TouchControls : public Component, public InputSource {
   Ref<UIJoystick> joystick;
   Ref<UITouchPad> lookPad;
   std::vector<Binding> buttons;
+  // The facade axes the stick writes; the game names them (none: unused).
+  std::string horizontalAxis, verticalAxis;
   // "Mouse X"/"Mouse Y" per pixel of finger movement (as the mouse's).
   float lookSensitivity = 0.1f;
 
@@ -34,13 +36,6 @@ class TouchControls : public Component, public InputSource {
   void OnDisable() override;
   void OnDestroy() override;
   void Poll(InputState& state) override;
-
-  // The default layout: canvas "TouchControls" with "Joystick", "LookPad" and
-  // the buttons "JumpButton", "SprintButton", "CrouchButton",
-  // "FlashLightButton", "InteractButton", "FireButton", "QuitPlatformButton"
-  // (bound to the facade names) and "MapButton" (a plain button for the game
-  // to wire). Each button has an image and a "Label" text child.
-  static TouchControls* CreateDefault(Scene& scene, int sortOrder = 10);
 
  private:
   InputState* State() const;

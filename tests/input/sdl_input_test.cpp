@@ -5,6 +5,7 @@
 #include "InputTest.h"
 #include "engine/input/SdlInput.h"
 #include "engine/ui/UISystem.h"
+#include "game/content/InputNames.h"
 
 namespace inputtest {
 namespace {
@@ -17,8 +18,13 @@ SDL_Event Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
   return e;
 }
 
+// SdlInput with this game's tables, as the app sets it up.
 class SdlInputTest : public InputTest {
  protected:
+  SdlInputTest() {
+    sdl.keyboardMouse().bindings() = frostrail::KeyboardMouseBindings();
+    sdl.gamepad().bindings() = frostrail::GamepadBindings();
+  }
   engine::SdlInput& sdl = eng.GetOrAddSystem<engine::SdlInput>();
 };
 
