@@ -32,7 +32,11 @@ UIButton* MakeButton(Scene& scene, Transform* parent, const std::string& name, c
 
 TouchControls* CreateTouchControls(Scene& scene, int sortOrder) {
   GameObject* root = scene.CreateObject("TouchControls");
-  root->AddComponent<Canvas>()->sortOrder = sortOrder;
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->sortOrder = sortOrder;
+  // Sized by the window's height: a wider window only spreads the corners
+  // apart, so nothing leaves the top from 4:3 to 21:9.
+  canvas->matchWidthOrHeight = 1;
   Transform* rt = &root->transform();
 
   // The look pad lies under everything else on this canvas.

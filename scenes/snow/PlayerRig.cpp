@@ -63,7 +63,9 @@ PlayerHud BuildPlayerHud(engine::Scene& scene) {
   GameObject* touch = &hud.touchControls->gameObject();
 
   GameObject* canvas = scene.CreateObject("MobileRigHUD");
-  canvas->AddComponent<engine::Canvas>()->sortOrder = 5;
+  auto* hudCanvas = canvas->AddComponent<engine::Canvas>();
+  hudCanvas->sortOrder = 5;
+  hudCanvas->matchWidthOrHeight = 1;  // as the touch controls: keeps to the edges at any width
   hud.canvas = canvas;
 
   GameObject* dot = HudPiece(scene, canvas, "CenterCircleSprite", {0.5f, 0.5f}, {0, 0}, {14, 14});
