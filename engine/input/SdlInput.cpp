@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/ui/UIJoystick.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -62,8 +63,20 @@ UISystem* UI() {
   return e ? e->GetSystem<UISystem>() : nullptr;
 }
 
-// A HUD button keeps its click; anywhere else the click goes into the view.
-bool OnHudButton(const UISystem* ui, Vec2 at) { return ui && ui->HitTest(at).target; }
+// A HUD button keeps its click (a disabled one too); anywhere else the click
+// goes into the view. The look pad and the stick are touch controls laid over
+// the view, not buttons.
+bool OnHudButton(const UISystem* ui, Vec2 at) {
+  if (!ui) return false;
+  const UIHit hit = ui->HitTest(at);
+  for (const Transform* t = hit.target ? &hit.target->transform() : nullptr; t; t = t->parent()) {
+    if (const auto* w = t->gameObject().GetComponent<UIInteractive>()) {
+      return !dynamic_cast<const UITouchPad*>(w) && !dynamic_cast<const UIJoystick*>(w);
+    }
+    if (t->gameObject().GetComponent<Canvas>()) break;
+  }
+  return false;
+}
 
 }  // namespace
 
