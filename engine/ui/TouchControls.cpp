@@ -1,7 +1,9 @@
 #include "engine/ui/TouchControls.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UIText.h"
 
 namespace engine {
 
@@ -14,6 +16,34 @@ void TouchControls::Bind(UIButton* button, std::string inputName) {
 void TouchControls::OnEnable() {
   gameObject().scene().engine().GetOrAddSystem<InputState>().AddSource(this);
   _registered = true;
+  if (UISystem* ui = gameObject().scene().engine().GetSystem<UISystem>()) ShowTouchLook(ui->touchInput());
+}
+
+void TouchControls::AddLooks(GameObject* control, Look touch, Look hint) {
+  if (!control) return;
+  _looks.push_back({Ref<GameObject>(control), std::move(touch), std::move(hint)});
+  Apply(_looks.back());
+}
+
+void TouchControls::Apply(const Looks& l) const {
+  GameObject* go = l.control.get();
+  if (!go) return;
+  const Look& look = _touchLook ? l.touch : l.hint;
+  if (auto* r = go->GetComponent<UIRect>()) r->Place(look.anchor, look.position, look.size, look.pivot);
+  if (Transform* label = go->transform().Find("Label")) {
+    if (auto* t = label->gameObject().GetComponent<UIText>()) {
+      t->text = look.label;
+      t->fontSize = look.fontSize;
+    }
+  }
+}
+
+void TouchControls::ShowTouchLook(bool touch) {
+  _touchLook = touch;
+  // Touch-only widgets: a mouse has the view itself to look with.
+  if (UIJoystick* j = joystick.get()) j->SetEnabled(touch);
+  if (UITouchPad* p = lookPad.get()) p->SetEnabled(touch);
+  for (const Looks& l : _looks) Apply(l);
 }
 
 void TouchControls::OnDisable() {

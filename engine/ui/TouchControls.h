@@ -2,6 +2,12 @@
 // On-screen controls for touch screens: a move stick, a look pad and buttons,
 // built as ordinary UI objects (the game lays them out). While a finger holds
 // them they feed the input facade like any other device.
+//
+// Two looks: until a touch screen is used (UISystem::touchInput) the stick
+// and the look pad are off and each button shows its compact hint (smaller,
+// with its key, "E  USE"); with touch, the full touch controls. Only the
+// rectangles and labels change, never which objects are active, so the game's
+// show/hide rules decide what is seen in either look.
 #include <string>
 #include <vector>
 
@@ -30,7 +36,22 @@ class TouchControls : public Component, public InputSource {
   // "Mouse X"/"Mouse Y" per pixel of finger movement (as the mouse's).
   float lookSensitivity = 0.1f;
 
+  // Where a control sits and what its "Label" child says, in one look.
+  struct Look {
+    Vec2 anchor{1, 1};
+    Vec2 position{0, 0};
+    Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+    std::string label;
+    float fontSize = 20;
+  };
+
   void Bind(UIButton* button, std::string inputName);
+  // Gives `control` (an object of this canvas) its two looks; applied at once.
+  void AddLooks(GameObject* control, Look touch, Look hint);
+  // Shows the touch look or the hints (the UI system calls this when touch starts).
+  void ShowTouchLook(bool touch);
+  bool touchLook() const { return _touchLook; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -38,7 +59,14 @@ class TouchControls : public Component, public InputSource {
   void Poll(InputState& state) override;
 
  private:
+  struct Looks {
+    Ref<GameObject> control;
+    Look touch, hint;
+  };
   InputState* State() const;
+  void Apply(const Looks& l) const;
+  std::vector<Looks> _looks;
+  bool _touchLook = false;
   bool _registered = false;
 };
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/ScriptedInput.h"
+#include "engine/ui/TouchControls.h"
 
 namespace engine {
 
@@ -217,6 +218,17 @@ void UISystem::Tap(Vec2 p, int id) {
   PointerUp(id, p);
 }
 
+void UISystem::SetTouchInput(bool on) {
+  if (_touchInput == on) return;
+  _touchInput = on;
+  Log::Info("UI: ", on ? "touch screen in use: touch controls shown" : "touch controls folded into key hints");
+  Engine* e = Engine::Current();
+  if (!e) return;
+  for (Scene* s : e->runningScenes()) {
+    for (TouchControls* tc : s->FindObjectsOfType<TouchControls>()) tc->ShowTouchLook(on);
+  }
+}
+
 void UISystem::CancelPointers() {
   std::vector<int> ids;
   for (auto& [id, cap] : _captures) ids.push_back(id);
@@ -262,6 +274,7 @@ void UISystem::ProcessPointers() {
     switch (q.kind) {
       case PointerEventQueued::Down: {
         Release(q.id);
+        if (q.id != kMousePointer && !_touchInput) SetTouchInput(true);
         UIHit hit = HitTest(q.position);
         if (!hit.widget) break;
         _captures[q.id] = Capture{Ref<UIInteractive>(hit.widget), q.position};
@@ -384,6 +397,7 @@ void UISystem::DumpState(nlohmann::json& out) const {
   auto& texts = out["texts"] = nlohmann::json::array();
   for (auto& t : VisibleTexts()) texts.push_back(t.text);
   out["screen"] = {_screen.x, _screen.y};
+  out["touchInput"] = _touchInput;
 }
 
 }  // namespace engine

@@ -84,6 +84,11 @@ class UISystem final : public EngineSystem {
   void PointerUp(int id, Vec2 position);
   // Down and up at one place.
   void Tap(Vec2 position, int id = kMousePointer);
+  // Whether a touch screen has been used: set by the first finger that goes
+  // down (any pointer but the mouse), before that finger is hit-tested. The
+  // on-screen controls show their touch look from then on, compact hints before.
+  bool touchInput() const { return _touchInput; }
+  void SetTouchInput(bool on);
   // Ends every pointer held now (the window lost focus: their releases never come).
   void CancelPointers();
   // Handles queued pointer events now (BeginFrame does this each frame).
@@ -129,6 +134,7 @@ class UISystem final : public EngineSystem {
   WorldProjector _projector;
   std::vector<PointerEventQueued> _queue;
   std::map<int, Capture> _captures;
+  bool _touchInput = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "game/content/TouchLayout.h"
 
+#include <cctype>
+#include <string>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
@@ -26,6 +29,20 @@ UIButton* MakeButton(Scene& scene, Transform* parent, const std::string& name, c
   t->alignment = TextAnchor::MiddleCenter;
   t->color = {1, 1, 1, 0.9f};
   return btn;
+}
+
+constexpr Vec2 kHintSize{210, 46};
+
+// "E  USE": the first key bound to the input, then the button's word.
+std::string HintLabel(const InputBindings& keys, const char* input, const char* label) {
+  if (!input) return label;
+  const auto controls = keys.ControlsFor(input);
+  if (controls.empty()) return label;
+  std::string key = controls.front();
+  if (key == "Left Shift" || key == "Right Shift") key = "Shift";
+  if (key == "Mouse Left") key = "Click";
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key + "  " + label;
 }
 
 }  // namespace
@@ -56,24 +73,35 @@ TouchControls* CreateTouchControls(Scene& scene, int sortOrder) {
   tc->horizontalAxis = input_names::kHorizontal;
   tc->verticalAxis = input_names::kVertical;
   tc->lookPad = lookPad;
+  // Touch: big buttons around the right thumb. Hints: a compact column in
+  // the bottom right, the light and the map in the top right.
   struct Spec {
     const char* name;
     const char* label;
-    const char* input;
+    const char* input;  // null: a plain button for the scene to wire
     Vec2 pos;
     float size;
+    Vec2 hintAnchor;
+    Vec2 hintPos;
   };
   const Spec specs[] = {
-      {"FireButton", "FIRE", input_names::kFire1, {-230, -380}, 220},
-      {"JumpButton", "JUMP", input_names::kJump, {-200, -150}, 170},
-      {"SprintButton", "RUN", input_names::kSprint, {-400, -150}, 170},
-      {"CrouchButton", "CROUCH", input_names::kCrouch, {-600, -150}, 140},
-      {"InteractButton", "USE", input_names::kInteract, {-470, -380}, 170},
-      {"QuitPlatformButton", "LEAVE", input_names::kQuitPlatform, {-230, -600}, 150},
-      {"FlashLightButton", "LIGHT", input_names::kFlashLight, {-120, -960}, 120},
+      {"FireButton", "FIRE", input_names::kFire1, {-230, -380}, 220, {1, 1}, {-40, -320}},
+      {"JumpButton", "JUMP", input_names::kJump, {-200, -150}, 170, {1, 1}, {-40, -40}},
+      {"SprintButton", "RUN", input_names::kSprint, {-400, -150}, 170, {1, 1}, {-40, -96}},
+      {"CrouchButton", "CROUCH", input_names::kCrouch, {-600, -150}, 140, {1, 1}, {-40, -152}},
+      {"InteractButton", "USE", input_names::kInteract, {-470, -380}, 170, {1, 1}, {-40, -208}},
+      {"QuitPlatformButton", "LEAVE", input_names::kQuitPlatform, {-230, -600}, 150, {1, 1}, {-40, -264}},
+      {"FlashLightButton", "LIGHT", input_names::kFlashLight, {-120, -960}, 120, {1, 0}, {-40, 40}},
+      {"MapButton", "MAP", nullptr, {-270, -960}, 120, {1, 0}, {-40, 96}},
   };
-  for (const Spec& s : specs) tc->Bind(MakeButton(scene, rt, s.name, s.label, s.pos, s.size), s.input);
-  MakeButton(scene, rt, "MapButton", "MAP", {-270, -960}, 120);
+  const InputBindings keys = KeyboardMouseBindings();
+  for (const Spec& s : specs) {
+    UIButton* button = MakeButton(scene, rt, s.name, s.label, s.pos, s.size);
+    if (s.input) tc->Bind(button, s.input);
+    TouchControls::Look touch{{1, 1}, s.pos, {s.size, s.size}, {0.5f, 0.5f}, s.label, s.size * 0.2f};
+    TouchControls::Look hint{s.hintAnchor, s.hintPos, kHintSize, s.hintAnchor, HintLabel(keys, s.input, s.label), 22};
+    tc->AddLooks(&button->gameObject(), touch, hint);
+  }
   return tc;
 }
 

@@ -11,7 +11,9 @@ namespace frostrail {
 // "JumpButton", "SprintButton", "CrouchButton", "FlashLightButton",
 // "InteractButton", "FireButton", "QuitPlatformButton" (bound to the game's
 // input names) and "MapButton" (a plain button for the scene to wire). Each
-// button has an image and a "Label" text child.
+// button has an image and a "Label" text child, and two looks: the big touch
+// button, and a compact hint with its key ("E  USE") until a touch screen is
+// used.
 engine::TouchControls* CreateTouchControls(engine::Scene& scene, int sortOrder = 10);
 
 }  // namespace frostrail

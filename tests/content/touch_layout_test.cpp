@@ -11,6 +11,7 @@ class TouchTest : public UITest {
  protected:
   void SetUp() override {
     Load([&](Scene& s) { controls = frostrail::CreateTouchControls(s); });
+    ui->SetTouchInput(true);  // a touch screen: the full controls
     state = eng.GetSystem<InputState>();
   }
   Vec2 CentreOf(const std::string& path) {

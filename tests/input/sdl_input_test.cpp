@@ -132,7 +132,8 @@ SDL_Event Finger(Uint32 type, float x, float y) {
 
 // The UI hears the window only through SdlInput: mouse clicks and fingers
 // become its pointers, a click outside the HUD takes the pointer, Esc gives it
-// back, and a new window shape reaches its layout.
+// back, a finger turns the touch controls on, and a new window shape reaches
+// its layout.
 TEST_F(SdlInputTest, PointersReachTheUiAndAClickIntoTheViewTakesThePointer) {
   using namespace engine;
   UISystem& ui = eng.GetOrAddSystem<UISystem>();
@@ -151,12 +152,14 @@ TEST_F(SdlInputTest, PointersReachTheUiAndAClickIntoTheViewTakesThePointer) {
   eng.RunFrames(1);
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(sdl.captureWanted());
+  EXPECT_FALSE(ui.touchInput());  // a mouse is no touch screen
 
   sdl.HandleEvent(Finger(SDL_FINGERDOWN, 0.125f, 0.08f));
   sdl.HandleEvent(Finger(SDL_FINGERUP, 0.125f, 0.08f));
   eng.RunFrames(1);
   EXPECT_EQ(clicks, 2);
   EXPECT_FALSE(sdl.captureWanted());  // touches never take the pointer
+  EXPECT_TRUE(ui.touchInput());        // the touch controls show from now on
 
   sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 600, 400));
   EXPECT_TRUE(sdl.captureWanted());  // no video here, so only asked for

@@ -71,14 +71,18 @@ TEST(HudAspectRender, EveryHudButtonStaysInsideTheWindowFrom4To3To21To9) {
     ASSERT_EQ(ui->screenSize(), Vec2(shape.width, shape.height));
     auto controls = HudControls(*eng.scenes().activeScene());
     EXPECT_GE(controls.size(), 10u);
-    for (GameObject* go : controls) {
-      go->SetActive(true);  // the ones waiting for their moment too
-      auto r = ui->ScreenRectOf(*go);
-      ASSERT_TRUE(r.has_value()) << go->path();
-      EXPECT_GE(r->x, 0) << go->path();
-      EXPECT_GE(r->y, 0) << go->path();
-      EXPECT_LE(r->xMax(), shape.width) << go->path();
-      EXPECT_LE(r->yMax(), shape.height) << go->path();
+    // The desktop's key hints, then the touch look.
+    for (bool touch : {false, true}) {
+      ui->SetTouchInput(touch);
+      for (GameObject* go : controls) {
+        go->SetActive(true);  // the ones waiting for their moment too
+        auto r = ui->ScreenRectOf(*go);
+        ASSERT_TRUE(r.has_value()) << go->path();
+        EXPECT_GE(r->x, 0) << go->path() << (touch ? " (touch)" : " (hint)");
+        EXPECT_GE(r->y, 0) << go->path() << (touch ? " (touch)" : " (hint)");
+        EXPECT_LE(r->xMax(), shape.width) << go->path() << (touch ? " (touch)" : " (hint)");
+        EXPECT_LE(r->yMax(), shape.height) << go->path() << (touch ? " (touch)" : " (hint)");
+      }
     }
   }
 }
