@@ -97,9 +97,18 @@ int main(int argc, char** argv) {
   if (!opt.screenshotFile.empty()) {
     return app::RunScreenshot(eng, wo, sceneName, opt.screenshotFile, opt.frames > 0 ? opt.frames : 3);
   }
-  if (!opt.headless && !app::OpenWindow(eng, wo).ok()) {
-    std::cerr << "frostrail: cannot open a window (is there a display?); --headless runs without one\n";
-    return 1;
+  if (!opt.headless) {
+    engine::WindowSystem& window = app::OpenWindow(eng, wo);
+    if (!window.ok()) {
+      std::cerr << "frostrail: cannot open a window (is there a display?); --headless runs without one\n";
+      return 1;
+    }
+    // A game nobody can see would run for ever: only the offscreen driver asked for by name plays on.
+    if (window.displayMissing()) {
+      std::cerr << "frostrail: there is no display to show the game on; run it in a desktop session, use --headless,"
+                   " or set SDL_VIDEODRIVER=offscreen to render without one\n";
+      return 1;
+    }
   }
   if (!eng.scenes().LoadNow(sceneName)) {
     std::cerr << "frostrail: the scene '" << sceneName << "' could not be built (see the log above)\n";
