@@ -363,6 +363,8 @@ bool UISystem::Press(std::string_view name) {
     Log::Info("UI: button '", b->gameObject().path(), "' is not shown or not interactable; press ignored");
     return false;
   }
+  // A press by name is a tap: what reads the press count (touch controls) sees it too.
+  b->_presses++;
   return b->Click();
 }
 

@@ -101,7 +101,8 @@ class UISystem final : public EngineSystem {
   bool IsShown(const GameObject& go) const;
   // A button by object name (or "Parent/Child" path); a shown one wins over a hidden one.
   UIButton* FindButton(std::string_view name) const;
-  // Clicks a button by name; false when it is missing, hidden or not interactable.
+  // Clicks a button by name, as a tap on it would; false when it is missing,
+  // hidden or not interactable.
   bool Press(std::string_view name);
   // Texts on screen now, in drawing order (world texts last).
   std::vector<ShownText> VisibleTexts() const;

@@ -1,7 +1,8 @@
 // On a desktop the touch HUD of "Snow_Scene" folds into compact key hints
 // ("SPACE  JUMP"), with no stick and no look pad over the view; the first
 // finger on a touch screen brings the full touch controls. In both looks the
-// HUD's show/hide rules decide what is seen, and a click on a button works.
+// HUD's show/hide rules decide what is seen, and a click on a button (or a
+// script's press by name) works.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +83,12 @@ TEST_F(HudHints, TheDesktopSeesKeyHintsUntilAFingerTouchesTheScreen) {
   EXPECT_FALSE(Find("TouchControls/LookPad")->GetComponent<UITouchPad>()->enabled());
   EXPECT_TRUE(JumpFromTheHud(UISystem::kMousePointer));
   EXPECT_FALSE(ui->touchInput());  // a mouse is no touch screen
+  // A script presses the same button by name.
+  ASSERT_TRUE(ui->Press("JumpButton"));
+  eng->RunFrames(1);
+  EXPECT_TRUE(input->GetButtonDown("Jump"));
+  eng->RunFrames(1);
+  EXPECT_FALSE(input->GetButton("Jump"));
   HideAndShowAgain();
   EXPECT_TRUE(ui->IsTextShown("SPACE  JUMP"));
 
