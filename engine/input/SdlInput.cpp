@@ -1,6 +1,7 @@
 #include "engine/input/SdlInput.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <SDL2/SDL.h>
 
@@ -125,6 +126,13 @@ void SdlInput::HandlePointer(const SDL_Event& e) {
 
 void SdlInput::HandleEvent(const SDL_Event& e) {
   HandlePointer(e);
+  // The HUD's hints name the keys or the pad's buttons, after what was used last.
+  const bool padUsed = e.type == SDL_CONTROLLERBUTTONDOWN ||
+                       (e.type == SDL_CONTROLLERAXISMOTION && std::abs(e.caxis.value) > 16000);
+  const bool keysUsed = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
+  if (padUsed || keysUsed) {
+    if (UISystem* ui = UI()) ui->SetPadHints(padUsed);
+  }
   switch (e.type) {
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE && _captureWanted) SetPointerCapture(false);

@@ -16,12 +16,12 @@ void TouchControls::Bind(UIButton* button, std::string inputName) {
 void TouchControls::OnEnable() {
   gameObject().scene().engine().GetOrAddSystem<InputState>().AddSource(this);
   _registered = true;
-  if (UISystem* ui = gameObject().scene().engine().GetSystem<UISystem>()) ShowTouchLook(ui->touchInput());
+  if (UISystem* ui = gameObject().scene().engine().GetSystem<UISystem>()) ShowLook(ui->touchInput(), ui->padHints());
 }
 
-void TouchControls::AddLooks(GameObject* control, Look touch, Look hint) {
+void TouchControls::AddLooks(GameObject* control, Look touch, Look hint, std::string padHintLabel) {
   if (!control) return;
-  _looks.push_back({Ref<GameObject>(control), std::move(touch), std::move(hint)});
+  _looks.push_back({Ref<GameObject>(control), std::move(touch), std::move(hint), std::move(padHintLabel)});
   Apply(_looks.back());
 }
 
@@ -32,14 +32,15 @@ void TouchControls::Apply(const Looks& l) const {
   if (auto* r = go->GetComponent<UIRect>()) r->Place(look.anchor, look.position, look.size, look.pivot);
   if (Transform* label = go->transform().Find("Label")) {
     if (auto* t = label->gameObject().GetComponent<UIText>()) {
-      t->text = look.label;
+      t->text = !_touchLook && _padLook && !l.padHintLabel.empty() ? l.padHintLabel : look.label;
       t->fontSize = look.fontSize;
     }
   }
 }
 
-void TouchControls::ShowTouchLook(bool touch) {
+void TouchControls::ShowLook(bool touch, bool pad) {
   _touchLook = touch;
+  _padLook = pad;
   // Touch-only widgets: a mouse has the view itself to look with.
   if (UIJoystick* j = joystick.get()) j->SetEnabled(touch);
   if (UITouchPad* p = lookPad.get()) p->SetEnabled(touch);

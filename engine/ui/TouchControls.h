@@ -5,7 +5,8 @@
 //
 // Two looks: until a touch screen is used (UISystem::touchInput) the stick
 // and the look pad are off and each button shows its compact hint (smaller,
-// with its key, "E  USE"); with touch, the full touch controls. Only the
+// with its key, "E  USE", or its pad button, "X  USE", after a pad was
+// used); with touch, the full touch controls. Only the
 // rectangles and labels change, never which objects are active, so the game's
 // show/hide rules decide what is seen in either look.
 #include <string>
@@ -47,10 +48,12 @@ class TouchControls : public Component, public InputSource {
   };
 
   void Bind(UIButton* button, std::string inputName);
-  // Gives `control` (an object of this canvas) its two looks; applied at once.
-  void AddLooks(GameObject* control, Look touch, Look hint);
-  // Shows the touch look or the hints (the UI system calls this when touch starts).
-  void ShowTouchLook(bool touch);
+  // Gives `control` (an object of this canvas) its looks; applied at once.
+  // `padHintLabel` replaces the hint's label while a pad is in use (empty: the same).
+  void AddLooks(GameObject* control, Look touch, Look hint, std::string padHintLabel = {});
+  // Shows the touch look or the hints, with the pad's labels or the keys'
+  // (the UI system calls this as the devices change).
+  void ShowLook(bool touch, bool pad);
   bool touchLook() const { return _touchLook; }
 
   void OnEnable() override;
@@ -62,11 +65,13 @@ class TouchControls : public Component, public InputSource {
   struct Looks {
     Ref<GameObject> control;
     Look touch, hint;
+    std::string padHintLabel;
   };
   InputState* State() const;
   void Apply(const Looks& l) const;
   std::vector<Looks> _looks;
   bool _touchLook = false;
+  bool _padLook = false;
   bool _registered = false;
 };
 

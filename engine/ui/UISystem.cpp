@@ -222,10 +222,20 @@ void UISystem::SetTouchInput(bool on) {
   if (_touchInput == on) return;
   _touchInput = on;
   Log::Info("UI: ", on ? "touch screen in use: touch controls shown" : "touch controls folded into key hints");
+  ShowLooks();
+}
+
+void UISystem::SetPadHints(bool pad) {
+  if (_padHints == pad) return;
+  _padHints = pad;
+  ShowLooks();
+}
+
+void UISystem::ShowLooks() const {
   Engine* e = Engine::Current();
   if (!e) return;
   for (Scene* s : e->runningScenes()) {
-    for (TouchControls* tc : s->FindObjectsOfType<TouchControls>()) tc->ShowTouchLook(on);
+    for (TouchControls* tc : s->FindObjectsOfType<TouchControls>()) tc->ShowLook(_touchInput, _padHints);
   }
 }
 
@@ -400,6 +410,7 @@ void UISystem::DumpState(nlohmann::json& out) const {
   for (auto& t : VisibleTexts()) texts.push_back(t.text);
   out["screen"] = {_screen.x, _screen.y};
   out["touchInput"] = _touchInput;
+  out["padHints"] = _padHints;
 }
 
 }  // namespace engine

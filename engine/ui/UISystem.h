@@ -89,6 +89,10 @@ class UISystem final : public EngineSystem {
   // on-screen controls show their touch look from then on, compact hints before.
   bool touchInput() const { return _touchInput; }
   void SetTouchInput(bool on);
+  // Whether the hints name pad buttons (a pad was used last) or keys; the
+  // input layer says which.
+  bool padHints() const { return _padHints; }
+  void SetPadHints(bool pad);
   // Ends every pointer held now (the window lost focus: their releases never come).
   void CancelPointers();
   // Handles queued pointer events now (BeginFrame does this each frame).
@@ -130,12 +134,14 @@ class UISystem final : public EngineSystem {
   PointerEvent MakeEvent(int id, Vec2 pos, Vec2 delta, UIInteractive& w) const;
   void Release(int id);
   void CancelLostPointers();
+  void ShowLooks() const;
 
   Vec2 _screen{1920, 1080};
   WorldProjector _projector;
   std::vector<PointerEventQueued> _queue;
   std::map<int, Capture> _captures;
   bool _touchInput = false;
+  bool _padHints = false;
 };
 
 }  // namespace engine

@@ -33,14 +33,19 @@ UIButton* MakeButton(Scene& scene, Transform* parent, const std::string& name, c
 
 constexpr Vec2 kHintSize{210, 46};
 
-// "E  USE": the first key bound to the input, then the button's word.
-std::string HintLabel(const InputBindings& keys, const char* input, const char* label) {
+// "E  USE" or "X  USE": the first control bound to the input, then the button's word.
+std::string HintLabel(const InputBindings& table, const char* input, const char* label) {
   if (!input) return label;
-  const auto controls = keys.ControlsFor(input);
+  const auto controls = table.ControlsFor(input);
   if (controls.empty()) return label;
+  static const std::pair<const char*, const char*> kShort[] = {
+      {"Left Shift", "Shift"},  {"Right Shift", "Shift"}, {"Mouse Left", "Click"}, {"leftstick", "LS"},
+      {"rightstick", "RS"},     {"lefttrigger", "LT"},    {"righttrigger", "RT"},
+  };
   std::string key = controls.front();
-  if (key == "Left Shift" || key == "Right Shift") key = "Shift";
-  if (key == "Mouse Left") key = "Click";
+  for (auto [name, shorter] : kShort) {
+    if (key == name) key = shorter;
+  }
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return key + "  " + label;
 }
@@ -95,12 +100,13 @@ TouchControls* CreateTouchControls(Scene& scene, int sortOrder) {
       {"MapButton", "MAP", nullptr, {-270, -960}, 120, {1, 0}, {-40, 96}},
   };
   const InputBindings keys = KeyboardMouseBindings();
+  const InputBindings padButtons = GamepadBindings();
   for (const Spec& s : specs) {
     UIButton* button = MakeButton(scene, rt, s.name, s.label, s.pos, s.size);
     if (s.input) tc->Bind(button, s.input);
     TouchControls::Look touch{{1, 1}, s.pos, {s.size, s.size}, {0.5f, 0.5f}, s.label, s.size * 0.2f};
     TouchControls::Look hint{s.hintAnchor, s.hintPos, kHintSize, s.hintAnchor, HintLabel(keys, s.input, s.label), 22};
-    tc->AddLooks(&button->gameObject(), touch, hint);
+    tc->AddLooks(&button->gameObject(), touch, hint, HintLabel(padButtons, s.input, s.label));
   }
   return tc;
 }

@@ -12,8 +12,8 @@ namespace frostrail {
 // "InteractButton", "FireButton", "QuitPlatformButton" (bound to the game's
 // input names) and "MapButton" (a plain button for the scene to wire). Each
 // button has an image and a "Label" text child, and two looks: the big touch
-// button, and a compact hint with its key ("E  USE") until a touch screen is
-// used.
+// button, and a compact hint with its key ("E  USE", or "X  USE" while a pad
+// is in use) until a touch screen is used.
 engine::TouchControls* CreateTouchControls(engine::Scene& scene, int sortOrder = 10);
 
 }  // namespace frostrail

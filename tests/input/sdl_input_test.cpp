@@ -171,6 +171,20 @@ TEST_F(SdlInputTest, PointersReachTheUiAndAClickIntoTheViewTakesThePointer) {
   eng.RunFrames(1);
   EXPECT_EQ(clicks, 2);
 
+  // The hints follow the device used last: a pad button, then a key.
+  EXPECT_FALSE(ui.padHints());
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  sdl.HandleEvent(pad);
+  EXPECT_TRUE(ui.padHints());
+  SDL_Event drift{};
+  drift.type = SDL_CONTROLLERAXISMOTION;
+  drift.caxis.value = 900;  // a resting stick's noise
+  sdl.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W));
+  sdl.HandleEvent(drift);
+  EXPECT_FALSE(ui.padHints());
+
   SDL_Event resize{};
   resize.type = SDL_WINDOWEVENT;
   resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;

@@ -91,6 +91,13 @@ TEST_F(HudHints, TheDesktopSeesKeyHintsUntilAFingerTouchesTheScreen) {
   EXPECT_FALSE(input->GetButton("Jump"));
   HideAndShowAgain();
   EXPECT_TRUE(ui->IsTextShown("SPACE  JUMP"));
+  // With a pad in hand the hints name its buttons.
+  ui->SetPadHints(true);
+  EXPECT_TRUE(ui->IsTextShown("A  JUMP"));
+  EXPECT_TRUE(ui->IsTextShown("LS  RUN"));
+  EXPECT_FALSE(ui->IsTextShown("SPACE  JUMP"));
+  ui->SetPadHints(false);
+  EXPECT_TRUE(ui->IsTextShown("SPACE  JUMP"));
 
   // A finger in the view: the touch controls, full size, stick and look pad on.
   ui->PointerDown(11, {700, 500});
