@@ -16,9 +16,12 @@ struct Outcome {
   std::string output;
 };
 
-// Runs the game with no display in its environment and `env` added.
+// Runs the game with no display in its environment and `env` added. A window
+// loads GL drivers and fontconfig, which keep allocations until exit: no leak
+// check in the child under the sanitizers.
 Outcome WithoutDisplay(const std::string& env, const std::string& args) {
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ALSOFT_DRIVERS=null " + env + " " +
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ALSOFT_DRIVERS=null "
+                          "ASAN_OPTIONS=detect_leaks=0 " + env + " " +
                           std::string(FROSTRAIL_EXE) + " " + args + " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
