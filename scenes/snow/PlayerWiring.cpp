@@ -51,7 +51,7 @@ void SnowAssembly::AddFootstepZone(GameObject* go, const std::string& surface, c
     zone->_changeToTheMarbeFootstepsSettings = true;  // the player's hard-floor set
   } else {
     zone->_insideZoneFootstepsSettings = frostrail::FootstepsFor(
-        surface == "wood" ? engine::FootstepSurface::Wood : engine::FootstepSurface::Snow, rig.footstepSource);
+        surface == "wood" ? frostrail::FootstepSurface::Wood : frostrail::FootstepSurface::Snow, rig.footstepSource);
   }
 }
 

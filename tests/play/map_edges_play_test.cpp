@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
 #include "game/player/FootStepsPlayer.h"
 #include "game/player/PlayerMoveController.h"
@@ -59,9 +60,9 @@ class MapEdgesPlay : public ::testing::Test {
   }
 
   void WalkForward(double seconds) {
-    input->SetAxisOverride(input_names::kVertical, 1);
+    input->SetAxisOverride(frostrail::input_names::kVertical, 1);
     eng.RunSeconds(seconds);
-    input->SetAxisOverride(input_names::kVertical, 0);
+    input->SetAxisOverride(frostrail::input_names::kVertical, 0);
     eng.RunSeconds(0.5);
   }
 
@@ -132,13 +133,13 @@ TEST_F(MapEdgesPlay, ThePlayerBumpsIntoWendel) {
   PlaceOnGround(him.x, him.z - 4, 0);  // four metres south, facing him
   // Walking at him, the player is stopped or slides around him, never through.
   float closest = 1e30f;
-  input->SetAxisOverride(input_names::kVertical, 1);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 1);
   for (int i = 0; i < 180; ++i) {
     eng.RunFrames(1);
     Vec3 at = player->transform().position();
     closest = std::min(closest, glm::length(Vec3(at.x - him.x, 0, at.z - him.z)));
   }
-  input->SetAxisOverride(input_names::kVertical, 0);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 0);
   EXPECT_GT(closest, frostrail::kPlayerRadius + 0.25f) << "the player walked into Wendel";
   EXPECT_NEAR(glm::length(wendel->transform().position() - him), 0, 0.05f) << "Wendel was pushed away";
 }
@@ -157,13 +158,13 @@ TEST_F(MapEdgesPlay, FootstepsOnTheBridgeSoundOfWood) {
   // Walking along the deck, the steps sound.
   auto* source = steps->ActiveSettings().SFXPlayer.get();
   ASSERT_NE(source, nullptr);
-  input->SetAxisOverride(input_names::kVertical, 1);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 1);
   bool heard = false;
   for (int i = 0; i < 120 && !heard; ++i) {
     eng.RunFrames(1);
     heard = source->isPlaying();
   }
-  input->SetAxisOverride(input_names::kVertical, 0);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 0);
   EXPECT_TRUE(heard);
   Vec3 at = player->transform().position();
   EXPECT_GT(at.y, map->terrain.GridHeight(at.x, at.z) + 5) << "the player fell off the deck";
