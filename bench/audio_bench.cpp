@@ -5,11 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/Synth.h"
 
 using namespace engine;
+using frostrail::SoundBank;
 
 namespace {
 
