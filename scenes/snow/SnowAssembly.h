@@ -44,7 +44,6 @@ class SnowAssembly {
   void BuildBridge();                      // Bridge.cpp
   void BuildHouses();                      // HousesAndDoors.cpp
   void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ);
-  void MakeUsableDoor(engine::GameObject* door);
   void BuildProps();                       // PropsAndItems.cpp
   void BuildItems();
   void BuildPlates();
