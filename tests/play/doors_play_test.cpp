@@ -38,7 +38,7 @@ class DoorsPlay : public ::testing::Test {
   void Stand(const Vec3& at, float yaw) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(at + Vec3(0, 50, 0), {0, -1, 0}, &hit, 100,
-                                 LayerBit(scenes::layers::kTerrain) | LayerBit(scenes::layers::kDefault),
+                                 scenes::layers::kTerrainLayers | LayerBit(scenes::layers::kDefault),
                                  QueryTriggers::Ignore));
     player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
     player->transform().SetEulerAngles({0, yaw, 0});
