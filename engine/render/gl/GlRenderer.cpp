@@ -37,8 +37,8 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uFogDensity;
 uniform vec3 uCamPos;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out float vFog;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
@@ -62,19 +62,17 @@ void main() {
     col = mix(col, uHighlightColor, 0.22 * uHighlight) + uHighlightColor * rim * rim * 0.9 * uHighlight;
   }
   float fd = uFogDensity * dist;
-  vFog = clamp(exp(-fd * fd), 0.0, 1.0);
-  vColor = vec4(col, base.a);
+  // Fogged here, so one colour is all a triangle carries to its pixels.
+  vColor = vec4(mix(uFogColor, col, clamp(exp(-fd * fd), 0.0, 1.0)), base.a);
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFs = R"(#version 330 core
 in vec4 vColor;
-in float vFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(mix(uFogColor, vColor.rgb, vFog), vColor.a);
+  fragColor = vColor;
 }
 )";
 
@@ -519,7 +517,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     Mat4 proj = cam->projectionMatrix(aspect);
     Mat4 viewProj = proj * view;
     Vec3 camPos = cam->viewPosition();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (_stats.cameras > 1) glClear(GL_DEPTH_BUFFER_BIT);  // the first starts on the frame's clear
 
     Frustum frustum(viewProj);
     // Past the fog's opaque distance nothing shows but the fog colour, which
