@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/demo/GameWindow.h"
+#include "app/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/render/WindowSystem.h"
 #include "scenes/SnowScene.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   wo.width = 1280;
   wo.height = 720;
   wo.vsync = false;
-  engine::WindowSystem& window = demo::OpenGameWindow(eng, wo);
+  engine::WindowSystem& window = app::OpenWindow(eng, wo);
   if (!window.ok() || !eng.scenes().LoadNow(scenes::kSnowSceneName)) {
     std::fprintf(stderr, "snow_frame_bench: no window or no scene\n");
     return 1;

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Nav.h"
+#include "game/content/InputNames.h"
 #include "scenes/SnowScene.h"
 
 using namespace engine;
@@ -44,13 +45,13 @@ Hunt Play(const fs::path& dataDir) {
   if (!player || !monster || !marker) return h;
   auto& input = eng.GetOrAddSystem<InputState>();
   eng.RunSeconds(1.0);
-  input.SetAxisOverride(input_names::kVertical, 1.0f);
+  input.SetAxisOverride(frostrail::input_names::kVertical, 1.0f);
   for (int i = 0; i < 16; ++i) {
     marker->transform().SetPosition(player->transform().position());
     eng.RunSeconds(0.5);
     h.monster.push_back(monster->transform().position());
   }
-  input.SetAxisOverride(input_names::kVertical, 0.0f);
+  input.SetAxisOverride(frostrail::input_names::kVertical, 0.0f);
   return h;
 }
 

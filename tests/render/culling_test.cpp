@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "RenderTest.h"
-#include "app/demo/GameWindow.h"
+#include "app/WindowRunner.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
@@ -36,7 +36,7 @@ struct Shot {
 // One frame of a scene with a camera at the origin looking along +Z.
 Shot Render(const RenderLook& look, const std::function<void(Scene&)>& build) {
   Engine eng(rendertest::Options());
-  WindowSystem& w = demo::OpenGameWindow(eng, Small());
+  WindowSystem& w = app::OpenWindow(eng, Small());
   EXPECT_TRUE(w.ok());
   rendertest::Load(eng, [&](Scene& s) {
     s.CreateObject("Look")->AddComponent<RenderSettings>()->look = look;
