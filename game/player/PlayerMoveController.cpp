@@ -73,17 +73,23 @@ void PlayerMoveController::FixedUpdate() {
   // velocity the step started with.
   const Vec3 v = rb->velocity();
   JumpAndLanding(dt, v);
+  _jumpWaitsForStep = false;
   if (_playerMovesBlocked) {
     _playerIsWalking = false;
     return;
   }
   Movement(dt, v);
-  if (!_isOnSlope) StepClimbing(dt, v);
+  // In the air a climb would stop the body dead over a rising slope and lift
+  // it again each time it sinks: the player hopped in place for good.
+  if (!_isOnSlope && _grounded) StepClimbing(dt, v);
 }
 
 void PlayerMoveController::ReadInputs() {
   _sprintInput = engine::Input::GetButton(in::kSprint);
-  _jumpInput = engine::Input::GetButton(in::kJump);
+  // A press holds until a physics step has seen it: a frame may have no step.
+  const bool jumpHeld = engine::Input::GetButton(in::kJump);
+  if (jumpHeld || !_jumpWaitsForStep) _jumpInput = jumpHeld;
+  _jumpWaitsForStep = _jumpInput;
   _crouchInput = engine::Input::GetButton(in::kCrouch);
   _flashLightInput = engine::Input::GetButton(in::kFlashLight);
   _horizontalInput = engine::Input::GetAxis(in::kHorizontal);
@@ -139,11 +145,14 @@ void PlayerMoveController::HeadBob() {
   cam->SetLocalPosition(p);
 }
 
-void PlayerMoveController::JumpAndLanding(float dt, const Vec3& /*v*/) {
+void PlayerMoveController::JumpAndLanding(float dt, const Vec3& v) {
   auto* rb = _characterRb.get();
   bool jumped = false;
   if (_grounded) {
-    if (_wasAirborne) {
+    // A jump that never left the ground (a ceiling, a step it caught on) must
+    // not keep the flag for good: once the cooldown is over it counts as landed.
+    const bool stuckJump = _playerIsJumping && _jumpCooldownTimer <= 0;
+    if (_wasAirborne || stuckJump) {
       _wasAirborne = false;
       _playerIsJumping = false;
       _maxGroundCheckRayDistance = _defaultGroundCheckDistance;
@@ -159,6 +168,9 @@ void PlayerMoveController::JumpAndLanding(float dt, const Vec3& /*v*/) {
       const float g = engine::Physics::gravity().y;
       const float impulse = std::sqrt(std::max(0.0f, _jumpHeight * -75.0f * rb->mass() * g));
       rb->AddForce(dir * impulse, engine::ForceMode::Impulse);
+      // The ground is often found a step before the body touches it: a jump
+      // fired then must not spend itself on stopping the fall.
+      if (v.y < 0) rb->AddForce(engine::kVecUp * (-v.y * rb->mass()), engine::ForceMode::Impulse);
       _jumpCooldownTimer = _jumpCooldown;
       jumped = true;
     }

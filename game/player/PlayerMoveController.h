@@ -114,6 +114,7 @@ class PlayerMoveController : public engine::Component {
   // Inputs of the frame.
   float _horizontalInput = 0, _verticalInput = 0, _mouseXInput = 0, _mouseYInput = 0;
   bool _sprintInput = false, _jumpInput = false, _crouchInput = false, _flashLightInput = false;
+  bool _jumpWaitsForStep = false;  // a press read since the last physics step
   // Motion.
   bool _grounded = false, _playerIsWalking = false, _playerIsSprinting = false, _playerIsJumping = false;
   bool _playerIsClimbingStep = false, _wasAirborne = false, _velocityZeroed = false;

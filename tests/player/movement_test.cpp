@@ -84,13 +84,15 @@ TEST(PlayerMovement, JumpRisesLikeAPersonAndRespectsCooldownAndLanding) {
   w.Button("Jump", true);
   float top = ground;
   int jumpsStarted = 0;
-  bool wasJumping = false;
+  bool wasAirborne = false;
   for (int i = 0; i < 120; ++i) {  // 2 s, jump held all along
     w.eng.RunFrames(1);
     top = std::max(top, w.rig.root->transform().position().y);
-    const bool j = w.rig.controller->IsPlayerJumping();
-    if (j && !wasJumping) ++jumpsStarted;
-    wasJumping = j;
+    // Held through a landing the next jump starts at once, so the flag stays
+    // set: count take-offs instead.
+    const bool airborne = !w.rig.controller->IsGrounded();
+    if (airborne && !wasAirborne) ++jumpsStarted;
+    wasAirborne = airborne;
   }
   const float rise = top - ground;
   EXPECT_GE(rise, 0.5f);
@@ -102,6 +104,21 @@ TEST(PlayerMovement, JumpRisesLikeAPersonAndRespectsCooldownAndLanding) {
   w.Run(1.5);
   EXPECT_FALSE(w.rig.controller->IsPlayerJumping());
   EXPECT_TRUE(w.rig.controller->IsGrounded());
+}
+
+TEST(PlayerMovement, AJumpThatCannotLeaveTheGroundEndsAfterTheCooldown) {
+  PlayerWorld w({.lever = false});
+  // No strength at all: the body is never airborne, so no landing clears the flag.
+  w.rig.controller->_jumpHeight = 0;
+  w.Run(0.5);
+  w.Tap("Jump");
+  w.Run(0.1);
+  ASSERT_TRUE(w.rig.controller->IsPlayerJumping());
+  ASSERT_TRUE(w.rig.controller->IsGrounded());
+  w.Run(0.3);
+  EXPECT_TRUE(w.rig.controller->IsPlayerJumping()) << "not before the cooldown";
+  w.Run(0.3);
+  EXPECT_FALSE(w.rig.controller->IsPlayerJumping()) << "the jump flag stuck";
 }
 
 TEST(PlayerMovement, JumpStillWorksWhileMovesAreBlocked) {

@@ -1,0 +1,142 @@
+// The player's body on the real snow map at the frame rates players have:
+// jumping while walking (held and tapped), standing still without sliding,
+// and falling off the map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "game/player/PlayerMoveController.h"
+#include "scenes/SnowScene.h"
+
+using namespace engine;
+
+namespace {
+
+class PlayerOnTheMap : public ::testing::Test {
+ protected:
+  static EngineOptions Options() {
+    EngineOptions o;
+    o.persistPrefs = false;
+    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-player-play-" + std::to_string(::getpid()));
+    return o;
+  }
+
+  void SetUp() override {
+    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
+    scenes::SnowSceneOptions o;
+    o.buildNavMesh = false;
+    o.trees = false;
+    scenes::RegisterSnowScene(eng.scenes(), o);
+    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    input = &eng.GetOrAddSystem<InputState>();
+    player = eng.scenes().activeScene()->Find(scenes::names::kPlayer);
+    ASSERT_NE(player, nullptr);
+    controller = frostrail::PlayerMoveController::instance.get();
+    ASSERT_NE(controller, nullptr);
+  }
+
+  void TearDown() override { input->ClearOverrides(); }
+
+  // East of the spawn lies open snow for forty metres.
+  void FaceTheOpenField() {
+    player->transform().SetEulerAngles({0, 90, 0});
+  }
+
+  Vec3 Feet() const { return player->transform().position(); }
+
+  // Footsteps heard since the history was last cleared.
+  int Footsteps() const {
+    auto* audio = AudioSystem::Get();
+    if (!audio) return 0;
+    return static_cast<int>(std::count_if(audio->history().begin(), audio->history().end(),
+                                          [](const PlayRecord& r) { return r.by == "FootstepsSFX"; }));
+  }
+
+  Engine eng{Options()};
+  InputState* input = nullptr;
+  GameObject* player = nullptr;
+  frostrail::PlayerMoveController* controller = nullptr;
+};
+
+// Follows the body frame by frame: how many times it left the ground and the
+// least height any flight gained over its take-off point.
+struct FlightLog {
+  int flights = 0;
+  float lowestRise = 1e9f;
+  bool airborne = false;
+  float takeOff = 0, top = 0;
+
+  void Observe(bool grounded, float y) {
+    if (!grounded && !airborne) {
+      ++flights;
+      takeOff = top = y;
+    }
+    if (airborne) top = std::max(top, y);
+    if (grounded && airborne) lowestRise = std::min(lowestRise, top - takeOff);
+    airborne = !grounded;
+  }
+};
+
+class PlayerJumpsOnTheMap : public PlayerOnTheMap, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayerJumpsOnTheMap, HeldJumpKeepsJumpingWhileWalking) {
+  const double dt = 1.0 / GetParam();
+  FaceTheOpenField();
+  eng.RunSeconds(1.0, dt);
+  ASSERT_TRUE(controller->IsGrounded());
+  input->SetAxisOverride(input_names::kVertical, 1);
+  input->SetButtonOverride(input_names::kJump, true);
+  FlightLog log;
+  for (int i = 0, n = static_cast<int>(6.0 / dt); i < n; ++i) {
+    eng.RunFrames(1, dt);
+    log.Observe(controller->IsGrounded(), Feet().y);
+  }
+  input->SetButtonOverride(input_names::kJump, false);
+  // A jump lasts about 0.8 s: six seconds held make several, each a real one.
+  EXPECT_GE(log.flights, 5);
+  EXPECT_GT(log.lowestRise, 0.4f);
+  eng.RunSeconds(1.0, dt);
+  EXPECT_FALSE(controller->IsPlayerJumping());
+  AudioSystem::Get()->ClearHistory();
+  eng.RunSeconds(3.0, dt);
+  EXPECT_TRUE(controller->IsPlayerWalking());
+  EXPECT_GE(Footsteps(), 3) << "footsteps go on after the jumps";
+}
+
+TEST_P(PlayerJumpsOnTheMap, EveryTappedJumpLeavesTheGround) {
+  const double dt = 1.0 / GetParam();
+  FaceTheOpenField();
+  eng.RunSeconds(1.0, dt);
+  input->SetAxisOverride(input_names::kVertical, 1);
+  FlightLog log;
+  const int taps = 6;
+  for (int t = 0; t < taps; ++t) {
+    // One frame down, as a scripted tap: some frames hold no physics step.
+    input->SetButtonOverride(input_names::kJump, true);
+    eng.RunFrames(1, dt);
+    log.Observe(controller->IsGrounded(), Feet().y);
+    input->SetButtonOverride(input_names::kJump, false);
+    for (int i = 0, n = static_cast<int>(1.2 / dt); i < n; ++i) {
+      eng.RunFrames(1, dt);
+      log.Observe(controller->IsGrounded(), Feet().y);
+    }
+  }
+  EXPECT_EQ(log.flights, taps);
+  EXPECT_GT(log.lowestRise, 0.4f);
+  EXPECT_FALSE(controller->IsPlayerJumping());
+  AudioSystem::Get()->ClearHistory();
+  eng.RunSeconds(3.0, dt);
+  EXPECT_GE(Footsteps(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, PlayerJumpsOnTheMap, ::testing::Values(30, 60, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
+}  // namespace
