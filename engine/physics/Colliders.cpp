@@ -284,7 +284,18 @@ void Collider::SetCenter(const Vec3& c) {
 
 void Collider::SetMaterial(const PhysicsMaterial& m) {
   _material = m;
-  MarkDirty();
+  if (!_world || _dirty) {
+    MarkDirty();
+    return;
+  }
+  // Changed in place, without a rebuild: a controller may switch it while it
+  // moves. Contacts take the new values at their next refresh.
+  btCollisionObject* target = _object.get();
+  if (!target && _rb && _childIndex == 0) target = _rb->_body.get();  // a body wears its first part's material
+  if (target) {
+    target->setFriction(m.friction);
+    target->setRestitution(m.bounciness);
+  }
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

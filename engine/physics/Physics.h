@@ -134,6 +134,7 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class Collider;
   float _mass = 1.0f;
   float _drag = 0.0f;
   float _angularDrag = 0.05f;

@@ -53,6 +53,7 @@ void PlayerMoveController::Start() {
     _stepRayUpper = upper;
   }
   _capsuleCollider = GetComponent<engine::CapsuleCollider>();
+  if (auto* capsule = _capsuleCollider.get()) _standingMaterial = capsule->material();
   UpdateInputSensitivityData();
   _jumpGroundCheckDistance = _maxGroundCheckRayDistance / 10.0f;
   _defaultGroundCheckDistance = _maxGroundCheckRayDistance;
@@ -76,9 +77,11 @@ void PlayerMoveController::FixedUpdate() {
   _jumpWaitsForStep = false;
   if (_playerMovesBlocked) {
     _playerIsWalking = false;
+    HoldGroundFriction(true);
     return;
   }
   Movement(dt, v);
+  HoldGroundFriction(glm::length(engine::Vec2(_horizontalInput, _verticalInput)) <= 0.001f);
   // In the air a climb would stop the body dead over a rising slope and lift
   // it again each time it sinks: the player hopped in place for good.
   if (!_isOnSlope && _grounded) StepClimbing(dt, v);
@@ -206,6 +209,15 @@ void PlayerMoveController::Movement(float dt, const Vec3& v) {
   auto& body = transform();
   const Vec3 d = engine::SafeNormalize(body.right() * h + body.forward() * vert, 0.00001f);
   rb->AddForce(rb->mass() * ((d * s * dt) - dt * v) / dt, engine::ForceMode::Impulse);
+}
+
+void PlayerMoveController::HoldGroundFriction(bool standing) {
+  // Friction keeps a standing player from sliding down a slope; while the
+  // controller drives the body it would only slow the walk.
+  auto* capsule = _capsuleCollider.get();
+  if (!capsule || standing == _standingFriction) return;
+  _standingFriction = standing;
+  capsule->SetMaterial(standing ? _standingMaterial : engine::PhysicsMaterial{0.0f, _standingMaterial.bounciness});
 }
 
 bool PlayerMoveController::StepRay(const Vec3& origin, const Vec3& dir, float length) const {

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 class Rigidbody;
@@ -106,6 +107,7 @@ class PlayerMoveController : public engine::Component {
   void JumpAndLanding(float dt, const engine::Vec3& v);
   void Movement(float dt, const engine::Vec3& v);
   void StepClimbing(float dt, const engine::Vec3& v);
+  void HoldGroundFriction(bool standing);
   bool StepRay(const engine::Vec3& origin, const engine::Vec3& dir, float length) const;
   void TurnCameraToward(engine::Vec3 position, bool releaseBlocks, float releaseTime);
   void TurnToward(engine::Ref<engine::GameObject> target, engine::Vec3 position, bool releaseBlocks,
@@ -124,6 +126,8 @@ class PlayerMoveController : public engine::Component {
   float _yawDelta = 0, _pitchDelta = 0;
   engine::Ref<engine::GameObject> _stepRayUpper;
   engine::Ref<engine::CapsuleCollider> _capsuleCollider;
+  engine::PhysicsMaterial _standingMaterial;  // the capsule's own, worn while the player stands
+  bool _standingFriction = true;
 };
 
 }  // namespace frostrail

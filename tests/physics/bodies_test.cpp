@@ -168,5 +168,33 @@ TEST(Bodies, CollisionEnterAndExitReachBothSides) {
   EXPECT_EQ(Count(ground, "Ball apart"), 1);
 }
 
+TEST(Bodies, FrictionSwitchedAtRunTimeHoldsOrFreesASlidingBody) {
+  World w;
+  Rigidbody* rb = nullptr;
+  BoxCollider* shape = nullptr;
+  w.Load([&](Scene& s) {
+    Box(s, "Ground", {0, -0.5f, 0}, {100, 1, 100});
+    GameObject* go = s.CreateObject("Sled");
+    go->transform().SetPosition({0, 0.25f, 0});
+    shape = go->AddComponent<BoxCollider>(Vec3(0.5f));
+    shape->SetMaterial({0.0f, 0.0f});
+    rb = go->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+  });
+  w.Steps(20);
+  rb->SetVelocity({3, 0, 0});
+  w.Steps(25);
+  EXPECT_NEAR(rb->velocity().x, 3.0f, 0.05f) << "no friction: it keeps its speed";
+  // 0.6 on 0.6 brakes at about 3.5 m/s2: stopped within a second.
+  shape->SetMaterial(PhysicsMaterial{});
+  w.Steps(50);
+  EXPECT_LT(std::abs(rb->velocity().x), 0.01f);
+  rb->SetVelocity({3, 0, 0});
+  shape->SetMaterial({0.0f, 0.0f});
+  w.Steps(25);
+  EXPECT_NEAR(rb->velocity().x, 3.0f, 0.05f);
+}
+
+
 }  // namespace
 }  // namespace phystest

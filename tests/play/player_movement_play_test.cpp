@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -135,6 +136,26 @@ TEST_P(PlayerJumpsOnTheMap, EveryTappedJumpLeavesTheGround) {
   eng.RunSeconds(3.0, dt);
   EXPECT_GE(Footsteps(), 3);
 }
+
+class PlayerStandsOnTheMap : public PlayerOnTheMap, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayerStandsOnTheMap, AStandingPlayerStaysPut) {
+  const double dt = 1.0 / GetParam();
+  // Walk a little first, so the stop is the controller's, as in play.
+  FaceTheOpenField();
+  input->SetAxisOverride(input_names::kVertical, 1);
+  eng.RunSeconds(1.0, dt);
+  const Vec3 v = controller->PlayerRigidBody()->velocity();
+  EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), controller->PlayerMoveSpeed(), 0.05f) << "friction slows the walk";
+  input->SetAxisOverride(input_names::kVertical, 0);
+  eng.RunSeconds(1.0, dt);
+  const Vec3 rest = Feet();
+  eng.RunSeconds(60.0, dt);
+  EXPECT_LT(glm::length(Feet() - rest), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, PlayerStandsOnTheMap, ::testing::Values(15, 30, 60, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, PlayerJumpsOnTheMap, ::testing::Values(30, 60, 144),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
