@@ -19,6 +19,7 @@
 // pass QueryTriggers::Ignore to skip them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -129,6 +130,11 @@ class Rigidbody : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
+  // Called when the body has fallen far below everything solid in the world
+  // (PhysicsWorld::fallLimit); its owner puts it back. Without one the body
+  // is held at the limit. Either way the fall is logged.
+  std::function<void()> onFellOutOfWorld;
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -158,6 +164,7 @@ class Rigidbody : public Component {
   Quat _syncedRot{1, 0, 0, 0};
   bool _dirty = true;
   bool _inWorld = false;
+  bool _fallen = false;  // below the fall limit since the last log
 };
 
 class Collider : public Component {
@@ -326,6 +333,10 @@ class PhysicsWorld : public EngineSystem {
 
   Vec3 gravity() const { return _gravity; }
   void SetGravity(const Vec3& g);
+  // How far below the lowest solid fixed collider a body counts as fallen out
+  // of the world; and that height (lowest when nothing solid is fixed).
+  static constexpr float kFallMargin = 50.0f;
+  float fallLimit() const;
   bool queriesHitTriggers = true;
 
   // Layer collision matrix: ignored pairs never collide nor trigger.

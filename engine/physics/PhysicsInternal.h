@@ -47,6 +47,10 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> colliders;   // registration order
   bool structureDirty = true;
+  // Bottom of the lowest solid fixed collider, refreshed when the fixed ones change.
+  float lowestSolid = 0;
+  bool hasSolid = false;
+  bool solidsMoved = true;
   // Last sync: frame, fixed time and step flag.
   long long syncFrame = -1;
   double syncFixedTime = -1;
@@ -75,6 +79,8 @@ struct PhysicsWorld::Impl {
   void ApplyPending(double dt);
   void WriteBack();
   void CollectEvents();
+  void RefreshLowestSolid();
+  void CatchFallenBodies();
   void DropPairsOf(Collider* c, bool notify);
 };
 

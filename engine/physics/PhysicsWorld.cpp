@@ -276,6 +276,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
   syncInStep = ts.inFixedStep;
   if (structureDirty) {
     structureDirty = false;
+    solidsMoved = true;
     // Colliders first: they decide which body they join; bodies then build their compounds.
     for (std::size_t i = 0; i < colliders.size(); ++i) {
       if (colliders[i]->_dirty) BuildCollider(colliders[i]);
@@ -343,6 +344,55 @@ void PhysicsWorld::Impl::Sync(bool force) {
     c->_syncedRot = q;
     obj->setWorldTransform(ColliderPose(*c, c->_builtScale, c->ShapeOffset(c->_builtScale)));
     world.updateSingleAabb(obj);
+    if (!c->isTrigger() && !c->_rb) solidsMoved = true;
+  }
+}
+
+void PhysicsWorld::Impl::RefreshLowestSolid() {
+  solidsMoved = false;
+  hasSolid = false;
+  for (Collider* c : colliders) {
+    const btCollisionObject* obj = c->_object.get();
+    if (!obj || c->isTrigger() || c->_rb) continue;
+    btVector3 lo, hi;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+    if (!hasSolid || lo.y() < lowestSolid) lowestSolid = lo.y();
+    hasSolid = true;
+  }
+}
+
+void PhysicsWorld::Impl::CatchFallenBodies() {
+  if (solidsMoved) RefreshLowestSolid();
+  if (!hasSolid) return;  // nothing to fall below
+  const float limit = lowestSolid - kFallMargin;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    Rigidbody* rb = bodies[i];
+    btRigidBody* body = rb->_body.get();
+    if (!body || rb->_kinematic) continue;
+    const btVector3 pos = body->getWorldTransform().getOrigin();
+    if (pos.y() >= limit) {
+      rb->_fallen = false;
+      continue;
+    }
+    const bool handled = static_cast<bool>(rb->onFellOutOfWorld);
+    if (!rb->_fallen) {
+      Log::Warning("physics: '", rb->gameObject().name(), "' fell below the world at (", pos.x(), ", ", pos.y(), ", ",
+                   pos.z(), "); ", handled ? "handed to its owner" : "held there");
+    }
+    rb->_fallen = true;
+    if (handled) {
+      Ref<Rigidbody> keep(rb);
+      rb->onFellOutOfWorld();  // may move, disable or destroy it
+      if (!keep) continue;
+      if (rb->_body && rb->transform().position().y >= limit) rb->_fallen = false;
+      continue;
+    }
+    // Held just above the limit, so it never falls for ever.
+    Vec3 p = FromBt(pos);
+    p.y = limit;
+    rb->_velocity = kVecZero;
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    rb->transform().SetPosition(p);
   }
 }
 
@@ -545,6 +595,12 @@ void PhysicsWorld::PhysicsStep(double dt) {
   _impl->world.stepSimulation(static_cast<btScalar>(dt), 0);
   _impl->WriteBack();
   _impl->CollectEvents();
+  _impl->CatchFallenBodies();
+}
+
+float PhysicsWorld::fallLimit() const {
+  if (_impl->solidsMoved) _impl->RefreshLowestSolid();
+  return _impl->hasSolid ? _impl->lowestSolid - kFallMargin : -1e30f;
 }
 
 void PhysicsWorld::OnSceneUnloading(Scene& s) {

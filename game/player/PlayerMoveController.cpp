@@ -54,6 +54,11 @@ void PlayerMoveController::Start() {
   }
   _capsuleCollider = GetComponent<engine::CapsuleCollider>();
   if (auto* capsule = _capsuleCollider.get()) _standingMaterial = capsule->material();
+  if (auto* rb = _characterRb.get()) {
+    rb->onFellOutOfWorld = [self = engine::Ref<PlayerMoveController>(this)] {
+      if (self) self->ReturnToGround();
+    };
+  }
   UpdateInputSensitivityData();
   _jumpGroundCheckDistance = _maxGroundCheckRayDistance / 10.0f;
   _defaultGroundCheckDistance = _maxGroundCheckRayDistance;
@@ -62,6 +67,12 @@ void PlayerMoveController::Start() {
 void PlayerMoveController::Update() {
   ReadInputs();
   GroundTest();
+  // Where to come back to after a fall out of the world: taken right after a
+  // ground test, so a teleport since the last one is never mistaken for ground.
+  if (_grounded && _characterRb && !_characterRb->isKinematic()) {
+    _lastGroundedPosition = transform().position();
+    _hasGroundedPosition = true;
+  }
   if (!_playerRotationBlocked) LookRotation();
   if (_isHeadBobEnabled && _characterRb && glm::length(_characterRb->velocity()) >= 0.05f) HeadBob();
 }
@@ -324,6 +335,26 @@ void PlayerMoveController::JumpToTargetDestination(engine::GameObject* destinati
         if (auto* body = _characterRb.get()) body->SetKinematic(false);
         if (releaseBlocks) Invoke("ReleasePlayerBlocks", releaseTime, [this] { ReleasePlayerBlocks(); });
       });
+}
+
+void PlayerMoveController::ReturnToGround() {
+  auto* rb = _characterRb.get();
+  if (!rb) return;
+  Vec3 spot = transform().position();
+  engine::RaycastHit hit;
+  if (_hasGroundedPosition) {
+    spot = _lastGroundedPosition;
+  } else if (engine::Physics::Raycast(Vec3(spot.x, 10000.0f, spot.z), -engine::kVecUp, &hit, 20000.0f, _groundLayers,
+                                      engine::QueryTriggers::Ignore)) {
+    spot = hit.point;  // never grounded yet: the ground under him
+  } else {
+    GameLog::LogError("the player fell below the world with no ground to put him back on");
+    return;
+  }
+  GameLog::LogInfo("the player fell below the world; put back on the ground");
+  transform().SetPosition(spot + Vec3(0, 0.05f, 0));
+  rb->SetVelocity(Vec3(0));
+  _wasAirborne = true;  // so the landing there ends a jump in progress
 }
 
 void PlayerMoveController::ReleasePlayerBlocks() {

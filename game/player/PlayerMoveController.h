@@ -74,6 +74,8 @@ class PlayerMoveController : public engine::Component {
                                float releaseTime);
   void UpdateInputSensitivityData();
   void ReleasePlayerBlocks();
+  // Back where he last stood, after a fall below the world.
+  void ReturnToGround();
 
   // Properties.
   engine::Rigidbody* PlayerRigidBody() const { return _characterRb.get(); }
@@ -128,6 +130,8 @@ class PlayerMoveController : public engine::Component {
   engine::Ref<engine::CapsuleCollider> _capsuleCollider;
   engine::PhysicsMaterial _standingMaterial;  // the capsule's own, worn while the player stands
   bool _standingFriction = true;
+  engine::Vec3 _lastGroundedPosition{0, 0, 0};
+  bool _hasGroundedPosition = false;
 };
 
 }  // namespace frostrail

@@ -137,6 +137,20 @@ TEST_P(PlayerJumpsOnTheMap, EveryTappedJumpLeavesTheGround) {
   EXPECT_GE(Footsteps(), 3);
 }
 
+TEST_F(PlayerOnTheMap, AFallOffTheMapEndsBackOnTheGround) {
+  eng.RunSeconds(1.0);
+  ASSERT_TRUE(controller->IsGrounded());
+  const Vec3 stood = Feet();
+  // Far past the map's edge, where nothing holds him.
+  player->transform().SetPosition(stood + Vec3(-5000, 0, 0));
+  eng.RunSeconds(1.0);
+  EXPECT_FALSE(controller->IsGrounded());
+  eng.RunSeconds(15.0);
+  EXPECT_TRUE(controller->IsGrounded());
+  EXPECT_LT(glm::length(Feet() - stood), 0.5f) << "back where he last stood";
+  EXPECT_GT(Feet().y, stood.y - 0.5f);
+}
+
 class PlayerStandsOnTheMap : public PlayerOnTheMap, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlayerStandsOnTheMap, AStandingPlayerStaysPut) {

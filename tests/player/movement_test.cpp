@@ -316,6 +316,26 @@ TEST(PlayerMovement, EmptyGroundOriginsKeepTheLastGroundedValue) {
   EXPECT_TRUE(w.rig.controller->IsGrounded());
 }
 
+TEST(PlayerMovement, WalkingOffTheMapPutsHimBackWhereHeLastStood) {
+  PlayerWorld w({.spawn = {18, 0, 0}, .lever = false});
+  w.rig.root->transform().SetEulerAngles(Vec3(0, 90, 0));
+  w.Run(0.3);
+  w.Axis("Vertical", 1);
+  while (w.rig.controller->IsGrounded()) w.eng.RunFrames(1);  // over the edge at x = 20
+  w.Run(1.0);
+  EXPECT_LT(w.rig.root->transform().position().y, -2.0f) << "falling past the edge";
+  w.Axis("Vertical", 0);  // or he would walk off again once back
+  w.Run(4.0);  // 50 m below the ground the fall ends
+  const Vec3 p = w.rig.root->transform().position();
+  EXPECT_TRUE(w.Logged("fell below the world"));
+  EXPECT_TRUE(w.rig.controller->IsGrounded());
+  EXPECT_NEAR(p.y, 0.0f, 0.1f);
+  EXPECT_GT(p.x, 19.0f);
+  EXPECT_LT(p.x, 20.0f);
+  w.Run(3.0);
+  EXPECT_NEAR(w.rig.root->transform().position().x, p.x, 0.05f) << "stays on the ground";
+}
+
 TEST(PlayerScripted, TurnTowardATargetBlocksThenReleasesOnlyWhenAsked) {
   for (bool release : {true, false}) {
     PlayerWorld w({.lever = false});
