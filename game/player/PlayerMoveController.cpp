@@ -16,7 +16,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerInMachineGunController.h"
-#include "game/menus/SettingsPopUpManager.h"
 #include "game/player/FootStepsPlayer.h"
 #include "game/common/GameLog.h"
 #include "game/player/PlayerStatsController.h"

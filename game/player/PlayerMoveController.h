@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
+#include "game/menus/SettingsPopUpManager.h"
 
 namespace engine {
 class Rigidbody;
@@ -27,8 +28,9 @@ class PlayerMoveController : public engine::Component {
   // The first player created keeps it.
   static inline engine::Ref<PlayerMoveController> instance;
 
-  static constexpr const char* PREF_LAST_SAVED_X_ROT_SENS = "last_Saved_X_Rot";
-  static constexpr const char* PREF_LAST_SAVED_Y_ROT_SENS = "last_Saved_Y_Rot";
+  // The settings pop-up writes them; the text lives there only.
+  static constexpr const char* PREF_LAST_SAVED_X_ROT_SENS = SettingsPopUpManager::PREF_LAST_SAVED_X_ROT_SENS;
+  static constexpr const char* PREF_LAST_SAVED_Y_ROT_SENS = SettingsPopUpManager::PREF_LAST_SAVED_Y_ROT_SENS;
 
   // Scene settings.
   engine::Ref<engine::Rigidbody> _characterRb;
