@@ -162,6 +162,7 @@ class Rigidbody : public Component {
   std::vector<std::unique_ptr<btCollisionShape>> _retired;  // detached child shapes, freed at rebuild
   Vec3 _syncedPos{0, 0, 0};
   Quat _syncedRot{1, 0, 0, 0};
+  std::uint64_t _syncedVersion = ~0ull;  // the transform's world version at the last sync
   bool _dirty = true;
   bool _inWorld = false;
   bool _fallen = false;  // below the fall limit since the last log
@@ -215,6 +216,7 @@ class Collider : public Component {
   Vec3 _builtScale{1, 1, 1};
   Vec3 _syncedPos{0, 0, 0};
   Quat _syncedRot{1, 0, 0, 0};
+  std::uint64_t _syncedVersion = ~0ull;  // the transform's world version at the last sync
   bool _dirty = true;
 };
 

@@ -51,10 +51,8 @@ struct PhysicsWorld::Impl {
   float lowestSolid = 0;
   bool hasSolid = false;
   bool solidsMoved = true;
-  // Last sync: frame, fixed time and step flag.
-  long long syncFrame = -1;
-  double syncFixedTime = -1;
-  bool syncInStep = false;
+  // Newest transform version at the last sync: none changed since when equal.
+  std::uint64_t syncedVersion = ~0ull;
 
   struct TriggerPair {
     Ref<Collider> trigger, other;

@@ -190,6 +190,7 @@ void PhysicsWorld::Impl::BuildCollider(Collider* c) {
   obj->setWorldTransform(ColliderPose(*c, scale, c->ShapeOffset(scale)));
   c->_syncedPos = c->transform().position();
   c->_syncedRot = c->transform().rotation();
+  c->_syncedVersion = c->transform().worldVersion();
   world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   // Triggers stay awake so their overlaps are tested every step; solid statics sleep.
   obj->forceActivationState(c->isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -260,20 +261,16 @@ void PhysicsWorld::Impl::BuildBody(Rigidbody* rb) {
   }
   rb->_syncedPos = pos;
   rb->_syncedRot = rot;
+  rb->_syncedVersion = t.worldVersion();
   rb->_compound = std::move(compound);
   rb->_body = std::move(body);
   rb->_inWorld = true;
 }
 
 void PhysicsWorld::Impl::Sync(bool force) {
-  const TimeState& ts = Engine::Current() ? Engine::Current()->time() : TimeState{};
-  if (!force && !structureDirty && ts.frameCount == syncFrame && ts.fixedTime == syncFixedTime &&
-      ts.inFixedStep == syncInStep) {
-    return;
-  }
-  syncFrame = ts.frameCount;
-  syncFixedTime = ts.fixedTime;
-  syncInStep = ts.inFixedStep;
+  bool pendingMoves = false;
+  for (const Rigidbody* rb : bodies) pendingMoves = pendingMoves || rb->_hasMovePosition || rb->_hasMoveRotation;
+  if (!force && !structureDirty && !pendingMoves && Transform::lastWorldVersion() == syncedVersion) return;
   if (structureDirty) {
     structureDirty = false;
     solidsMoved = true;
@@ -286,10 +283,13 @@ void PhysicsWorld::Impl::Sync(bool force) {
     }
   }
   // Moved transforms teleport their bodies; the Transform is the truth between steps.
+  // Only what moved since the last sync is read: fixed scenery never is again.
   for (Rigidbody* rb : bodies) {
     btRigidBody* body = rb->_body.get();
     if (!body) continue;
     const Transform& t = rb->transform();
+    if (t.worldVersion() == rb->_syncedVersion && !rb->_hasMovePosition && !rb->_hasMoveRotation) continue;
+    rb->_syncedVersion = t.worldVersion();
     Vec3 p = t.position();
     Quat q = t.rotation();
     const bool moved = p != rb->_syncedPos || q != rb->_syncedRot;
@@ -306,6 +306,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
       rb->_hasMovePosition = rb->_hasMoveRotation = false;
       rb->_syncedPos = p = np;
       rb->_syncedRot = q = nq;
+      rb->_syncedVersion = ~0ull;  // the transform stays behind: compare it again next time
       continue;
     }
     if (!rb->_kinematic && (rb->_hasMovePosition || rb->_hasMoveRotation)) {
@@ -313,6 +314,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
       if (rb->_hasMoveRotation) q = rb->_moveRotation;
       rb->_hasMovePosition = rb->_hasMoveRotation = false;
       rb->transform().SetPositionAndRotation(p, q);
+      rb->_syncedVersion = t.worldVersion();
       p = t.position();
       q = t.rotation();
     } else if (!moved) {
@@ -337,6 +339,8 @@ void PhysicsWorld::Impl::Sync(bool force) {
     btCollisionObject* obj = c->_object.get();
     if (!obj) continue;
     const Transform& t = c->transform();
+    if (t.worldVersion() == c->_syncedVersion) continue;
+    c->_syncedVersion = t.worldVersion();
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     if (p == c->_syncedPos && q == c->_syncedRot) continue;
@@ -346,6 +350,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
     world.updateSingleAabb(obj);
     if (!c->isTrigger() && !c->_rb) solidsMoved = true;
   }
+  syncedVersion = Transform::lastWorldVersion();
 }
 
 void PhysicsWorld::Impl::RefreshLowestSolid() {
@@ -425,6 +430,7 @@ void PhysicsWorld::Impl::WriteBack() {
     t.SetPositionAndRotation(FromBt(w.getOrigin()), glm::normalize(FromBt(w.getRotation())));
     rb->_syncedPos = t.position();
     rb->_syncedRot = t.rotation();
+    rb->_syncedVersion = t.worldVersion();
   }
 }
 

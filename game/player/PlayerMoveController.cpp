@@ -140,6 +140,9 @@ void PlayerMoveController::LookRotation() {
     cam->SetLocalEulerAngles(Vec3(engine::WrapAngle360(p), 0, 0));
   }
   auto& body = transform();
+  // Rewriting an unchanged pose would wake the body every frame, so a standing
+  // player never rests.
+  if (_yawDelta == 0 && body.up().y > 0.99999f) return;
   body.SetEulerAngles(Vec3(0, body.eulerAngles().y + _yawDelta, 0));
 }
 
