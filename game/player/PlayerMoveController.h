@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/Collider.h"
 #include "game/menus/SettingsPopUpManager.h"
 
 namespace engine {
