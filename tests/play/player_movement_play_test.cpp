@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
 #include "game/player/PlayerMoveController.h"
 #include "scenes/SnowScene.h"
@@ -92,14 +93,14 @@ TEST_P(PlayerJumpsOnTheMap, HeldJumpKeepsJumpingWhileWalking) {
   FaceTheOpenField();
   eng.RunSeconds(1.0, dt);
   ASSERT_TRUE(controller->IsGrounded());
-  input->SetAxisOverride(input_names::kVertical, 1);
-  input->SetButtonOverride(input_names::kJump, true);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 1);
+  input->SetButtonOverride(frostrail::input_names::kJump, true);
   FlightLog log;
   for (int i = 0, n = static_cast<int>(6.0 / dt); i < n; ++i) {
     eng.RunFrames(1, dt);
     log.Observe(controller->IsGrounded(), Feet().y);
   }
-  input->SetButtonOverride(input_names::kJump, false);
+  input->SetButtonOverride(frostrail::input_names::kJump, false);
   // A jump lasts about 0.8 s: six seconds held make several, each a real one.
   EXPECT_GE(log.flights, 5);
   EXPECT_GT(log.lowestRise, 0.4f);
@@ -115,15 +116,15 @@ TEST_P(PlayerJumpsOnTheMap, EveryTappedJumpLeavesTheGround) {
   const double dt = 1.0 / GetParam();
   FaceTheOpenField();
   eng.RunSeconds(1.0, dt);
-  input->SetAxisOverride(input_names::kVertical, 1);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 1);
   FlightLog log;
   const int taps = 6;
   for (int t = 0; t < taps; ++t) {
     // One frame down, as a scripted tap: some frames hold no physics step.
-    input->SetButtonOverride(input_names::kJump, true);
+    input->SetButtonOverride(frostrail::input_names::kJump, true);
     eng.RunFrames(1, dt);
     log.Observe(controller->IsGrounded(), Feet().y);
-    input->SetButtonOverride(input_names::kJump, false);
+    input->SetButtonOverride(frostrail::input_names::kJump, false);
     for (int i = 0, n = static_cast<int>(1.2 / dt); i < n; ++i) {
       eng.RunFrames(1, dt);
       log.Observe(controller->IsGrounded(), Feet().y);
@@ -157,11 +158,11 @@ TEST_P(PlayerStandsOnTheMap, AStandingPlayerStaysPut) {
   const double dt = 1.0 / GetParam();
   // Walk a little first, so the stop is the controller's, as in play.
   FaceTheOpenField();
-  input->SetAxisOverride(input_names::kVertical, 1);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 1);
   eng.RunSeconds(1.0, dt);
   const Vec3 v = controller->PlayerRigidBody()->velocity();
   EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), controller->PlayerMoveSpeed(), 0.05f) << "friction slows the walk";
-  input->SetAxisOverride(input_names::kVertical, 0);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 0);
   eng.RunSeconds(1.0, dt);
   const Vec3 rest = Feet();
   eng.RunSeconds(60.0, dt);
