@@ -243,7 +243,7 @@ void Scene::FlushDestroyed(double now) {
       go->_transform.DetachFromParent();
       for (Transform* child : go->_transform._children) {
         child->_parent = nullptr;
-        child->MarkWorldStale();
+        child->Moved();
       }
       go->_transform._children.clear();
       for (auto& c : go->_components) c->MarkDead();
@@ -289,7 +289,7 @@ GameObject* Scene::CloneRecursive(const GameObject& src, Transform* parent, Clon
   copy->_transform._localPosition = src._transform._localPosition;
   copy->_transform._localRotation = src._transform._localRotation;
   copy->_transform._localScale = src._transform._localScale;
-  copy->_transform.MarkWorldStale();
+  copy->_transform.Moved();
   copy->_transform._eulerHint = src._transform._eulerHint;
   copy->_transform._eulerHintValid = src._transform._eulerHintValid;
   for (std::size_t k = 0; k < src._components.size(); ++k) {

@@ -6,10 +6,12 @@
 
 namespace engine {
 
-void Transform::MarkWorldStale() {
-  if (_worldStale) return;  // its descendants are stale already
+void Transform::Moved() { StampVersion(++s_lastVersion); }
+
+void Transform::StampVersion(std::uint64_t v) {
+  _worldVersion = v;
   _worldStale = true;
-  for (Transform* c : _children) c->MarkWorldStale();
+  for (Transform* c : _children) c->StampVersion(v);
 }
 
 void Transform::RefreshWorld() const {
@@ -29,18 +31,18 @@ void Transform::RefreshWorld() const {
 
 void Transform::SetLocalPosition(const Vec3& p) {
   _localPosition = p;
-  MarkWorldStale();
+  Moved();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
   _localScale = s;
-  MarkWorldStale();
+  Moved();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
   _localRotation = glm::normalize(q);
   _eulerHintValid = false;
-  MarkWorldStale();
+  Moved();
 }
 
 Vec3 Transform::localEulerAngles() const {
@@ -52,7 +54,7 @@ void Transform::SetLocalEulerAngles(const Vec3& e) {
   _localRotation = QuatFromEuler(e);
   _eulerHint = {WrapAngle360(e.x), WrapAngle360(e.y), WrapAngle360(e.z)};
   _eulerHintValid = true;
-  MarkWorldStale();
+  Moved();
 }
 
 Vec3 Transform::position() const {
@@ -145,7 +147,7 @@ void Transform::DetachFromParent() {
   auto& siblings = _parent->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   _parent = nullptr;
-  MarkWorldStale();
+  Moved();
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
@@ -164,7 +166,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   DetachFromParent();
   _parent = newParent;
   if (newParent) newParent->_children.push_back(this);
-  MarkWorldStale();
+  Moved();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
