@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include "engine/core/Format.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
 
 namespace app {
 
@@ -19,6 +21,13 @@ const char* UsageText() {
          "  --frames N          frames to render before the screenshot\n"
          "  --map FILE.png      write a top-down picture of the map, exit\n"
          "  --help              this text\n";
+}
+
+engine::ScriptInputNames ScriptNames() {
+  namespace in = engine::input_names;
+  return {{in::kHorizontal, in::kVertical, in::kMouseX, in::kMouseY, in::kSprint, in::kJump, in::kCrouch,
+           in::kFlashLight, in::kInteract, in::kFire1, in::kQuitPlatform, in::kMap, in::kPause},
+          {in::kMouseX, in::kMouseY}};
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

@@ -63,12 +63,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::ScriptedInput> script;
   if (!opt.scriptFile.empty()) {
-    std::ifstream in(opt.scriptFile);
-    if (!in) return Fail("cannot read the script " + opt.scriptFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::ScriptParseError err;
-    auto entries = engine::ParseInputScript(text, &err);
-    if (!entries) return Fail(opt.scriptFile + ":" + std::to_string(err.line) + ": " + err.message);
+    std::string err;
+    auto entries = engine::LoadInputScript(opt.scriptFile, app::ScriptNames(), &err);
+    if (!entries) return Fail(err);
     script = std::make_unique<engine::ScriptedInput>(std::move(*entries));
   }
 

@@ -59,6 +59,9 @@ TEST(Runner, BadOptionsAndBadScriptsExitWithTwoAndNameTheProblem) {
     std::ofstream s(dir / "bad.txt");
     s << "0 axis Vertical 1\n1 fly Jump\n";
   }
+  { std::ofstream(dir / "typo.txt") << "0 axis Vertical 1\n0.5 axis Vertcal 0\n"; }
+  { std::ofstream(dir / "huge.txt") << "0.2 axis \"Mouse X\" 3.4e38\n"; }
+  fs::create_directories(dir / "folder");
   struct Case {
     std::string args;
     std::string mentions;
@@ -68,6 +71,10 @@ TEST(Runner, BadOptionsAndBadScriptsExitWithTwoAndNameTheProblem) {
       {"--headless --fast --seconds 1 --script " + (dir / "bad.txt").string(), "bad.txt:2"},
       {"--headless --fast --seconds 1 --script " + (dir / "missing.txt").string(), "missing.txt"},
       {"--headless --fast --seconds 1 --scene NoSuchScene", "NoSuchScene"},
+      {"--headless --fast --seconds 1 --script " + (dir / "typo.txt").string(), "typo.txt:2"},
+      {"--headless --fast --seconds 1 --script " + (dir / "huge.txt").string(), "huge.txt:1"},
+      {"--headless --fast --seconds 1 --script " + (dir / "folder").string(), "not a regular file"},
+      {"--headless --fast --seconds 1 --script /dev/zero", "/dev/zero"},
   };
   for (const auto& c : cases) {
     Result r = RunGame(c.args);
