@@ -1,7 +1,6 @@
 // frostrail: the game window, or --headless for tests and benchmarks.
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "app/demo/GameWindow.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "scenes/MapPicture.h"
@@ -27,12 +27,11 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// Atomic, so a full disk or a kill leaves the previous dump whole, never a torn one.
 bool WriteDump(const engine::Engine& eng, const std::string& path) {
-  std::ofstream out(path, std::ios::trunc);
-  out << eng.Dump().dump(1) << "\n";
-  out.close();
-  if (!out) {
-    std::cerr << "frostrail: cannot write the dump to " << path << "\n";
+  std::string error;
+  if (!engine::AtomicWriteFile(path, eng.Dump().dump(1) + "\n", &error)) {
+    std::cerr << "frostrail: cannot write the dump to " << path << " (" << error << ")\n";
     return false;
   }
   return true;
