@@ -34,7 +34,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   auto need = [&](std::size_t& i, const std::string& flag) -> const std::string* {
-    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+    // An empty value (an unset shell variable) would quietly mean "none".
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) {
       r.error = flag + " needs a value";
       return nullptr;
     }
