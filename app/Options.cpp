@@ -1,8 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/core/Format.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputBindings.h"
+#include "game/content/InputNames.h"
 
 namespace app {
 
@@ -24,10 +23,13 @@ const char* UsageText() {
 }
 
 engine::ScriptInputNames ScriptNames() {
-  namespace in = engine::input_names;
-  return {{in::kHorizontal, in::kVertical, in::kMouseX, in::kMouseY, in::kSprint, in::kJump, in::kCrouch,
-           in::kFlashLight, in::kInteract, in::kFire1, in::kQuitPlatform, in::kMap, in::kPause},
-          {in::kMouseX, in::kMouseY}};
+  namespace in = frostrail::input_names;
+  engine::ScriptInputNames names;
+  names.inputs.assign(frostrail::kGameInputNames.begin(), frostrail::kGameInputNames.end());
+  // Bound on the devices though nothing reads them yet: a script may press what a player can.
+  names.inputs.insert(names.inputs.end(), {in::kMap, in::kPause});
+  names.lookAxes = {in::kMouseX, in::kMouseY};
+  return names;
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

@@ -27,7 +27,7 @@
 #include "engine/render/Terrain.h"
 #endif
 #ifdef FROSTRAIL_HAS_GAME
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "game/director/DoorManaging.h"
 #include "game/director/GameplayManager.h"
 #include "game/player/FoostepsChangerZone.h"
@@ -974,9 +974,9 @@ class Assembly {
   // train's presence detectors.
   void WirePlayerVolumes(const frostrail::PlayerRig& rig) {
     auto surfaceOf = [](const std::string& name) {
-      if (name == "wood") return engine::FootstepSurface::Wood;
-      if (name == "metal") return engine::FootstepSurface::Metal;
-      return engine::FootstepSurface::Snow;
+      if (name == "wood") return frostrail::FootstepSurface::Wood;
+      if (name == "metal") return frostrail::FootstepSurface::Metal;
+      return frostrail::FootstepSurface::Snow;
     };
     for (const VolumeDesc& v : m.volumes) {
       GameObject* go = s.Find(std::string("Volumes/") + v.name);
@@ -985,7 +985,7 @@ class Assembly {
       if (v.kind == "footstepZone") AddFootstepZone(go, surfaceOf(v.surface), rig);
     }
     if (GameObject* bridge = s.Find("Bridge/Footsteps_Bridge")) {
-      AddFootstepZone(bridge, engine::FootstepSurface::Wood, rig);
+      AddFootstepZone(bridge, frostrail::FootstepSurface::Wood, rig);
     }
     if (train) {
       for (const LocalPoints::Box& b : m.train.boxes) {
@@ -994,9 +994,9 @@ class Assembly {
     }
   }
 
-  void AddFootstepZone(GameObject* go, engine::FootstepSurface surface, const frostrail::PlayerRig& rig) {
+  void AddFootstepZone(GameObject* go, frostrail::FootstepSurface surface, const frostrail::PlayerRig& rig) {
     auto* zone = go->AddComponent<frostrail::FoostepsChangerZone>();
-    if (surface == engine::FootstepSurface::Metal) {
+    if (surface == frostrail::FootstepSurface::Metal) {
       zone->_changeToTheMarbeFootstepsSettings = true;  // the player's hard-floor set
     } else {
       zone->_insideZoneFootstepsSettings = frostrail::FootstepsFor(surface, rig.footstepSource);
