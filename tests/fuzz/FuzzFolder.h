@@ -1,5 +1,5 @@
 #pragma once
-// A scratch folder for one fuzzing process: the parsers under test read files.
+// A scratch folder for one fuzzing process: the preferences are read from a file.
 #include <unistd.h>
 
 #include <cstdint>

@@ -2,13 +2,11 @@
 // as authored: the map loads or is refused with messages, never crashes.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "FuzzFolder.h"
 #include "engine/core/Log.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Log::SetLevel(engine::LogLevel::Off);  // every refused map is logged
@@ -16,18 +14,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace fs = std::filesystem;
-  static const fs::path folder = [] {
-    fs::path dir = fuzz::ScratchFolder() / "map";
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(scenes::DefaultMapDir())) {
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
-    }
-    return dir;
+  static const scenes::MapTexts authored = [] {
+    scenes::MapTexts t;
+    std::vector<std::string> errors;
+    if (!scenes::ReadMapTexts(scenes::DefaultMapDir(), &t, &errors)) std::abort();
+    return t;
   }();
-  fuzz::WriteFile(folder / FROSTRAIL_MAP_FILE, data, size);
+  scenes::MapTexts texts = authored;
+  std::string* text = texts.Text(FROSTRAIL_MAP_FILE);
+  if (!text) std::abort();
+  text->assign(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> errors;
-  auto map = scenes::LoadMapData(folder, &errors);
+  auto map = scenes::LoadMapFromTexts(texts, &errors);
   if (!map && errors.empty()) std::abort();  // refused without saying why
   return 0;
 }
