@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
+#include "game/content/SoundBank.h"
 #include "game/director/GameplayManager.h"
 #include "scenes/snow/SnowAssembly.h"
 
@@ -66,6 +67,9 @@ bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
 }
 
 void RegisterSnowScene(engine::SceneManager& scenes, SnowSceneOptions options) {
+  // The scene's named sounds come from the game's bank, also when a test
+  // registers the scene without the app.
+  frostrail::SoundBank::Install();
   scenes.Register(kSnowSceneName, [options](engine::Scene& scene) { return BuildSnowScene(scene, options); });
 }
 
