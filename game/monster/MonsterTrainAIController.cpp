@@ -52,9 +52,9 @@ void MonsterTrainAIController::CheckPointLists() const {
 }
 
 void MonsterTrainAIController::ControlMonsterTrainState(MonsterTrainState state, bool resetChaseAudio) {
-  if (state == _monsterTrainState) return;
   // The story's word is the last: a resume scheduled by a contact or a stuck
-  // recovery must not override it.
+  // recovery must not override it, even when the monster already stands in
+  // the state asked for.
   CancelInvoke("ResumeHunting");
   EnterState(state, resetChaseAudio);
 }
@@ -175,6 +175,7 @@ void MonsterTrainAIController::RegenerateHealth() { _healthRegenRoutine = StartR
 engine::Routine MonsterTrainAIController::HealthRegenRoutine() {
   while (_currentMonsterTrainHealth < 100) {
     _currentMonsterTrainHealth = std::clamp(_currentMonsterTrainHealth + _healthRegenAmount, 0.0f, 100.0f);
+    if (_currentMonsterTrainHealth >= 100) break;
     co_await engine::WaitForSeconds(20);
   }
 }

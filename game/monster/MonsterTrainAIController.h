@@ -60,6 +60,11 @@ class MonsterTrainAIController : public engine::Component {
   std::shared_ptr<engine::Material> _monsterV4RedMat;
   std::shared_ptr<engine::Material> _monsterV4BlueMat;
   engine::Ref<engine::NavAgent> _richeAIController;
+  // The variant shown until the model is chosen: its animator and parts.
+  engine::Ref<SpiderLegsAnimator> _modelAnimator;
+  std::vector<engine::Ref<engine::MeshRenderer>> _monsterTrainRenderers;
+  std::vector<engine::Ref<engine::Collider>> _monsterTrainColliders;
+  std::vector<engine::Ref<engine::ParticleEmitter>> _steamOutletsVFXs;
   engine::Ref<engine::GameObject> _monsterViewFrontCamTR;
   engine::Ref<engine::GameObject> _aiDestinationTR;
   engine::Ref<engine::GameObject> _lookATMainMonsterTR;
@@ -122,6 +127,8 @@ class MonsterTrainAIController : public engine::Component {
   bool resumeHuntingPending() const { return IsInvoking("ResumeHunting"); }
   const std::vector<engine::Ref<engine::MeshRenderer>>& monsterTrainRenderers() const { return _monsterTrainRenderers; }
   int targetSwitchesStarted() const { return _targetSwitchesStarted; }
+  // State entries that ran their actions.
+  unsigned stateEntries() const { return _entrySerial; }
   // Health threshold under which a hunt breaks off at a milestone.
   static float RunAwayHealthThreshold(int milestone);
 
@@ -166,10 +173,6 @@ class MonsterTrainAIController : public engine::Component {
 
   MonsterTrainState _monsterTrainState = MonsterTrainState::IDLE;
   float _currentMonsterTrainHealth = 100;
-  std::vector<engine::Ref<engine::MeshRenderer>> _monsterTrainRenderers;
-  std::vector<engine::Ref<engine::Collider>> _monsterTrainColliders;
-  std::vector<engine::Ref<engine::ParticleEmitter>> _steamOutletsVFXs;
-  engine::Ref<SpiderLegsAnimator> _modelAnimator;
   engine::Ref<engine::GameObject> _currentChaseTarget;
   engine::Ref<engine::GameObject> _playerTR;
   bool _isAttackingTarget = false;
