@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/physics/Physics.h"
@@ -131,6 +132,12 @@ class TrainWorld {
   frostrail::PlayerRig rig;
 
  private:
+  static engine::AudioSource* Sound(engine::GameObject* go, const char* clip) {
+    auto* src = go->AddComponent<engine::AudioSource>();
+    src->clip = engine::SoundBank::Get(clip);
+    return src;
+  }
+
   void Build(engine::Scene& s) {
     if (opt.first) opt.first(s);
     director = s.CreateObject("GameplayManager")->AddComponent<frostrail::GameplayManager>();
@@ -166,16 +173,16 @@ class TrainWorld {
     accel->_leverToRotate = leverModel;
     accel->_steamTrainController = loco;
     accel->_trainEmergencyBrakesLever = brakes;
-    accel->_onLeverSwitchedSFXPlayer = accelObj->AddComponent<engine::AudioSource>();
+    accel->_onLeverSwitchedSFXPlayer = Sound(accelObj, "LeverClunk");
     brakes->_leverToRotate = brakesModel;
     brakes->_steamTrainController = loco;
     brakes->_trainAccelerationLever = accel;
-    brakes->_onLeverSwitchedSFXPlayer = brakesObj->AddComponent<engine::AudioSource>();
+    brakes->_onLeverSwitchedSFXPlayer = Sound(brakesObj, "LeverClunk");
     engines->_steamTrainController = loco;
     engines->_enginesAreONObj = enginesOnObj;
     engines->_enginesAreOFFObj = enginesOffObj;
     engines->_trainAccelerationLever = accel;
-    engines->_onInteractSFXPlayer = enginesObj->AddComponent<engine::AudioSource>();
+    engines->_onInteractSFXPlayer = Sound(enginesObj, "SwitchClick");
 
     train = trainObj->AddComponent<frostrail::SteamTrainController>();
     train->_steamTrainSystemManager = loco;
