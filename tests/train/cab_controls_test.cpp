@@ -200,7 +200,9 @@ TEST_F(CabControls, ALeverOnItsWayUpArrivesEvenWhenTheEnginesGoOffOrTheBrakesApp
     t.Run(kLeverTravel);
     EXPECT_TRUE(t.accel->AccelerationLeverIsOnOne()) << viaBrakes;
     EXPECT_FLOAT_EQ(t.loco->accelerationInput, 1) << viaBrakes;
-    if (viaBrakes) EXPECT_TRUE(t.brakes->EmergencyBrakesAreON());
+    if (viaBrakes) {
+      EXPECT_TRUE(t.brakes->EmergencyBrakesAreON());
+    }
   }
 }
 
