@@ -9,6 +9,7 @@
 //   GameplayManagerCheckpoints.cpp  fresh game, checkpoint restores, timers, flags wait
 //   GameplayManagerHealth.cpp       damage, game over, revive, restart, victory
 //   GameplayManagerMusic.cpp        ambience loops and chase music
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,15 @@ class UIButton;
 
 namespace frostrail {
 
+class AfterTrainSwitchControl;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
 class PlayerInMachineGunController;
 class PlayerMoveController;
+class SteamTrainController;
+class TrainAccelerationLever;
+class TrainEnginesController;
+class TrainWeaponsManager;
 
 class GameplayManager : public engine::Component {
  public:
@@ -62,9 +68,15 @@ class GameplayManager : public engine::Component {
   // ---- scene references ----
   engine::Ref<PlayerMoveController> _playerMoveController;
   engine::Ref<MobileRigBtnsRefs> _mobileRigBtnsRefs;
+  engine::Ref<SteamTrainController> _steamTrainController;
   engine::Ref<engine::Locomotive> _seamTrainSplineController;
   engine::Ref<engine::RouteSpline> _ATwoRouteSpline;
+  engine::Ref<AfterTrainSwitchControl> _afterAOneToATwoSwitchControl;
   engine::Ref<engine::RouteSpline> _bInvRouteSpline;
+  engine::Ref<AfterTrainSwitchControl> _afterBInvSwitchControl;
+  engine::Ref<TrainWeaponsManager> _trainWeaponsManager;
+  engine::Ref<TrainEnginesController> _trainEnginesCotnroller;
+  engine::Ref<TrainAccelerationLever> _trainAccelerationLeverController;
   // Wendel, the guide: placed by the restores.
   engine::Ref<engine::GameObject> _firstNPCObj;
   engine::Ref<MonsterTrainAIController> _mainMonsterTrainAIController;
@@ -155,6 +167,9 @@ class GameplayManager : public engine::Component {
   void OnPlayerHasWonTheGame();
   void PreparePlayerForExplosionCutscene();
 
+  // Each use of the gun-platform spot; the tutorial's step nine waits on it.
+  void OnTutorialStepNineCallbackEvent() {}
+
   // How the game-over screen was left; the first choice wins.
   enum class LeaveChoice { None, Revive, RewardedRevive, NoThanks, PlayAgain };
   LeaveChoice leaveChoice() const { return _leaveChoice; }
@@ -180,6 +195,8 @@ class GameplayManager : public engine::Component {
   void PlaceWendel();
   void GiveItem(const std::string& itemUniqueID);
   void RemoveProp(engine::Ref<engine::GameObject>& prop);
+  // Weapon kinds to add to and remove from the train's arsenal.
+  void ChangeArsenal(std::initializer_list<int> add, std::initializer_list<int> remove);
   void ActivateDeferredObjects();
   void HideBlackCanvas();
   void MonsterEnters(int state);

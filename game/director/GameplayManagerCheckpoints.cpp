@@ -10,17 +10,22 @@
 #include "engine/rail/RouteSpline.h"
 #include "engine/render/Particles.h"
 #include "engine/tween/FeedbackPlayer.h"
+#include "game/combat/PlayerInMachineGunController.h"
+#include "game/combat/TrainWeaponsManager.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/services/RemoteGameplayFlags.h"
+#include "game/train/RailSwitchLevers.h"
+#include "game/train/SteamTrainController.h"
 
 namespace frostrail {
 
 using engine::Prefs;
 using State = MonsterTrainAIController::MonsterTrainState;
+using Weapon = TrainWeaponsManager::TrainWeaponKind;
 
 namespace {
 
@@ -92,17 +97,21 @@ void GameplayManager::StartFreshGame() {
 }
 
 void GameplayManager::DeleteSavedProgressData() {
-  // The train's stats and plates, the weapon keys and the consumed-plates
-  // file go with their owners' delete operations.
+  if (auto* train = _steamTrainController.get()) train->DeleteSavedTrainStatsAndPlatesCountData();
+  // The consumed-plates file goes here too once the plates manager joins the director.
+  if (auto* weapons = _trainWeaponsManager.get()) weapons->DeletedSavedPrefsData();
   Prefs::DeleteKey(PREF_PROGRESS_SAVING);
 }
 
+void GameplayManager::ChangeArsenal(std::initializer_list<int> add, std::initializer_list<int> remove) {
+  auto* weapons = _trainWeaponsManager.get();
+  if (!weapons) return;
+  for (int k : add) weapons->AddWeaponToTrainArsenal(static_cast<Weapon>(k));
+  for (int k : remove) weapons->RemoveWeaponFromTrainArsenal(static_cast<Weapon>(k));
+}
+
 void GameplayManager::MonsterEnters(int state) {
-  if (auto* monster = _mainMonsterTrainAIController.get()) {
-    monster->ControlMonsterTrainState(static_cast<State>(state), true);
-  } else {
-    GameLog::LogError("GameplayManager: no monster to set a state on");
-  }
+  if (auto* monster = _mainMonsterTrainAIController.get()) monster->ControlMonsterTrainState(static_cast<State>(state), true);
 }
 
 void GameplayManager::RestoreCheckpoint(int checkpoint) {
@@ -119,6 +128,9 @@ void GameplayManager::RestoreCheckpoint(int checkpoint) {
   if (_mobileRigBtnsRefs) SetShown(_mobileRigBtnsRefs->MapButton(), true);
 
   const int patrol = static_cast<int>(State::PATROLING);
+  const int rockets = static_cast<int>(Weapon::R65_ROCKETS_LAUNCHER);
+  const int fire = static_cast<int>(Weapon::FIRE_THROWER);
+  const int super = static_cast<int>(Weapon::SUPER_MACHINE_GUN);
   switch (checkpoint) {
     case 2:
       SetShown(_orrinArrowIndicatorObj.get(), true);
@@ -140,12 +152,14 @@ void GameplayManager::RestoreCheckpoint(int checkpoint) {
       RemoveProp(_targetDoorToDestroy);
       RemoveProp(_targetMetalBoxObj);
       RemoveProp(_r65RocketsBoxObj);
+      ChangeArsenal({}, {rockets, fire, super});
       break;
     case 5:
       RemoveProp(_targetDoorToDestroy);
       RemoveProp(_targetMetalBoxObj);
       RemoveProp(_r65RocketsBoxObj);
       RemoveProp(_onTableR65RocketsLauncherObj);
+      ChangeArsenal({rockets}, {fire, super});
       PlayBGEnvironmentLoops();
       if (_bigManHouseBigFireVFX) _bigManHouseBigFireVFX->Play();
       SetShown(_crazyManHouseDoor.get(), false);
@@ -160,6 +174,7 @@ void GameplayManager::RestoreCheckpoint(int checkpoint) {
       RemoveProp(_targetMetalBoxObj);
       RemoveProp(_r65RocketsBoxObj);
       RemoveProp(_onTableR65RocketsLauncherObj);
+      ChangeArsenal({rockets, fire, super}, {});
       break;
     default:
       break;
@@ -169,10 +184,7 @@ void GameplayManager::RestoreCheckpoint(int checkpoint) {
 
 void GameplayManager::PlacePlayer(engine::Vec3 position, float yaw) {
   auto* player = _playerMoveController.get();
-  if (!player) {
-    GameLog::LogError("GameplayManager: no player to place");
-    return;
-  }
+  if (!player) return;
   engine::Rigidbody* rb = player->PlayerRigidBody();
   if (rb) rb->SetKinematic(true);
   player->transform().SetPosition(position);
@@ -183,14 +195,13 @@ void GameplayManager::PlacePlayer(engine::Vec3 position, float yaw) {
 void GameplayManager::PlaceTrain(const CheckpointPose& pose) {
   auto* loco = _seamTrainSplineController.get();
   engine::RouteSpline* route = pose.bInvRoute ? _bInvRouteSpline.get() : _ATwoRouteSpline.get();
-  if (!loco || !route) {
-    GameLog::LogError("GameplayManager: the train or its checkpoint route is missing");
-    return;
-  }
+  if (!loco || !route) return;
   loco->routes.clear();
   loco->routes.emplace_back(route);
   loco->SetCustomStart(0, pose.startDistance);
   loco->MoveToStart();
+  auto* control = pose.bInvRoute ? _afterBInvSwitchControl.get() : _afterAOneToATwoSwitchControl.get();
+  if (control) control->OnSwitchEventDetected(pose.switchName);
 }
 
 void GameplayManager::PlaceWendel() {

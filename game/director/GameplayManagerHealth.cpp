@@ -11,6 +11,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "game/combat/PlayerInMachineGunController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
@@ -83,7 +84,7 @@ engine::Routine GameplayManager::GameOverRoutine() {
   TakeMetalPlates(2);
   ControlBGEnvironmentVolumeState(true);
   ControlChasedByTrainMonsterSFXLoop(false);
-  // The gun platform's inputs and fire are switched off here once it joins the director.
+  if (auto* gun = _playerInWeaponPlatormController.get()) gun->DisableBoolInputsAndFire();
   _gameIsOver = true;
   if (_noThanksBtnObj) _noThanksBtnObj->interactable = false;
   SetShown(_gameIsOverUICanvasObj, true);

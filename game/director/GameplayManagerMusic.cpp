@@ -2,7 +2,6 @@
 // one source, and the chase track the monster switches on and off.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
-#include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
 
 namespace frostrail {
@@ -16,10 +15,8 @@ void GameplayManager::PlayBGEnvironmentLoops() {
 engine::Routine GameplayManager::BGEnvironmentLoopsRoutine() {
   auto* src = _BGEnvironmentSFXsPlayer.get();
   const int count = static_cast<int>(_bgEnvironmentsClips.size());
-  if (!src || count == 0) {
-    GameLog::LogError("GameplayManager: no ambience source or clips; the ambience stays silent");
-    co_return;
-  }
+  // No clips: the ambience stays silent.
+  if (!src || count == 0) co_return;
   int oldIndex = 0;
   for (;;) {
     // The same clip never comes twice in a row, unless there is only one.

@@ -32,6 +32,9 @@ class GameplayManager;
 class MobileRigBtnsRefs;
 class PlayerMoveController;
 class SpiderLegsAnimator;
+class SteamTrainController;
+class TrainAccelerationLever;
+class TrainEnginesController;
 
 // One model variant of the monster, authored in the scene.
 struct SpiderTrainData {
@@ -59,6 +62,7 @@ class MonsterTrainAIController : public engine::Component {
   SpiderTrainData _mySpiderTrainData;
   std::shared_ptr<engine::Material> _monsterV4RedMat;
   std::shared_ptr<engine::Material> _monsterV4BlueMat;
+  engine::Ref<SteamTrainController> _steamTrainController;
   engine::Ref<engine::NavAgent> _richeAIController;
   // The variant shown until the model is chosen: its animator and parts.
   engine::Ref<SpiderLegsAnimator> _modelAnimator;
@@ -84,6 +88,8 @@ class MonsterTrainAIController : public engine::Component {
   // The upgrade shop closes itself when the monster comes close; the shop
   // wires its OnMonsterTrainStartHuntingPlayer here.
   engine::VoidEvent _onMonsterTrainStartHuntingPlayer;
+  engine::Ref<TrainAccelerationLever> _trainAccelerationLever;
+  engine::Ref<TrainEnginesController> _trainEnginesController;
 
   void Awake() override;
   void Start() override;

@@ -15,6 +15,8 @@
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
+#include "game/train/CabControls.h"
+#include "game/train/SteamTrainController.h"
 
 namespace frostrail {
 
@@ -158,10 +160,29 @@ engine::Routine MonsterTrainAIController::GoToHideRoutine() {
 
 // ---- hunt ----
 
-bool MonsterTrainAIController::PlayerIsInsideTrain() const { return false; }
-float MonsterTrainAIController::TrainMaxSpeed() const { return 0; }
-float MonsterTrainAIController::TrainHealth() const { return 100; }
-void MonsterTrainAIController::StartTrainWhenIdle() {}
+bool MonsterTrainAIController::PlayerIsInsideTrain() const {
+  auto* train = _steamTrainController.get();
+  return train && train->PlayerIsInsideTrain();
+}
+
+float MonsterTrainAIController::TrainMaxSpeed() const {
+  auto* train = _steamTrainController.get();
+  return train ? train->TrainMaxSpeed() : 0.0f;
+}
+
+float MonsterTrainAIController::TrainHealth() const {
+  auto* train = _steamTrainController.get();
+  return train ? train->TrainHealth() : 100.0f;
+}
+
+// Near the train the monster's arrival starts it for the player: engines on
+// and the lever pushed, each only when not already so.
+void MonsterTrainAIController::StartTrainWhenIdle() {
+  auto* engines = _trainEnginesController.get();
+  if (engines && !engines->EnginesAreOn()) engines->InteractWithObject();
+  auto* lever = _trainAccelerationLever.get();
+  if (lever && !lever->AccelerationLeverIsOnOne()) lever->InteractWithObject();
+}
 
 engine::Routine MonsterTrainAIController::HuntPlayer() {
   if (auto* gm = _gameplayerManager.get()) gm->SetCurrentlyAdsAreAllowed(false);
