@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -24,13 +25,19 @@
 #include "engine/rail/RouteSpline.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISystem.h"
+#include "game/combat/PlayerInMachineGunController.h"
+#include "game/combat/TrainWeaponsManager.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/services/RemoteGameplayFlags.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/train/CabControls.h"
+#include "game/train/RailSwitchLevers.h"
+#include "game/train/SteamTrainController.h"
 #include "scenes/snow/DirectorRig.h"
 #include "scenes/snow/MonsterTrainRig.h"
 #include "scenes/snow/PlayerRig.h"
@@ -67,6 +74,13 @@ struct WorldOptions {
   bool pen = false;
   Vec3 penCenter{60, 0, 60};
   bool navMesh = true;
+  // The player's train on a straight route "A2" along +Z at x = 40 (and a
+  // second route "B-INV" at x = -40), with the chase points riding on it.
+  bool train = false;
+  float trainStart = 20;
+  // Chase points local to the train (used instead of the world ones).
+  std::vector<Vec3> trainFollowing{{-8, 0, -30}, {8, 0, -30}, {0, 0, -42}};
+  std::vector<Vec3> trainAttacking{{-6.5f, 0, -3}, {6.5f, 0, -3}, {0, 0, -18}};
   std::map<std::string, int> prefs;
   std::function<void(engine::Scene&, class World&)> extra;
 };
@@ -144,9 +158,99 @@ class World {
     };
     points("Patrol", options.patrol, ai->_patrolingPoints);
     points("Hide", options.hiding, ai->_hidingPoints);
-    points("Follow", options.following, ai->_followingPlayerTrainTRs);
-    points("Attack", options.attacking, ai->_attackingPlayerTrainTRs);
+    if (options.train) {
+      BuildTrain(s);
+      for (auto [list, at, stem] : {std::tuple{&ai->_followingPlayerTrainTRs, &options.trainFollowing, "Follow"},
+                                    std::tuple{&ai->_attackingPlayerTrainTRs, &options.trainAttacking, "Attack"}}) {
+        for (std::size_t i = 0; i < at->size(); ++i) {
+          GameObject* p = s.CreateObject(stem + std::to_string(i), &trainObj->transform());
+          p->transform().SetLocalPosition((*at)[i]);
+          list->emplace_back(p);
+        }
+      }
+    } else {
+      points("Follow", options.following, ai->_followingPlayerTrainTRs);
+      points("Attack", options.attacking, ai->_attackingPlayerTrainTRs);
+    }
     if (options.extra) options.extra(s, *this);
+  }
+
+  void BuildTrain(engine::Scene& s) {
+    auto route = [&](const char* name, float x) {
+      auto* spline = s.CreateObject(name)->AddComponent<engine::RouteSpline>();
+      spline->SetPoints({{x, 0, -180}, {x, 0, 0}, {x, 0, 180}}, engine::RouteSpline::Space::World);
+      return spline;
+    };
+    a2 = route("A2", 40);
+    bInv = route("B-INV", -40);
+    trainObj = s.CreateObject("SteamTrain");
+    trainObj->SetTag("steamTrain");
+    trainObj->SetLayer(9);
+    auto* rb = trainObj->AddComponent<engine::Rigidbody>();
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
+    trainObj->AddComponent<engine::BoxCollider>(Vec3(2.8f, 1.2f, 24), Vec3(0, 1.0f, -1.5f));
+    trainObj->AddComponent<engine::BoxCollider>(Vec3(2.9f, 0.2f, 3.8f), Vec3(0, 1.95f, 0));
+    loco = trainObj->AddComponent<engine::Locomotive>();
+    loco->routes.emplace_back(a2);
+    loco->SetCustomStart(0, options.trainStart);
+    trainObj->transform().SetPosition({40, 0, -180 + options.trainStart});
+    GameObject* det = s.CreateObject("CabDetector", &trainObj->transform());
+    det->transform().SetLocalPosition({0, 3.1f, 0});
+    det->SetLayer(2);
+    det->AddComponent<engine::BoxCollider>(Vec3(2.8f, 2.4f, 3.6f))->SetTrigger(true);
+    auto* detector = det->AddComponent<frostrail::IsInTriggerStayWithPlayer>();
+    auto* accelObj = s.CreateObject("AccelerationLever", &trainObj->transform());
+    auto* leverModel = s.CreateObject("Handle", &accelObj->transform());
+    accel = accelObj->AddComponent<frostrail::TrainAccelerationLever>();
+    auto* brakesObj = s.CreateObject("EmergencyBrakesLever", &trainObj->transform());
+    auto* brakesModel = s.CreateObject("Handle", &brakesObj->transform());
+    auto* brakes = brakesObj->AddComponent<frostrail::TrainEmergencyBrakesLever>();
+    auto* enginesObj = s.CreateObject("EnginesSwitch", &trainObj->transform());
+    engines = enginesObj->AddComponent<frostrail::TrainEnginesController>();
+    accel->_leverToRotate = leverModel;
+    accel->_steamTrainController = loco;
+    accel->_trainEmergencyBrakesLever = brakes;
+    brakes->_leverToRotate = brakesModel;
+    brakes->_steamTrainController = loco;
+    brakes->_trainAccelerationLever = accel;
+    engines->_steamTrainController = loco;
+    engines->_enginesAreONObj = s.CreateObject("OnLight", &enginesObj->transform());
+    engines->_enginesAreOFFObj = s.CreateObject("OffLight", &enginesObj->transform());
+    engines->_trainAccelerationLever = accel;
+    train = trainObj->AddComponent<frostrail::SteamTrainController>();
+    train->_steamTrainSystemManager = loco;
+    train->_playerInsideTrainDetectors.emplace_back(detector);
+    train->_trainAccelerationLever = accel;
+    train->_monsterTrainDamagePerHitPerAmorLvl = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    train->_playerMoveController = rig.controller;
+    train->_playerFootStepsController = rig.footsteps;
+    gun = s.CreateObject("GunPlatform", &trainObj->transform())->AddComponent<frostrail::PlayerInMachineGunController>();
+    weapons = s.CreateObject("TrainWeapons")->AddComponent<frostrail::TrainWeaponsManager>();
+    weapons->_playerInMachineGunController = gun;
+    a2Switch = s.CreateObject("AfterA1ToA2")->AddComponent<frostrail::AfterTrainSwitchControl>();
+    bInvSwitch = s.CreateObject("AfterBInv")->AddComponent<frostrail::AfterTrainSwitchControl>();
+
+    director->_steamTrainController = train;
+    director->_seamTrainSplineController = loco;
+    director->_ATwoRouteSpline = a2;
+    director->_bInvRouteSpline = bInv;
+    director->_afterAOneToATwoSwitchControl = a2Switch;
+    director->_afterBInvSwitchControl = bInvSwitch;
+    director->_trainWeaponsManager = weapons;
+    director->_trainEnginesCotnroller = engines;
+    director->_trainAccelerationLeverController = accel;
+    director->_playerInWeaponPlatormController = gun;
+    auto* ai = monster.controller;
+    ai->_steamTrainController = train;
+    ai->_trainEnginesController = engines;
+    ai->_trainAccelerationLever = accel;
+  }
+
+  // Feet on the cab floor.
+  void PutPlayerAboard() {
+    PlacePlayer(trainObj->transform().position() + Vec3(0, 2.1f, 0));
+    Run(0.3);
   }
 
   void BuildNav() {
@@ -210,6 +314,18 @@ class World {
   scenes::DirectorCanvases canvases;
   scenes::DirectorSound sound;
   std::vector<std::string> logs;
+  // With options.train.
+  engine::RouteSpline* a2 = nullptr;
+  engine::RouteSpline* bInv = nullptr;
+  GameObject* trainObj = nullptr;
+  engine::Locomotive* loco = nullptr;
+  frostrail::SteamTrainController* train = nullptr;
+  frostrail::TrainAccelerationLever* accel = nullptr;
+  frostrail::TrainEnginesController* engines = nullptr;
+  frostrail::PlayerInMachineGunController* gun = nullptr;
+  frostrail::TrainWeaponsManager* weapons = nullptr;
+  frostrail::AfterTrainSwitchControl* a2Switch = nullptr;
+  frostrail::AfterTrainSwitchControl* bInvSwitch = nullptr;
 };
 
 }  // namespace directortest
