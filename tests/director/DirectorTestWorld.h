@@ -3,9 +3,8 @@
 // navigation mesh, the director with its canvases and sound, the player with
 // its HUD, the monster with its points, and the ads stand-in. Stored
 // preferences given to the constructor are in place before the first frame,
-// as a scene load finds them. Time runs on the manual clock.
-#include <gtest/gtest.h>
-
+// as a scene load finds them. Time runs on the manual clock. The director's
+// benchmark builds the same world, so nothing here needs the test framework.
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,9 +95,9 @@ class World {
       Build(s);
       return true;
     });
-    EXPECT_TRUE(eng.scenes().LoadNow(kSceneName));
+    ready = eng.scenes().LoadNow(kSceneName);
     scene = eng.scenes().activeScene();
-    BuildNav();
+    ready = ready && BuildNav();
   }
   ~World() {
     frostrail::GameLog::SetSink(nullptr);
@@ -253,14 +252,14 @@ class World {
     Run(0.3);
   }
 
-  void BuildNav() {
-    if (!options.navMesh) return;
+  bool BuildNav() {
+    if (!options.navMesh) return true;
     engine::NavMeshSettings st;
     st.cellSize = 1.0f;
     st.agentRadius = 1.2f;
     st.agentHeight = 3.0f;
     st.tileSize = 64;
-    ASSERT_TRUE(eng.GetOrAddSystem<engine::NavMeshSystem>().Build(st));
+    return eng.GetOrAddSystem<engine::NavMeshSystem>().Build(st);
   }
 
   static GameObject* Wall(engine::Scene& s, const std::string& name, Vec3 center, Vec3 size) {
@@ -306,6 +305,7 @@ class World {
 
   WorldOptions options;
   engine::Engine eng;
+  bool ready = false;  // the scene and its mesh were built
   engine::Scene* scene = nullptr;
   frostrail::GameplayManager* director = nullptr;
   frostrail::UnityLevelPlayAdsManager* ads = nullptr;

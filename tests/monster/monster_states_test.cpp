@@ -29,6 +29,7 @@ bool AllRenderers(frostrail::MonsterTrainAIController& ai, bool enabled) {
 
 TEST(MonsterStates, AFreshGameHidesTheMonsterOnTheFirstFrame) {
   World w(FarPlayer());
+  ASSERT_TRUE(w.ready);
   EXPECT_EQ(w.ai().GetMonsterTrainState(), State::IDLE);
   w.Run(0.1);
   EXPECT_EQ(w.ai().GetMonsterTrainState(), State::HIDDEN);
