@@ -161,7 +161,10 @@ void GameplayManager::RestoreCheckpoint(int checkpoint) {
       RemoveProp(_onTableR65RocketsLauncherObj);
       ChangeArsenal({rockets}, {fire, super});
       PlayBGEnvironmentLoops();
-      if (_bigManHouseBigFireVFX) _bigManHouseBigFireVFX->Play();
+      if (auto* fire = _bigManHouseBigFireVFX.get()) {
+        fire->gameObject().SetActive(true);
+        fire->Play();
+      }
       SetShown(_crazyManHouseDoor.get(), false);
       // Tobiah's milestone wait starts here once he joins the director.
       MonsterEnters(patrol);

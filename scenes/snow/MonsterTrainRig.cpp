@@ -93,7 +93,7 @@ MonsterTrainRig BuildMonsterTrainRig(engine::Scene& s, const std::string& name, 
   go->transform().SetPosition(position);
   go->transform().SetEulerAngles({0, yaw, 0});
   go->SetLayer(o.layer);
-  go->SetTag("MonsterTrain");
+  go->SetTag(o.tag);
   rig.root = go;
   // Kinematic: the agent moves it, and its contact volume reports what it touches.
   auto* rb = go->AddComponent<engine::Rigidbody>();

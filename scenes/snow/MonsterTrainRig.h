@@ -30,6 +30,7 @@ struct MonsterTrainRigOptions {
   int layer = 10;
   engine::LayerMask playerLayer = engine::LayerBit(8);
   bool agentEnabled = true;
+  std::string tag = "monsterTrain";
   std::string destinationName = "MonsterAIDestination";
   // Points riding on the monster (the look-at point, the front-view camera,
   // the rocket-explosion point), local to the root.
