@@ -232,7 +232,8 @@ engine::Routine MonsterTrainAIController::HuntPlayer() {
     if (agent) agent->SetMaxSpeed(kOnFootSpeed);
     SetDestinationTo(PlayerPosition());
     co_await WaitForSeconds(2);
-    for (;;) {
+    // One pass on foot; every way out of it leads to the next pass.
+    do {
       // Arrival check.
       if (RemainingDistance() <= 1 && onFoot()) {
         co_await engine::NextFrame();
@@ -257,7 +258,9 @@ engine::Routine MonsterTrainAIController::HuntPlayer() {
           _huntRoutine.Stop();
           co_return;
         }
-        continue;
+        // Arrived where the player was: the next pass aims at where the
+        // player is now (checking the same spot again would stand for ever).
+        break;
       }
       if (!onFoot()) break;
       // Far phase.
@@ -286,8 +289,7 @@ engine::Routine MonsterTrainAIController::HuntPlayer() {
         co_await WaitForSeconds(0.15);
         SetDestinationTo(PlayerPosition());
       }
-      break;
-    }
+    } while (false);
   }
 }
 

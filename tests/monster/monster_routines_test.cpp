@@ -178,6 +178,22 @@ TEST(MonsterHunt, FiveBitesOnFootAndThePlayerIsEatenAndTheGameIsOver) {
   EXPECT_FLOAT_EQ(w.director->chaseVolumeTarget(), 0.0f);
 }
 
+// Arriving where the player stood is not the end of the hunt: the next pass
+// aims at where the player walked to.
+TEST(MonsterHunt, AMonsterThatReachesThePlayersOldSpotFollowsItOn) {
+  WorldOptions o;
+  o.playerSpawn = {-60, 0, 0};
+  World w(o);
+  w.Run(0.1);
+  w.ai().ControlMonsterTrainState(State::HUNTING_PLAYER, true);
+  // Bitten, the player walks off from where it stands, still inside the
+  // monster's reach, so no new contact comes until the monster closes in again.
+  w.rig.root->transform().SetEulerAngles({0, 90, 0});
+  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(engine::input_names::kVertical, 1);
+  ASSERT_TRUE(w.RunUntil([&] { return w.director->PlayerHealth() == 77; }, 20));
+  EXPECT_TRUE(w.RunUntil([&] { return w.director->PlayerHealth() < 77; }, 25));
+}
+
 TEST(MonsterHunt, EatingGivesUpOnASpotItCannotReach) {
   WorldOptions o;
   o.playerSpawn = {-60, 0, 0};
