@@ -3,5 +3,5 @@
 if(TARGET frostrail_demo)
   pkg_check_modules(FR_BENCH_EPOXY REQUIRED IMPORTED_TARGET epoxy)
   add_executable(render_bench ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp)
-  target_link_libraries(render_bench PRIVATE frostrail_demo benchmark::benchmark PkgConfig::FR_BENCH_EPOXY)
+  target_link_libraries(render_bench PRIVATE frostrail_demo engine_ui_window game benchmark::benchmark PkgConfig::FR_BENCH_EPOXY)
 endif()
