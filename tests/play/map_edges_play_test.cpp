@@ -52,7 +52,7 @@ class MapEdgesPlay : public ::testing::Test {
   void PlaceOnGround(float x, float z, float yaw) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({x, 300, z}, {0, -1, 0}, &hit, 600,
-                                 LayerBit(scenes::layers::kTerrain) | LayerBit(scenes::layers::kDestructibleByWeapon),
+                                 scenes::layers::kTerrainLayers | LayerBit(scenes::layers::kDestructibleByWeapon),
                                  QueryTriggers::Ignore));
     player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
     player->transform().SetEulerAngles({0, yaw, 0});

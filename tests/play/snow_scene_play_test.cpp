@@ -47,7 +47,7 @@ class SnowScenePlay : public ::testing::Test {
   // Puts the player's feet at (x, ground, z) facing `yaw`.
   void PlaceOnGround(float x, float z, float yaw) {
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({x, 200, z}, {0, -1, 0}, &hit, 400, LayerBit(scenes::layers::kTerrain) |
+    ASSERT_TRUE(Physics::Raycast({x, 200, z}, {0, -1, 0}, &hit, 400, scenes::layers::kTerrainLayers |
                                                                         LayerBit(scenes::layers::kDefault),
                                  QueryTriggers::Ignore));
     player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
