@@ -59,7 +59,7 @@ class MonsterHuntPlay : public ::testing::Test {
   Vec3 Ground(float x, float z) {
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({x, 300, z}, {0, -1, 0}, &hit, 600,
-                                 LayerBit(scenes::layers::kTerrain) | LayerBit(scenes::layers::kDefault),
+                                 scenes::layers::kTerrainLayers | LayerBit(scenes::layers::kDefault),
                                  QueryTriggers::Ignore));
     return hit.point;
   }
