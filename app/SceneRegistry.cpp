@@ -2,11 +2,14 @@
 
 #include "app/demo/DemoScene.h"
 #include "engine/core/Scene.h"
+#include "game/content/SoundBank.h"
 #include "scenes/SnowScene.h"
 
 namespace app {
 
 void RegisterScenes(engine::SceneManager& scenes) {
+  // The game's sounds answer every scene's named sounds.
+  frostrail::SoundBank::Install();
   // A scene with nothing in it: the runner still has something to run.
   scenes.Register("Empty", [](engine::Scene&) { return true; });
   demo::RegisterDemoScene(scenes);

@@ -8,13 +8,13 @@
 
 #include "app/Options.h"
 #include "app/SceneRegistry.h"
+#include "app/WindowRunner.h"
 #include "app/demo/DemoScene.h"
-#include "app/demo/GameWindow.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "scenes/MapPicture.h"
+#include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
 namespace {
@@ -95,11 +95,20 @@ int main(int argc, char** argv) {
   engine::WindowOptions wo;
   wo.title = "Frostrail";
   if (!opt.screenshotFile.empty()) {
-    return demo::RunScreenshot(eng, wo, sceneName, opt.screenshotFile, opt.frames > 0 ? opt.frames : 3);
+    return app::RunScreenshot(eng, wo, sceneName, opt.screenshotFile, opt.frames > 0 ? opt.frames : 3);
   }
-  if (!opt.headless && !demo::OpenGameWindow(eng, wo).ok()) {
-    std::cerr << "frostrail: cannot open a window (is there a display?); --headless runs without one\n";
-    return 1;
+  if (!opt.headless) {
+    engine::WindowSystem& window = app::OpenWindow(eng, wo);
+    if (!window.ok()) {
+      std::cerr << "frostrail: cannot open a window (is there a display?); --headless runs without one\n";
+      return 1;
+    }
+    // A game nobody can see would run for ever: only the offscreen driver asked for by name plays on.
+    if (window.displayMissing()) {
+      std::cerr << "frostrail: there is no display to show the game on; run it in a desktop session, use --headless,"
+                   " or set SDL_VIDEODRIVER=offscreen to render without one\n";
+      return 1;
+    }
   }
   if (!eng.scenes().LoadNow(sceneName)) {
     std::cerr << "frostrail: the scene '" << sceneName << "' could not be built (see the log above)\n";

@@ -2,11 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/Synth.h"
 
 using namespace engine;
+using frostrail::SoundBank;
 
 namespace {
 

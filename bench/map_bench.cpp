@@ -1,11 +1,14 @@
 // How long the snow map takes to load (the ground grid bake dominates), to
-// assemble into a scene, and to draw as a picture.
+// assemble into a scene (with the navigation mesh from the cache, or baked),
+// and to draw as a picture.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "engine/core/Engine.h"
-#include "scenes/MapPicture.h"
+#include "engine/core/Files.h"
+#include "engine/nav/Nav.h"
+#include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
 static void BM_LoadMapData(benchmark::State& state) {
@@ -29,8 +32,44 @@ static void BM_BuildSnowScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSnowScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A first start on this map version: the navigation mesh is baked, not loaded.
+static void BM_BuildSnowSceneBakingNavMesh(benchmark::State& state) {
+  engine::EngineOptions o;
+  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-map-bench";
+  o.persistPrefs = false;
+  engine::Engine eng(o);
+  scenes::RegisterSnowScene(eng.scenes(), {});
+  scenes::SnowMapData();
+  const std::string cache = engine::NavMeshSystem::CacheNameFor(scenes::kSnowSceneName);
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng.files().Delete(cache);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  }
+}
+BENCHMARK(BM_BuildSnowSceneBakingNavMesh)->Unit(benchmark::kMillisecond);
+
 static void BM_RenderMapPicture(benchmark::State& state) {
   auto m = scenes::SnowMapData();
   for (auto _ : state) benchmark::DoNotOptimize(scenes::RenderMapPicture(*m, 1.0f));
 }
 BENCHMARK(BM_RenderMapPicture)->Unit(benchmark::kMillisecond);
+
+// The ground bake asks for the nearest rail bed at every grid sample.
+static void BM_NearestBedOverTheGrid(benchmark::State& state) {
+  auto m = scenes::SnowMapData();
+  const scenes::Terrain& t = m->terrain;
+  const float reach = t.railBed.halfWidth + t.railBed.blend;
+  for (auto _ : state) {
+    int near = 0;
+    for (float z = t.minZ; z <= t.maxZ; z += t.cellSize) {
+      for (float x = t.minX; x <= t.maxX; x += t.cellSize) {
+        float d, y;
+        near += m->rails.NearestBed(x, z, reach, &d, &y);
+      }
+    }
+    benchmark::DoNotOptimize(near);
+  }
+}
+BENCHMARK(BM_NearestBedOverTheGrid)->Unit(benchmark::kMillisecond);

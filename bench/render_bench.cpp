@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "app/demo/DemoScene.h"
-#include "app/demo/GameWindow.h"
+#include "engine/ui/WindowHookup.h"
 #include "engine/render/WindowSystem.h"
-#include "engine/ui/TouchControls.h"
+#include "game/content/TouchLayout.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ void RunScene(benchmark::State& state, float renderScale) {
   wo.height = 720;
   wo.vsync = false;
   wo.renderScale = renderScale;
-  engine::WindowSystem& window = demo::OpenGameWindow(eng, wo);
+  engine::WindowSystem& window = engine::OpenGameWindow(eng, wo);
   if (!window.ok() || !eng.scenes().LoadNow(demo::kDemoSceneName)) {
     state.SkipWithError("no window or scene");
     return;
   }
-  engine::TouchControls::CreateDefault(*eng.scenes().activeScene());
+  frostrail::CreateTouchControls(*eng.scenes().activeScene());
   for (int i = 0; i < 30; ++i) {  // warm up: uploads, glyphs, particles in the air
     eng.RunFrames(1);
     glFinish();

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/TouchControls.h"
+#include "game/content/TouchLayout.h"
 #include "engine/ui/UISystem.h"
 
 namespace {
@@ -15,7 +15,7 @@ using namespace engine;
 struct Hud {
   Hud() : eng(Options()) {
     eng.scenes().Register("Hud", [](Scene& s) {
-      TouchControls::CreateDefault(s);
+      frostrail::CreateTouchControls(s);
       // A shop-like panel: 150 rows of image, text and button.
       GameObject* c = s.CreateObject("Shop");
       c->AddComponent<Canvas>()->sortOrder = 20;

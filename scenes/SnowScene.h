@@ -8,7 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 namespace scenes {
 
@@ -26,6 +26,8 @@ inline constexpr int kMonsterTrain = 10;
 inline constexpr int kFpvCameraIgnore = 11;
 inline constexpr int kDestructibleByWeapon = 12;
 inline constexpr int kProps = 13;
+// Both terrain layers: a tile the culler hides is still ground to every query.
+inline constexpr unsigned kTerrainLayers = (1u << kTerrain) | (1u << kFpvCameraIgnore);
 }  // namespace layers
 
 // Tags the game code compares.
@@ -33,7 +35,7 @@ namespace tags {
 inline constexpr const char* kPlayer = "Player";
 inline constexpr const char* kSteamTrain = "steamTrain";
 inline constexpr const char* kInteractable = "Interactable";
-inline constexpr const char* kMonster = "MonsterTrain";
+inline constexpr const char* kMonster = "monsterTrain";  // the root and its solid body
 inline constexpr const char* kTerrain = "Terrain";
 }  // namespace tags
 

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
@@ -43,17 +44,17 @@ class DemoWalker : public Component {
 
   void Update() override {
     float dt = static_cast<float>(Time::deltaTime());
-    _yaw += Input::GetAxis(input_names::kMouseX) * lookSpeed;
-    _pitch = std::clamp(_pitch - Input::GetAxis(input_names::kMouseY) * lookSpeed, -80.0f, 80.0f);
+    _yaw += Input::GetAxis(frostrail::input_names::kMouseX) * lookSpeed;
+    _pitch = std::clamp(_pitch - Input::GetAxis(frostrail::input_names::kMouseY) * lookSpeed, -80.0f, 80.0f);
     Transform& t = transform();
     t.SetRotation(QuatFromEuler(Vec3(_pitch, _yaw, 0)));
     Vec3 fwd = QuatFromEuler(Vec3(0, _yaw, 0)) * kVecForward;
     Vec3 right = QuatFromEuler(Vec3(0, _yaw, 0)) * kVecRight;
-    float s = speed * (Input::GetButton(input_names::kSprint) ? 3.0f : 1.0f);
-    Vec3 p = t.position() + (fwd * Input::GetAxis(input_names::kVertical) +
-                             right * Input::GetAxis(input_names::kHorizontal)) * s * dt;
-    if (Input::GetButton(input_names::kJump)) lift += s * dt;
-    if (Input::GetButton(input_names::kCrouch)) lift = std::max(0.0f, lift - s * dt);
+    float s = speed * (Input::GetButton(frostrail::input_names::kSprint) ? 3.0f : 1.0f);
+    Vec3 p = t.position() + (fwd * Input::GetAxis(frostrail::input_names::kVertical) +
+                             right * Input::GetAxis(frostrail::input_names::kHorizontal)) * s * dt;
+    if (Input::GetButton(frostrail::input_names::kJump)) lift += s * dt;
+    if (Input::GetButton(frostrail::input_names::kCrouch)) lift = std::max(0.0f, lift - s * dt);
     p.y = DemoTerrainHeight(p.x, p.z) + eyeHeight + lift;
     t.SetPosition(p);
   }

@@ -126,27 +126,18 @@ void AudioSource::FadeVolume(float target, double seconds, std::function<void()>
   target = std::isfinite(target) ? std::clamp(target, 0.0f, 1.0f) : 0.0f;
   if (!(seconds > 0) || !system()) {
     volume = target;
-    _fadeSeconds = 0;
+    _fade.Cancel();
     if (onComplete) onComplete();
     return;
   }
-  _fadeFrom = volume;
-  _fadeTo = target;
-  _fadeSeconds = seconds;
-  _fadeElapsed = 0;
-  _onFadeDone = std::move(onComplete);
+  _fade.Start(volume, target, seconds, std::move(onComplete));
 }
 
 void AudioSource::StepFade(double dt) {
-  if (_fadeSeconds <= 0) return;
-  _fadeElapsed += dt;
-  const double t = std::min(1.0, _fadeElapsed / _fadeSeconds);
-  volume = static_cast<float>(_fadeFrom + (_fadeTo - _fadeFrom) * t);
-  if (t < 1.0) return;
-  _fadeSeconds = 0;
-  auto done = std::move(_onFadeDone);
-  _onFadeDone = nullptr;
-  if (done) done();
+  if (!_fade.active()) return;
+  VolumeFade::Step step = _fade.Advance(dt);
+  volume = step.volume;
+  if (step.ended && step.onDone) step.onDone();
 }
 
 void AudioSource::Prune() {

@@ -70,9 +70,7 @@ class AudioSource : public Component {
   std::vector<OneShot> _oneShots;
   bool _paused = false;
   bool _warnedInactive = false;
-  float _fadeFrom = 0, _fadeTo = 0;
-  double _fadeSeconds = 0, _fadeElapsed = 0;
-  std::function<void()> _onFadeDone;
+  VolumeFade _fade;
 };
 
 // The ears, on the camera. The most recently enabled listener is the one heard.

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -22,6 +21,12 @@ AudioOptions& Defaults() {
   static AudioOptions o;
   return o;
 }
+
+SoundLibrary& Library() {
+  static SoundLibrary l;
+  return l;
+}
+bool LibraryHas(std::string_view name) { return Library().has && Library().has(name); }
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
@@ -53,7 +58,7 @@ void AudioChannel::Play(AudioClipPtr clip, float volume, double fadeIn, bool loo
     Log::Warning("audio channel '", _name, "' asked to play no clip");
     return;
   }
-  _onFadeDone = nullptr;
+  _fade.Cancel();
   _stopAfterFade = false;
   if (clip == _clip && isPlaying()) {
     _loop = loop;
@@ -63,7 +68,6 @@ void AudioChannel::Play(AudioClipPtr clip, float volume, double fadeIn, bool loo
   if (_voice) _system.StopVoice(_voice);
   _clip = std::move(clip);
   _loop = loop;
-  _fadeSeconds = 0;
   if (fadeIn > 0) {
     _volume = 0;
     FadeTo(volume, fadeIn);
@@ -83,7 +87,7 @@ void AudioChannel::Stop(double fadeOut) {
     _stopAfterFade = true;
     return;
   }
-  _fadeSeconds = 0;
+  _fade.Cancel();
   _stopAfterFade = false;
   if (_voice) _system.StopVoice(_voice);
   _voice = 0;
@@ -93,21 +97,17 @@ void AudioChannel::FadeTo(float volume, double seconds, std::function<void()> on
   volume = Clamp(volume, 0, 1);
   _stopAfterFade = false;
   if (!(seconds > 0)) {
-    _fadeSeconds = 0;
+    _fade.Cancel();
     _volume = volume;
     Push();
     if (onComplete) onComplete();
     return;
   }
-  _fadeFrom = _volume;
-  _fadeTo = volume;
-  _fadeSeconds = seconds;
-  _fadeElapsed = 0;
-  _onFadeDone = std::move(onComplete);
+  _fade.Start(_volume, volume, seconds, std::move(onComplete));
 }
 
 void AudioChannel::SetVolume(float volume) {
-  _fadeSeconds = 0;
+  _fade.Cancel();
   _volume = Clamp(volume, 0, 1);
   Push();
 }
@@ -129,23 +129,20 @@ void AudioChannel::Push() {
 }
 
 void AudioChannel::Step(double realDt) {
-  if (_fadeSeconds <= 0) return;
-  _fadeElapsed += realDt;
-  double t = std::min(1.0, _fadeElapsed / _fadeSeconds);
-  _volume = static_cast<float>(_fadeFrom + (_fadeTo - _fadeFrom) * t);
+  if (!_fade.active()) return;
+  VolumeFade::Step step = _fade.Advance(realDt);
+  _volume = step.volume;
   Push();
-  if (t < 1.0) return;
-  _fadeSeconds = 0;
+  if (!step.ended) return;
   if (_stopAfterFade) Stop();
-  auto done = std::move(_onFadeDone);
-  _onFadeDone = nullptr;
-  if (done) done();
+  if (step.onDone) step.onDone();
 }
 
 // ---- system ----
 
 void AudioSystem::SetDefaultOptions(AudioOptions options) { Defaults() = std::move(options); }
 AudioOptions AudioSystem::DefaultOptions() { return Defaults(); }
+void AudioSystem::SetSoundLibrary(SoundLibrary library) { Library() = std::move(library); }
 
 AudioSystem* AudioSystem::Get() {
   Engine* e = Engine::Current();
@@ -425,14 +422,15 @@ void AudioSystem::RegisterSound(std::string name, AudioClipPtr clip, float volum
   _named[std::move(name)] = Named{std::move(clip), Clamp(volume, 0, 1)};
 }
 
-bool AudioSystem::HasSound(std::string_view name) const { return _named.count(name) > 0 || SoundBank::Has(name); }
+bool AudioSystem::HasSound(std::string_view name) const { return _named.count(name) > 0 || LibraryHas(name); }
 
 AudioClipPtr AudioSystem::FindSound(std::string_view name) {
   if (auto it = _named.find(name); it != _named.end()) return it->second.clip;
-  if (SoundBank::Has(name)) {
-    AudioClipPtr clip = SoundBank::Get(name);
-    _named[std::string(name)] = Named{clip, 1.0f};
-    return clip;
+  if (LibraryHas(name) && Library().get) {
+    if (AudioClipPtr clip = Library().get(name)) {
+      _named[std::string(name)] = Named{clip, 1.0f};
+      return clip;
+    }
   }
   if (_warnedNames.emplace(name).second) Log::Warning("sound manager: no sound named '", name, "'");
   return nullptr;
@@ -506,7 +504,7 @@ void AudioSystem::TweenStep() {
   _ambience.Step(realDt);
   std::vector<Ref<AudioSource>> fading;
   for (AudioSource* s : _sources) {
-    if (s->_fadeSeconds > 0) fading.emplace_back(s);
+    if (s->_fade.active()) fading.emplace_back(s);
   }
   for (auto& r : fading) {
     if (AudioSource* s = r.get()) s->StepFade(dt);

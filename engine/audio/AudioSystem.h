@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
@@ -80,7 +81,7 @@ class AudioChannel {
 
   float volume() const { return _volume; }
   bool isPlaying() const;
-  bool fading() const { return _fadeSeconds > 0; }
+  bool fading() const { return _fade.active(); }
   const AudioClipPtr& clip() const { return _clip; }
   const std::string& name() const { return _name; }
 
@@ -88,7 +89,7 @@ class AudioChannel {
   friend class AudioSystem;
   void Step(double realDt);
   void Push();
-  void DropCallbacks() { _onFadeDone = nullptr; }
+  void DropCallbacks() { _fade.DropCallback(); }
 
   AudioSystem& _system;
   std::string _name;
@@ -97,10 +98,15 @@ class AudioChannel {
   bool _loop = true;
   float _volume = 1.0f;
   float _pitch = 1.0f;
-  float _fadeFrom = 0, _fadeTo = 0;
-  double _fadeSeconds = 0, _fadeElapsed = 0;
+  VolumeFade _fade;
   bool _stopAfterFade = false;
-  std::function<void()> _onFadeDone;
+};
+
+// Where named sounds come from when no scene registered that name: the game
+// installs its own bank (its recipes stay out of the engine). Process-wide.
+struct SoundLibrary {
+  std::function<bool(std::string_view name)> has;
+  std::function<AudioClipPtr(std::string_view name)> get;
 };
 
 class AudioSystem final : public EngineSystem {
@@ -112,6 +118,7 @@ class AudioSystem final : public EngineSystem {
   // What a system added on first use gets (the app sets None for --headless).
   static void SetDefaultOptions(AudioOptions options);
   static AudioOptions DefaultOptions();
+  static void SetSoundLibrary(SoundLibrary library);
   // The current engine's audio system, added on first use; null without an engine.
   static AudioSystem* Get();
 
@@ -140,7 +147,7 @@ class AudioSystem final : public EngineSystem {
   AudioChannel& music() { return _music; }
   AudioChannel& ambience() { return _ambience; }
 
-  // Named sounds: the registry first, then the synthesized bank.
+  // Named sounds: the registry first, then the installed sound library.
   void RegisterSound(std::string name, AudioClipPtr clip, float volume = 1.0f);
   bool HasSound(std::string_view name) const;
   AudioClipPtr FindSound(std::string_view name);

@@ -1,6 +1,7 @@
 #pragma once
 // Named sounds: the game asks for "ClickBip2D" or "itemPick2D" by name. The
-// names come from the synthesized bank, plus any the scene registers.
+// names come from the installed sound library (the game's bank), plus any
+// the scene registers.
 #include <string>
 #include <string_view>
 

@@ -15,7 +15,8 @@ namespace engine {
 
 class Gamepad final : public InputSource {
  public:
-  explicit Gamepad(InputBindings bindings = InputBindings::DefaultGamepad());
+  // Starts with no table: the game gives its own.
+  explicit Gamepad(InputBindings bindings = {});
 
   float deadZone = 0.15f;
   float lookSpeed = 120.0f;

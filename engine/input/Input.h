@@ -10,19 +10,11 @@
 
 namespace engine {
 
-// Names the game reads.
+// The look axes the pointer devices (mouse, look pad, right stick) write:
+// unclamped, in view degrees-ish per frame. Every other name is the game's.
 namespace input_names {
-inline constexpr const char* kHorizontal = "Horizontal";
-inline constexpr const char* kVertical = "Vertical";
 inline constexpr const char* kMouseX = "Mouse X";
 inline constexpr const char* kMouseY = "Mouse Y";
-inline constexpr const char* kSprint = "Sprint";
-inline constexpr const char* kJump = "Jump";
-inline constexpr const char* kCrouch = "Crouch";
-inline constexpr const char* kFlashLight = "FlashLight";
-inline constexpr const char* kInteract = "Interact";
-inline constexpr const char* kFire1 = "Fire1";
-inline constexpr const char* kQuitPlatform = "QuitPlatform";
 }  // namespace input_names
 
 // One source of input (a device or a script). Each frame the state combines

@@ -11,12 +11,6 @@
 
 namespace engine {
 
-namespace input_names {
-// Extra facade buttons of the desktop devices.
-inline constexpr const char* kMap = "Map";
-inline constexpr const char* kPause = "Pause";
-}  // namespace input_names
-
 struct InputBinding {
   enum class Kind {
     Button,    // holds the facade button
@@ -33,16 +27,6 @@ class InputBindings {
  public:
   InputBindings() = default;
   explicit InputBindings(std::vector<InputBinding> table) : _table(std::move(table)) {}
-
-  // WASD / arrows move, Shift sprints, Space jumps, E interacts, left mouse
-  // fires, Q leaves the gun platform, C crouches, F toggles the flashlight,
-  // M opens the map, Esc pauses.
-  static InputBindings DefaultKeyboardMouse();
-  // Left stick moves, right stick looks, A jumps, X interacts, right trigger
-  // fires, B leaves the platform, left trigger or left stick click sprints,
-  // right stick click crouches, Y toggles the flashlight, Start pauses, Back
-  // opens the map.
-  static InputBindings DefaultGamepad();
 
   // Every binding of a control (a key may feed more than one name).
   std::vector<const InputBinding*> Find(std::string_view control) const;

@@ -14,7 +14,8 @@ namespace engine {
 
 class KeyboardMouse final : public InputSource {
  public:
-  explicit KeyboardMouse(InputBindings bindings = InputBindings::DefaultKeyboardMouse());
+  // Starts with no table: the game gives its own.
+  explicit KeyboardMouse(InputBindings bindings = {});
 
   // "Mouse X"/"Mouse Y" per pixel of movement.
   float mouseSensitivity = 0.1f;

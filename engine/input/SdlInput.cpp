@@ -1,8 +1,12 @@
 #include "engine/input/SdlInput.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <SDL2/SDL.h>
+
+#include "engine/ui/UIJoystick.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -53,9 +57,85 @@ void SdlInput::OpenControllers() {
   }
 }
 
+namespace {
+
+UISystem* UI() {
+  Engine* e = Engine::Current();
+  return e ? e->GetSystem<UISystem>() : nullptr;
+}
+
+// A HUD button keeps its click (a disabled one too); anywhere else the click
+// goes into the view. The look pad and the stick are touch controls laid over
+// the view, not buttons.
+bool OnHudButton(const UISystem* ui, Vec2 at) {
+  if (!ui) return false;
+  const UIHit hit = ui->HitTest(at);
+  for (const Transform* t = hit.target ? &hit.target->transform() : nullptr; t; t = t->parent()) {
+    if (const auto* w = t->gameObject().GetComponent<UIInteractive>()) {
+      return !dynamic_cast<const UITouchPad*>(w) && !dynamic_cast<const UIJoystick*>(w);
+    }
+    if (t->gameObject().GetComponent<Canvas>()) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SdlInput::HandlePointer(const SDL_Event& e) {
+  UISystem* ui = UI();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (_captured) return;  // the mouse is looking around
+        if (captureOnClick && !_captureWanted && !OnHudButton(ui, at)) {
+          SetPointerCapture(true);
+          return;
+        }
+        if (!ui) return;
+        _mouseDown = true;
+        ui->PointerDown(UISystem::kMousePointer, at);
+      } else if (_mouseDown) {
+        _mouseDown = false;
+        if (ui) ui->PointerUp(UISystem::kMousePointer, at);
+      }
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || _captured || !_mouseDown || !ui) return;
+      ui->PointerMove(UISystem::kMousePointer, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (!ui) return;
+      // Finger ids are large; keep them clear of the mouse id.
+      const int id = static_cast<int>(e.tfinger.fingerId & 0x3FFFFFFF);
+      const Vec2 p{e.tfinger.x * ui->screenSize().x, e.tfinger.y * ui->screenSize().y};
+      if (e.type == SDL_FINGERDOWN) ui->PointerDown(id, p);
+      else if (e.type == SDL_FINGERMOTION) ui->PointerMove(id, p);
+      else ui->PointerUp(id, p);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 void SdlInput::HandleEvent(const SDL_Event& e) {
+  HandlePointer(e);
+  // The HUD's hints name the keys or the pad's buttons, after what was used last.
+  const bool padUsed = e.type == SDL_CONTROLLERBUTTONDOWN ||
+                       (e.type == SDL_CONTROLLERAXISMOTION && std::abs(e.caxis.value) > 16000);
+  const bool keysUsed = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
+  if (padUsed || keysUsed) {
+    if (UISystem* ui = UI()) ui->SetPadHints(padUsed);
+  }
   switch (e.type) {
     case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_ESCAPE && _captureWanted) SetPointerCapture(false);
       if (!e.key.repeat) _keyboardMouse.KeyDown(SDL_GetScancodeName(e.key.keysym.scancode));
       break;
     case SDL_KEYUP:
@@ -112,8 +192,14 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         _gamepad.ReleaseAll();
         if (_captured) ApplyCapture(false);
         _captured = false;
+        // Fingers and buttons held when focus goes never report their release.
+        if (UISystem* ui = UI()) ui->CancelPointers();
+        _mouseDown = false;
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && _captureWanted) {
         _captured = ApplyCapture(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // The UI lays out in window units, as pointer events come.
+        if (UISystem* ui = UI()) ui->SetScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
       }
       break;
     default:

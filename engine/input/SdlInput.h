@@ -1,7 +1,9 @@
 #pragma once
-// Turns the window's SDL events into the keyboard/mouse and gamepad sources,
-// opens game controllers as they are plugged in, and captures the pointer for
-// mouse look while the game is being played. Feed it from the window's event
+// The only reader of SDL events: turns them into the keyboard/mouse and
+// gamepad sources and into the UI's pointer calls (mouse and fingers), opens
+// game controllers as they are plugged in, and owns the pointer-capture rule
+// of desktop play: a click into the view (not on a HUD button) takes the
+// pointer for mouse look, Esc gives it back. Feed it from the window's event
 // listener: HandleEvent(event).
 #include <map>
 
@@ -23,6 +25,8 @@ class SdlInput final : public EngineSystem {
   Gamepad& gamepad() { return _gamepad; }
 
   void HandleEvent(const SDL_Event& e);
+  // The view's click rule; off, clicks never take the pointer (menus, tests).
+  bool captureOnClick = true;
   // Relative mouse mode: hidden cursor, mouse movement looks around and the
   // left button fires. Off: the mouse works the UI. False when the video
   // driver cannot capture (the request is kept and retried on focus).
@@ -35,6 +39,8 @@ class SdlInput final : public EngineSystem {
 
  private:
   bool ApplyCapture(bool on);
+  void HandlePointer(const SDL_Event& e);
+  bool _mouseDown = false;  // the UI holds the mouse pointer
   InputState* _state = nullptr;
   KeyboardMouse _keyboardMouse;
   Gamepad _gamepad;

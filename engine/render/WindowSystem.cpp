@@ -42,6 +42,7 @@ struct WindowSystem::Impl {
   std::optional<PixelImage> captured;
   bool fullscreen = false;
   bool minimized = false;
+  bool displayMissing = false;
   long long hudFrames = 0;
 
   ScreenState* screen() const {
@@ -176,6 +177,7 @@ WindowSystem::WindowSystem(WindowOptions options) : _impl(std::make_unique<Impl>
   // a player would wait for a window that never shows.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
+    m.displayMissing = true;
     Log::Warning("Window: no display found, so nothing is shown; run under a desktop session, or use --headless");
   }
   if (ScreenState* s = m.screen()) {
@@ -203,6 +205,7 @@ WindowSystem::~WindowSystem() {
 }
 
 bool WindowSystem::ok() const { return _impl->window && _impl->context; }
+bool WindowSystem::displayMissing() const { return _impl->displayMissing; }
 
 int WindowSystem::AddEventListener(EventListener listener) {
   int id = _impl->nextId++;

@@ -55,6 +55,9 @@ class WindowSystem final : public EngineSystem {
   // False when the window or GL context could not be made (logged once); the
   // game then runs on without drawing.
   bool ok() const;
+  // SDL found no display and fell back to the offscreen driver nobody asked
+  // for (SDL_VIDEODRIVER=offscreen): the window works but nobody can see it.
+  bool displayMissing() const;
 
   using EventListener = std::function<void(const SDL_Event&)>;
   int AddEventListener(EventListener listener);

@@ -1,7 +1,9 @@
 #include "engine/ui/TouchControls.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UIText.h"
 
 namespace engine {
 
@@ -14,6 +16,35 @@ void TouchControls::Bind(UIButton* button, std::string inputName) {
 void TouchControls::OnEnable() {
   gameObject().scene().engine().GetOrAddSystem<InputState>().AddSource(this);
   _registered = true;
+  if (UISystem* ui = gameObject().scene().engine().GetSystem<UISystem>()) ShowLook(ui->touchInput(), ui->padHints());
+}
+
+void TouchControls::AddLooks(GameObject* control, Look touch, Look hint, std::string padHintLabel) {
+  if (!control) return;
+  _looks.push_back({Ref<GameObject>(control), std::move(touch), std::move(hint), std::move(padHintLabel)});
+  Apply(_looks.back());
+}
+
+void TouchControls::Apply(const Looks& l) const {
+  GameObject* go = l.control.get();
+  if (!go) return;
+  const Look& look = _touchLook ? l.touch : l.hint;
+  if (auto* r = go->GetComponent<UIRect>()) r->Place(look.anchor, look.position, look.size, look.pivot);
+  if (Transform* label = go->transform().Find("Label")) {
+    if (auto* t = label->gameObject().GetComponent<UIText>()) {
+      t->text = !_touchLook && _padLook && !l.padHintLabel.empty() ? l.padHintLabel : look.label;
+      t->fontSize = look.fontSize;
+    }
+  }
+}
+
+void TouchControls::ShowLook(bool touch, bool pad) {
+  _touchLook = touch;
+  _padLook = pad;
+  // Touch-only widgets: a mouse has the view itself to look with.
+  if (UIJoystick* j = joystick.get()) j->SetEnabled(touch);
+  if (UITouchPad* p = lookPad.get()) p->SetEnabled(touch);
+  for (const Looks& l : _looks) Apply(l);
 }
 
 void TouchControls::OnDisable() {
@@ -27,8 +58,8 @@ void TouchControls::OnDestroy() { OnDisable(); }
 void TouchControls::Poll(InputState& state) {
   if (UIJoystick* j = joystick.get(); j && j->isActiveAndEnabled()) {
     const Vec2 v = j->value();
-    if (v.x != 0) state.AddAxis(input_names::kHorizontal, v.x);
-    if (v.y != 0) state.AddAxis(input_names::kVertical, v.y);
+    if (v.x != 0 && !horizontalAxis.empty()) state.AddAxis(horizontalAxis, v.x);
+    if (v.y != 0 && !verticalAxis.empty()) state.AddAxis(verticalAxis, v.y);
   }
   if (UITouchPad* pad = lookPad.get()) {
     // Screen y grows downwards; looking up is positive.
@@ -43,67 +74,6 @@ void TouchControls::Poll(InputState& state) {
     b.seenPresses = btn->pressCount();
     if ((btn->held() || tapped) && btn->IsInteractable()) state.HoldButton(b.inputName);
   }
-}
-
-namespace {
-
-UIButton* MakeButton(Scene& scene, Transform* parent, const std::string& name, const std::string& label, Vec2 pos,
-                     float size) {
-  GameObject* go = scene.CreateObject(name, parent);
-  auto* r = go->AddComponent<UIRect>();
-  r->Place({1, 1}, pos, {size, size}, {0.5f, 0.5f});
-  auto* img = go->AddComponent<UIImage>();
-  img->color = {0.12f, 0.16f, 0.22f, 0.35f};  // dark glass: reads over snow and sky alike
-  auto* btn = go->AddComponent<UIButton>();
-  GameObject* text = scene.CreateObject("Label", &go->transform());
-  text->AddComponent<UIRect>()->Stretch();
-  auto* t = text->AddComponent<UIText>(label, size * 0.2f);
-  t->alignment = TextAnchor::MiddleCenter;
-  t->color = {1, 1, 1, 0.9f};
-  return btn;
-}
-
-}  // namespace
-
-TouchControls* TouchControls::CreateDefault(Scene& scene, int sortOrder) {
-  GameObject* root = scene.CreateObject("TouchControls");
-  root->AddComponent<Canvas>()->sortOrder = sortOrder;
-  Transform* rt = &root->transform();
-
-  // The look pad lies under everything else on this canvas.
-  GameObject* pad = scene.CreateObject("LookPad", rt);
-  auto* pr = pad->AddComponent<UIRect>();
-  pr->anchorMin = {0.5f, 0};
-  pr->anchorMax = {1, 1};
-  pr->sizeDelta = {0, 0};
-  auto* lookPad = pad->AddComponent<UITouchPad>();
-
-  GameObject* stick = scene.CreateObject("Joystick", rt);
-  stick->AddComponent<UIRect>()->Place({0, 1}, {140, -140}, {340, 340}, {0, 1});
-  auto* joy = stick->AddComponent<UIJoystick>();
-
-  auto* tc = root->AddComponent<TouchControls>();
-  tc->joystick = joy;
-  tc->lookPad = lookPad;
-  struct Spec {
-    const char* name;
-    const char* label;
-    const char* input;
-    Vec2 pos;
-    float size;
-  };
-  const Spec specs[] = {
-      {"FireButton", "FIRE", input_names::kFire1, {-230, -380}, 220},
-      {"JumpButton", "JUMP", input_names::kJump, {-200, -150}, 170},
-      {"SprintButton", "RUN", input_names::kSprint, {-400, -150}, 170},
-      {"CrouchButton", "CROUCH", input_names::kCrouch, {-600, -150}, 140},
-      {"InteractButton", "USE", input_names::kInteract, {-470, -380}, 170},
-      {"QuitPlatformButton", "LEAVE", input_names::kQuitPlatform, {-230, -600}, 150},
-      {"FlashLightButton", "LIGHT", input_names::kFlashLight, {-120, -960}, 120},
-  };
-  for (const Spec& s : specs) tc->Bind(MakeButton(scene, rt, s.name, s.label, s.pos, s.size), s.input);
-  MakeButton(scene, rt, "MapButton", "MAP", {-270, -960}, 120);
-  return tc;
 }
 
 }  // namespace engine

@@ -1,7 +1,14 @@
 #pragma once
-// On-screen controls for touch screens: a move stick, a look pad over the
-// right half of the screen and buttons, built as ordinary UI objects. While a
-// finger holds them they feed the input facade like any other device.
+// On-screen controls for touch screens: a move stick, a look pad and buttons,
+// built as ordinary UI objects (the game lays them out). While a finger holds
+// them they feed the input facade like any other device.
+//
+// Two looks: until a touch screen is used (UISystem::touchInput) the stick
+// and the look pad are off and each button shows its compact hint (smaller,
+// with its key, "E  USE", or its pad button, "X  USE", after a pad was
+// used); with touch, the full touch controls. Only the
+// rectangles and labels change, never which objects are active, so the game's
+// show/hide rules decide what is seen in either look.
 #include <string>
 #include <vector>
 
@@ -25,25 +32,46 @@ class TouchControls : public Component, public InputSource {
   Ref<UIJoystick> joystick;
   Ref<UITouchPad> lookPad;
   std::vector<Binding> buttons;
+  // The facade axes the stick writes; the game names them (none: unused).
+  std::string horizontalAxis, verticalAxis;
   // "Mouse X"/"Mouse Y" per pixel of finger movement (as the mouse's).
   float lookSensitivity = 0.1f;
 
+  // Where a control sits and what its "Label" child says, in one look.
+  struct Look {
+    Vec2 anchor{1, 1};
+    Vec2 position{0, 0};
+    Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+    std::string label;
+    float fontSize = 20;
+  };
+
   void Bind(UIButton* button, std::string inputName);
+  // Gives `control` (an object of this canvas) its looks; applied at once.
+  // `padHintLabel` replaces the hint's label while a pad is in use (empty: the same).
+  void AddLooks(GameObject* control, Look touch, Look hint, std::string padHintLabel = {});
+  // Shows the touch look or the hints, with the pad's labels or the keys'
+  // (the UI system calls this as the devices change).
+  void ShowLook(bool touch, bool pad);
+  bool touchLook() const { return _touchLook; }
 
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   void Poll(InputState& state) override;
 
-  // The default layout: canvas "TouchControls" with "Joystick", "LookPad" and
-  // the buttons "JumpButton", "SprintButton", "CrouchButton",
-  // "FlashLightButton", "InteractButton", "FireButton", "QuitPlatformButton"
-  // (bound to the facade names) and "MapButton" (a plain button for the game
-  // to wire). Each button has an image and a "Label" text child.
-  static TouchControls* CreateDefault(Scene& scene, int sortOrder = 10);
-
  private:
+  struct Looks {
+    Ref<GameObject> control;
+    Look touch, hint;
+    std::string padHintLabel;
+  };
   InputState* State() const;
+  void Apply(const Looks& l) const;
+  std::vector<Looks> _looks;
+  bool _touchLook = false;
+  bool _padLook = false;
   bool _registered = false;
 };
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/input/ScriptedInput.h"
+#include "engine/ui/TouchControls.h"
 
 namespace engine {
 
@@ -218,47 +218,31 @@ void UISystem::Tap(Vec2 p, int id) {
   PointerUp(id, p);
 }
 
-void UISystem::HandleSdlEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-      if (SDL_GetRelativeMouseMode()) return;  // the mouse is looking around
-      if (e.type == SDL_MOUSEBUTTONDOWN) {
-        _mouseDown = true;
-        PointerDown(kMousePointer, {float(e.button.x), float(e.button.y)});
-      } else {
-        _mouseDown = false;
-        PointerUp(kMousePointer, {float(e.button.x), float(e.button.y)});
-      }
-      return;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || SDL_GetRelativeMouseMode() || !_mouseDown) return;
-      PointerMove(kMousePointer, {float(e.motion.x), float(e.motion.y)});
-      return;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      // Finger ids are large; keep them clear of the mouse id.
-      const int id = static_cast<int>(e.tfinger.fingerId & 0x3FFFFFFF);
-      const Vec2 p{e.tfinger.x * _screen.x, e.tfinger.y * _screen.y};
-      if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
-      else if (e.type == SDL_FINGERMOTION) PointerMove(id, p);
-      else PointerUp(id, p);
-      return;
-    }
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        // Fingers and buttons held when focus goes never report their release.
-        std::vector<int> ids;
-        for (auto& [id, cap] : _captures) ids.push_back(id);
-        for (int id : ids) Release(id);
-        _mouseDown = false;
-      }
-      return;
-    default:
-      return;
+void UISystem::SetTouchInput(bool on) {
+  if (_touchInput == on) return;
+  _touchInput = on;
+  Log::Info("UI: ", on ? "touch screen in use: touch controls shown" : "touch controls folded into key hints");
+  ShowLooks();
+}
+
+void UISystem::SetPadHints(bool pad) {
+  if (_padHints == pad) return;
+  _padHints = pad;
+  ShowLooks();
+}
+
+void UISystem::ShowLooks() const {
+  Engine* e = Engine::Current();
+  if (!e) return;
+  for (Scene* s : e->runningScenes()) {
+    for (TouchControls* tc : s->FindObjectsOfType<TouchControls>()) tc->ShowLook(_touchInput, _padHints);
   }
+}
+
+void UISystem::CancelPointers() {
+  std::vector<int> ids;
+  for (auto& [id, cap] : _captures) ids.push_back(id);
+  for (int id : ids) Release(id);
 }
 
 PointerEvent UISystem::MakeEvent(int id, Vec2 pos, Vec2 delta, UIInteractive& w) const {
@@ -300,6 +284,7 @@ void UISystem::ProcessPointers() {
     switch (q.kind) {
       case PointerEventQueued::Down: {
         Release(q.id);
+        if (q.id != kMousePointer && !_touchInput) SetTouchInput(true);
         UIHit hit = HitTest(q.position);
         if (!hit.widget) break;
         _captures[q.id] = Capture{Ref<UIInteractive>(hit.widget), q.position};
@@ -388,6 +373,8 @@ bool UISystem::Press(std::string_view name) {
     Log::Info("UI: button '", b->gameObject().path(), "' is not shown or not interactable; press ignored");
     return false;
   }
+  // A press by name is a tap: what reads the press count (touch controls) sees it too.
+  b->_presses++;
   return b->Click();
 }
 
@@ -422,6 +409,8 @@ void UISystem::DumpState(nlohmann::json& out) const {
   auto& texts = out["texts"] = nlohmann::json::array();
   for (auto& t : VisibleTexts()) texts.push_back(t.text);
   out["screen"] = {_screen.x, _screen.y};
+  out["touchInput"] = _touchInput;
+  out["padHints"] = _padHints;
 }
 
 }  // namespace engine

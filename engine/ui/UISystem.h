@@ -25,8 +25,6 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/WorldText.h"
 
-union SDL_Event;
-
 namespace engine {
 
 // A point of the world seen by the camera: where it lands on screen and how
@@ -86,9 +84,17 @@ class UISystem final : public EngineSystem {
   void PointerUp(int id, Vec2 position);
   // Down and up at one place.
   void Tap(Vec2 position, int id = kMousePointer);
-  // Mouse and finger events of the window. Mouse events are ignored while the
-  // pointer is captured for mouse look.
-  void HandleSdlEvent(const SDL_Event& e);
+  // Whether a touch screen has been used: set by the first finger that goes
+  // down (any pointer but the mouse), before that finger is hit-tested. The
+  // on-screen controls show their touch look from then on, compact hints before.
+  bool touchInput() const { return _touchInput; }
+  void SetTouchInput(bool on);
+  // Whether the hints name pad buttons (a pad was used last) or keys; the
+  // input layer says which.
+  bool padHints() const { return _padHints; }
+  void SetPadHints(bool pad);
+  // Ends every pointer held now (the window lost focus: their releases never come).
+  void CancelPointers();
   // Handles queued pointer events now (BeginFrame does this each frame).
   void ProcessPointers();
 
@@ -99,7 +105,8 @@ class UISystem final : public EngineSystem {
   bool IsShown(const GameObject& go) const;
   // A button by object name (or "Parent/Child" path); a shown one wins over a hidden one.
   UIButton* FindButton(std::string_view name) const;
-  // Clicks a button by name; false when it is missing, hidden or not interactable.
+  // Clicks a button by name, as a tap on it would; false when it is missing,
+  // hidden or not interactable.
   bool Press(std::string_view name);
   // Texts on screen now, in drawing order (world texts last).
   std::vector<ShownText> VisibleTexts() const;
@@ -127,12 +134,14 @@ class UISystem final : public EngineSystem {
   PointerEvent MakeEvent(int id, Vec2 pos, Vec2 delta, UIInteractive& w) const;
   void Release(int id);
   void CancelLostPointers();
+  void ShowLooks() const;
 
   Vec2 _screen{1920, 1080};
   WorldProjector _projector;
   std::vector<PointerEventQueued> _queue;
   std::map<int, Capture> _captures;
-  bool _mouseDown = false;
+  bool _touchInput = false;
+  bool _padHints = false;
 };
 
 }  // namespace engine

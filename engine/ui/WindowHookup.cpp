@@ -1,10 +1,13 @@
 #include "engine/ui/WindowHookup.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <imgui.h>
 
 #include "engine/input/SdlInput.h"
 #include "engine/render/Camera.h"
-#include "engine/render/WindowSystem.h"
+#include "engine/tween/ScreenFade.h"
 
 namespace engine {
 
@@ -26,21 +29,42 @@ WorldProjector MainCameraProjector() {
   };
 }
 
+namespace {
+
+// Screen fades cover everything, the HUD included.
+void DrawScreenFade() {
+  Engine* e = Engine::Current();
+  ScreenFade* fade = e ? e->GetSystem<ScreenFade>() : nullptr;
+  if (!fade || fade->alpha <= 0.0f) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const Vec3 c = glm::clamp(fade->color, Vec3(0), Vec3(1));
+  ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), size,
+                                                ImGui::GetColorU32(ImVec4(c.x, c.y, c.z, std::min(fade->alpha, 1.0f))));
+}
+
+}  // namespace
+
 bool AttachUIToWindow(Engine& engine) {
   WindowSystem* window = engine.GetSystem<WindowSystem>();
   if (!window || !window->ok()) return false;
   UISystem& ui = engine.GetOrAddSystem<UISystem>();
+  engine.GetOrAddSystem<InputState>();
   SdlInput& sdl = engine.GetOrAddSystem<SdlInput>();
   const glm::ivec2 size = window->windowSize();
   ui.SetScreenSize({static_cast<float>(size.x), static_cast<float>(size.y)});
   ui.SetProjector(MainCameraProjector());
   sdl.OpenControllers();
-  window->AddEventListener([&ui, &sdl](const SDL_Event& e) {
-    sdl.HandleEvent(e);
-    ui.HandleSdlEvent(e);
-  });
+  window->AddEventListener([&sdl](const SDL_Event& e) { sdl.HandleEvent(e); });
   window->AddOverlayDrawer([&ui] { ui.DrawImGui(); });
+  window->AddOverlayDrawer(DrawScreenFade, 1000);
   return true;
+}
+
+WindowSystem& OpenGameWindow(Engine& engine, const WindowOptions& options) {
+  if (WindowSystem* open = engine.GetSystem<WindowSystem>()) return *open;  // already joined up
+  WindowSystem& window = engine.AddSystem<WindowSystem>(options);
+  AttachUIToWindow(engine);
+  return window;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/Singleton.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -45,7 +46,7 @@ void InteractController::Update() {
   // The button is only there while the object can be used; a key or pad button
   // must not use what the prompt refused (doors answer for themselves).
   const bool usable = reported && (_promptButtonShown || reported->GetComponent<DoorManaging>());
-  if (usable && engine::Input::GetButtonDown(engine::input_names::kInteract)) Interact(*reported);
+  if (usable && engine::Input::GetButtonDown(input_names::kInteract)) Interact(*reported);
 }
 
 void InteractController::OnDisable() { Highlight(nullptr); }

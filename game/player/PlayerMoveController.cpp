@@ -13,6 +13,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerInMachineGunController.h"
@@ -24,7 +25,7 @@
 namespace frostrail {
 
 using engine::Vec3;
-namespace in = engine::input_names;
+namespace in = input_names;
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TouchControls.h"
+#include "game/content/TouchLayout.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISlider.h"
@@ -40,15 +41,15 @@ GameObject* HudPiece(engine::Scene& scene, GameObject* canvas, const char* name,
 
 // A list of footsteps for the player, whose first clip is never drawn: the
 // first variant goes in twice so every variant can sound.
-std::vector<engine::AudioClipPtr> StepList(engine::FootstepSurface surface) {
-  auto clips = engine::SoundBank::Footsteps(surface);
+std::vector<engine::AudioClipPtr> StepList(frostrail::FootstepSurface surface) {
+  auto clips = frostrail::SoundBank::Footsteps(surface);
   if (!clips.empty()) clips.insert(clips.begin(), clips.front());
   return clips;
 }
 
 }  // namespace
 
-FootStepsPlayerSettings FootstepsFor(engine::FootstepSurface surface, engine::AudioSource* sfx) {
+FootStepsPlayerSettings FootstepsFor(frostrail::FootstepSurface surface, engine::AudioSource* sfx) {
   FootStepsPlayerSettings s;
   s.SFXPlayer = sfx;
   s.normalFootSteps = StepList(surface);
@@ -58,11 +59,13 @@ FootStepsPlayerSettings FootstepsFor(engine::FootstepSurface surface, engine::Au
 
 PlayerHud BuildPlayerHud(engine::Scene& scene) {
   PlayerHud hud;
-  hud.touchControls = engine::TouchControls::CreateDefault(scene);
+  hud.touchControls = CreateTouchControls(scene);
   GameObject* touch = &hud.touchControls->gameObject();
 
   GameObject* canvas = scene.CreateObject("MobileRigHUD");
-  canvas->AddComponent<engine::Canvas>()->sortOrder = 5;
+  auto* hudCanvas = canvas->AddComponent<engine::Canvas>();
+  hudCanvas->sortOrder = 5;
+  hudCanvas->matchWidthOrHeight = 1;  // as the touch controls: keeps to the edges at any width
   hud.canvas = canvas;
 
   GameObject* dot = HudPiece(scene, canvas, "CenterCircleSprite", {0.5f, 0.5f}, {0, 0}, {14, 14});
@@ -184,15 +187,15 @@ PlayerRig BuildPlayerRig(engine::Scene& scene, Vec3 position, const PlayerRigOpt
   rig.footstepSource = stepsObj->AddComponent<engine::AudioSource>();
   GameObject* breathObj = scene.CreateObject("BreathSFX", &root->transform());
   rig.breathSource = breathObj->AddComponent<engine::AudioSource>();
-  rig.breathSource->clip = engine::SoundBank::Get("BreathExhausted");
+  rig.breathSource->clip = frostrail::SoundBank::Get("BreathExhausted");
 
   rig.stats = root->AddComponent<PlayerStatsController>();
   rig.stats->_breathIsFinishedSFXPlayer = rig.breathSource;
   rig.stats->_runPowerSlider = rig.hud.runPowerSlider;
 
   rig.footsteps = root->AddComponent<FootStepsPlayer>();
-  rig.footsteps->_normalFoostepsSettings = FootstepsFor(engine::FootstepSurface::Snow, rig.footstepSource);
-  rig.footsteps->_marbeFoostepsSettings = FootstepsFor(engine::FootstepSurface::Metal, rig.footstepSource);
+  rig.footsteps->_normalFoostepsSettings = FootstepsFor(frostrail::FootstepSurface::Snow, rig.footstepSource);
+  rig.footsteps->_marbeFoostepsSettings = FootstepsFor(frostrail::FootstepSurface::Metal, rig.footstepSource);
 
   auto* c = root->AddComponent<PlayerMoveController>();
   c->_characterRb = rig.body;

@@ -4,7 +4,7 @@
 // the on-screen controls and the HUD holder. The map assembly calls it; the
 // returned pointers let it place or restyle pieces.
 #include "engine/core/GameObject.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/core/Math.h"
 #include "game/player/FootStepsPlayer.h"
 
@@ -71,7 +71,7 @@ struct PlayerRig {
 
 // Footstep settings for a surface, played through the player's footstep source
 // (for surface zones).
-FootStepsPlayerSettings FootstepsFor(engine::FootstepSurface surface, engine::AudioSource* sfx);
+FootStepsPlayerSettings FootstepsFor(frostrail::FootstepSurface surface, engine::AudioSource* sfx);
 
 // The HUD alone: on-screen controls plus the prompt, gauge and bars.
 PlayerHud BuildPlayerHud(engine::Scene& scene);

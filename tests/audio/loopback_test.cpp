@@ -159,7 +159,7 @@ TEST(AudioLoopback, DeviceDecidesWhenAClipIsOverAndPitchSpeedsItUp) {
   EXPECT_EQ(st.rig.audio.voiceCount(), 0u);  // the finished voice is given back
 }
 
-TEST(AudioLoopback, SoundManagerPlaysSynthesizedSounds) {
+TEST(AudioLoopback, SoundManagerPlaysNamedSounds) {
   Rig rig(AudioOutput::Loopback);
   ASSERT_TRUE(rig.audio.hasDevice());
   rig.Load([](Scene& s) { s.CreateObject("Camera")->AddComponent<AudioListener>(); });

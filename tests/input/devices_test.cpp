@@ -1,6 +1,7 @@
 #include "InputTest.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/KeyboardMouse.h"
+#include "game/content/InputNames.h"
 
 namespace inputtest {
 namespace {
@@ -11,7 +12,7 @@ using engine::KeyboardMouse;
 class DevicesTest : public InputTest {};
 
 TEST_F(DevicesTest, KeysDriveAxesAndButtonsThroughTheFrame) {
-  KeyboardMouse km;
+  KeyboardMouse km(frostrail::KeyboardMouseBindings());
   state->AddSource(&km);
   km.KeyDown("W");
   km.KeyDown("Up");  // both forward keys: still full speed, not double
@@ -36,7 +37,7 @@ TEST_F(DevicesTest, KeysDriveAxesAndButtonsThroughTheFrame) {
 }
 
 TEST_F(DevicesTest, KeyTappedBetweenFramesCountsOnce) {
-  KeyboardMouse km;
+  KeyboardMouse km(frostrail::KeyboardMouseBindings());
   state->AddSource(&km);
   km.KeyDown("Space");
   km.KeyUp("Space");
@@ -52,7 +53,7 @@ TEST_F(DevicesTest, KeyTappedBetweenFramesCountsOnce) {
 }
 
 TEST_F(DevicesTest, MouseMovementIsScaledPerFrameAndUpLooksUp) {
-  KeyboardMouse km;
+  KeyboardMouse km(frostrail::KeyboardMouseBindings());
   state->AddSource(&km);
   km.MouseMotion(10, 4);
   km.MouseMotion(5, -24);  // summed within the frame
@@ -65,7 +66,7 @@ TEST_F(DevicesTest, MouseMovementIsScaledPerFrameAndUpLooksUp) {
 }
 
 TEST_F(DevicesTest, GamepadDeadZoneTriggersAndLook) {
-  Gamepad pad;
+  Gamepad pad(frostrail::GamepadBindings());
   state->AddSource(&pad);
   struct Case {
     float raw;

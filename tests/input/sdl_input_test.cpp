@@ -4,6 +4,8 @@
 
 #include "InputTest.h"
 #include "engine/input/SdlInput.h"
+#include "engine/ui/UISystem.h"
+#include "game/content/InputNames.h"
 
 namespace inputtest {
 namespace {
@@ -16,8 +18,13 @@ SDL_Event Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
   return e;
 }
 
+// SdlInput with this game's tables, as the app sets it up.
 class SdlInputTest : public InputTest {
  protected:
+  SdlInputTest() {
+    sdl.keyboardMouse().bindings() = frostrail::KeyboardMouseBindings();
+    sdl.gamepad().bindings() = frostrail::GamepadBindings();
+  }
   engine::SdlInput& sdl = eng.GetOrAddSystem<engine::SdlInput>();
 };
 
@@ -103,6 +110,88 @@ TEST_F(SdlInputTest, ControllerEventsUseTheGamepadTable) {
   eng.RunFrames(1);
   EXPECT_FALSE(state->GetButton("Interact"));
   EXPECT_EQ(state->GetAxis("Horizontal"), 0.0f);
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+// The UI hears the window only through SdlInput: mouse clicks and fingers
+// become its pointers, a click outside the HUD takes the pointer, Esc gives it
+// back, a finger turns the touch controls on, and a new window shape reaches
+// its layout.
+TEST_F(SdlInputTest, PointersReachTheUiAndAClickIntoTheViewTakesThePointer) {
+  using namespace engine;
+  UISystem& ui = eng.GetOrAddSystem<UISystem>();
+  ui.SetScreenSize({800, 600});
+  GameObject* canvas = eng.scenes().activeScene()->CreateObject("Hud");
+  canvas->AddComponent<Canvas>()->referenceResolution = {800, 600};
+  GameObject* b = eng.scenes().activeScene()->CreateObject("Button", &canvas->transform());
+  b->AddComponent<UIRect>()->Place({0, 0}, {0, 0}, {200, 100}, {0, 0});
+  b->AddComponent<UIImage>();
+  int clicks = 0;
+  b->AddComponent<UIButton>()->onClick.AddListener([&] { ++clicks; });
+  eng.RunFrames(1);
+
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 100, 50));
+  eng.RunFrames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(sdl.captureWanted());
+  EXPECT_FALSE(ui.touchInput());  // a mouse is no touch screen
+
+  sdl.HandleEvent(Finger(SDL_FINGERDOWN, 0.125f, 0.08f));
+  sdl.HandleEvent(Finger(SDL_FINGERUP, 0.125f, 0.08f));
+  eng.RunFrames(1);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(sdl.captureWanted());  // touches never take the pointer
+  EXPECT_TRUE(ui.touchInput());        // the touch controls show from now on
+
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 600, 400));
+  EXPECT_TRUE(sdl.captureWanted());  // no video here, so only asked for
+  sdl.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 600, 400));
+  SDL_Event esc = Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  esc.key.keysym.sym = SDLK_ESCAPE;
+  sdl.HandleEvent(esc);
+  EXPECT_FALSE(sdl.captureWanted());
+  eng.RunFrames(1);
+  EXPECT_EQ(clicks, 2);
+
+  // The hints follow the device used last: a pad button, then a key.
+  EXPECT_FALSE(ui.padHints());
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  sdl.HandleEvent(pad);
+  EXPECT_TRUE(ui.padHints());
+  SDL_Event drift{};
+  drift.type = SDL_CONTROLLERAXISMOTION;
+  drift.caxis.value = 900;  // a resting stick's noise
+  sdl.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W));
+  sdl.HandleEvent(drift);
+  EXPECT_FALSE(ui.padHints());
+
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = 1024;
+  resize.window.data2 = 768;
+  sdl.HandleEvent(resize);
+  EXPECT_EQ(ui.screenSize(), Vec2(1024, 768));
 }
 
 }  // namespace

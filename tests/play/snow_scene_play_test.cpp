@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
 #include "game/director/DoorManaging.h"
 #include "game/director/GameplayManager.h"
@@ -46,7 +47,7 @@ class SnowScenePlay : public ::testing::Test {
   // Puts the player's feet at (x, ground, z) facing `yaw`.
   void PlaceOnGround(float x, float z, float yaw) {
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({x, 200, z}, {0, -1, 0}, &hit, 400, LayerBit(scenes::layers::kTerrain) |
+    ASSERT_TRUE(Physics::Raycast({x, 200, z}, {0, -1, 0}, &hit, 400, scenes::layers::kTerrainLayers |
                                                                         LayerBit(scenes::layers::kDefault),
                                  QueryTriggers::Ignore));
     player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
@@ -81,9 +82,9 @@ TEST_F(SnowScenePlay, AHouseDoorShowsItsPromptAndOpensWithInteract) {
   ASSERT_NE(hud->InteractButton(), nullptr);
   EXPECT_TRUE(hud->InteractButton()->activeInHierarchy()) << "no prompt in front of the door";
   EXPECT_EQ(frostrail::InteractController::instance->currentTarget(), door);
-  input->SetButtonOverride(input_names::kInteract, true);
+  input->SetButtonOverride(frostrail::input_names::kInteract, true);
   eng.RunFrames(2);
-  input->SetButtonOverride(input_names::kInteract, false);
+  input->SetButtonOverride(frostrail::input_names::kInteract, false);
   eng.RunFrames(2);
   EXPECT_TRUE(state->IsDoorOpened());
 }
@@ -123,9 +124,9 @@ TEST_F(SnowScenePlay, SprintingAcrossTheYardDrainsStaminaAndRestRefillsIt) {
   auto* stats = scene->FindObjectOfType<frostrail::PlayerStatsController>();
   ASSERT_NE(stats, nullptr);
   const Vec3 start = player->transform().position();
-  input->SetButtonOverride(input_names::kSprint, true);
+  input->SetButtonOverride(frostrail::input_names::kSprint, true);
   eng.RunSeconds(4.0);
-  input->SetButtonOverride(input_names::kSprint, false);
+  input->SetButtonOverride(frostrail::input_names::kSprint, false);
   eng.RunFrames(1);
   const float drained = stats->RunPower();
   EXPECT_LT(drained, stats->MaxRunPower());

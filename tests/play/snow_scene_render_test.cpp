@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/demo/GameWindow.h"
+#include "engine/ui/WindowHookup.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/UISystem.h"
 #include "scenes/SnowScene.h"
@@ -33,7 +33,7 @@ TEST(SnowSceneRender, TheStartShowsSkySnowTheTrainHouseAndTheHud) {
   wo.width = 960;
   wo.height = 540;
   wo.vsync = false;
-  WindowSystem& window = demo::OpenGameWindow(eng, wo);
+  WindowSystem& window = OpenGameWindow(eng, wo);
   ASSERT_TRUE(window.ok());
   scenes::SnowSceneOptions so;
   so.buildNavMesh = false;

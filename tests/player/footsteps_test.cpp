@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "game/player/FoostepsChangerZone.h"
 #include "game/player/FootStepsPlayer.h"
 #include "game/player/PlayerMoveController.h"

@@ -10,7 +10,8 @@
 
 #include "RenderTest.h"
 #include "app/demo/DemoScene.h"
-#include "app/demo/GameWindow.h"
+#include "app/WindowRunner.h"
+#include "engine/ui/WindowHookup.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
@@ -101,7 +102,7 @@ TEST(Window, DemoSceneShowsSkySnowAndTheHudWhereItIsLaidOut) {
   WindowOptions o = Small();
   o.width = 960;
   o.height = 540;
-  WindowSystem& w = demo::OpenGameWindow(eng, o);
+  WindowSystem& w = OpenGameWindow(eng, o);
   ASSERT_TRUE(w.ok());
   demo::RegisterDemoScene(eng.scenes());
   ASSERT_TRUE(eng.scenes().LoadNow(demo::kDemoSceneName));
@@ -260,7 +261,7 @@ TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
     Engine eng(rendertest::Options());
     demo::RegisterDemoScene(eng.scenes());
     WindowOptions o = Small();
-    ASSERT_EQ(demo::RunScreenshot(eng, o, demo::kDemoSceneName, file.string(), 3), 0);
+    ASSERT_EQ(app::RunScreenshot(eng, o, demo::kDemoSceneName, file.string(), 3), 0);
   }
   auto png = ReadPng(file);
   ASSERT_TRUE(png);
@@ -270,14 +271,14 @@ TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
     // A folder that cannot be written fails the run instead of claiming success.
     Engine eng(rendertest::Options());
     demo::RegisterDemoScene(eng.scenes());
-    EXPECT_EQ(demo::RunScreenshot(eng, Small(), demo::kDemoSceneName, (dir / "no/such/dir/x.png").string(), 1), 1);
-    EXPECT_EQ(demo::RunScreenshot(eng, Small(), "NoSuchScene", file.string(), 1), 1);
+    EXPECT_EQ(app::RunScreenshot(eng, Small(), demo::kDemoSceneName, (dir / "no/such/dir/x.png").string(), 1), 1);
+    EXPECT_EQ(app::RunScreenshot(eng, Small(), "NoSuchScene", file.string(), 1), 1);
   }
 }
 
 TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
   Engine eng(rendertest::Options());
-  WindowSystem& w = demo::OpenGameWindow(eng, Small());
+  WindowSystem& w = OpenGameWindow(eng, Small());
   ASSERT_TRUE(w.ok());
   demo::RegisterDemoScene(eng.scenes());
   ASSERT_TRUE(eng.scenes().LoadNow(demo::kDemoSceneName));
@@ -300,7 +301,7 @@ TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
 
 TEST(Window, AClickIntoTheViewTakesThePointerAndEscGivesItBack) {
   Engine eng(rendertest::Options());
-  WindowSystem& w = demo::OpenGameWindow(eng, Small());
+  WindowSystem& w = OpenGameWindow(eng, Small());
   ASSERT_TRUE(w.ok());
   demo::RegisterDemoScene(eng.scenes());
   ASSERT_TRUE(eng.scenes().LoadNow(demo::kDemoSceneName));

@@ -1,4 +1,4 @@
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,14 @@
 #include <map>
 #include <set>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 
-namespace engine {
+namespace frostrail {
 
-using namespace synth;
+using namespace engine;
+using namespace engine::synth;
 
 namespace {
 
@@ -784,10 +786,15 @@ AudioClipPtr SoundBank::Speech(const std::string& name, double seconds, float vo
   return clip;
 }
 
+void SoundBank::Install() {
+  AudioSystem::SetSoundLibrary({[](std::string_view name) { return Has(name); },
+                                [](std::string_view name) { return Get(name); }});
+}
+
 void SoundBank::SynthesizeAll() {
   for (const Entry& e : Table()) Get(e.name);
 }
 
 std::size_t SoundBank::cachedCount() { return TheCache().clips.size(); }
 
-}  // namespace engine
+}  // namespace frostrail

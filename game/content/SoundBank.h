@@ -1,19 +1,26 @@
 #pragma once
-// The game's sounds, synthesized on first use (no recorded assets). Clips are
-// cached for the whole process and shared; synthesis never touches the game's
-// random source, so it does not change a seeded run.
+// This game's sounds: recipes for the engine's synthesizer, made on first use
+// (no recorded assets). Clips are cached for the whole process and shared;
+// synthesis never touches the game's random source, so it does not change a
+// seeded run. Install() makes them the engine's named sounds.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 
-namespace engine {
+namespace frostrail {
 
 enum class FootstepSurface { Snow, Wood, Metal };
 
+using engine::AudioClipPtr;
+
 class SoundBank {
  public:
+  // The bank answers the engine's named sounds ("ClickBip2D", "DoorOPEN", ...)
+  // that no scene registered. Once at start-up; again is harmless.
+  static void Install();
+
   // The clip of that name, or null (with one log line per name) when the bank has none.
   static AudioClipPtr Get(std::string_view name);
   static bool Has(std::string_view name);
@@ -36,4 +43,4 @@ class SoundBank {
   static std::size_t cachedCount();
 };
 
-}  // namespace engine
+}  // namespace frostrail

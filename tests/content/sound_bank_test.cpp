@@ -1,14 +1,17 @@
-// The synthesized bank: every sound is made, sane, and loops loop cleanly.
+// The game's synthesized bank: every sound is made, sane, loops loop cleanly,
+// and once installed it answers the engine's named sounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "AudioTestKit.h"
-#include "engine/audio/SoundBank.h"
+#include "engine/audio/SoundManager.h"
+#include "game/content/SoundBank.h"
 #include "engine/audio/Synth.h"
 
 using namespace engine;
+using namespace frostrail;
 using audiotest::LogCatcher;
 
 namespace {
@@ -132,4 +135,18 @@ TEST(AudioClip, RejectsNonsenseAndConvertsSafely) {
   auto c = AudioClip::Create("c", {2.0f, -2.0f, std::nanf(""), 0.5f}, 100);
   EXPECT_DOUBLE_EQ(c->length(), 0.04);
   EXPECT_EQ(c->ToInt16(), (std::vector<std::int16_t>{32767, -32767, 0, 16384}));
+}
+
+TEST(SoundBank, InstalledItAnswersTheNamedSoundsTheGameAsksFor) {
+  audiotest::Rig rig;  // installs the test tones
+  rig.Load([](Scene&) {});
+  SoundBank::Install();
+  for (const char* name : {"ClickBip2D", "DoorOPEN", "MonsterRoar", "TrainWhistle"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(SoundManager::Has(name));
+    EXPECT_EQ(SoundManager::Clip(name), SoundBank::Get(name));
+    SoundManager::Play(name);
+    EXPECT_EQ(rig.audio.playCount(name), 1);
+  }
+  EXPECT_FALSE(SoundManager::Has("NotASound"));
 }

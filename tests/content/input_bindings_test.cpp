@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
-#include "InputTest.h"
-#include "engine/input/InputBindings.h"
+#include <gtest/gtest.h>
 
-namespace inputtest {
+#include "engine/input/InputBindings.h"
+#include "game/content/InputNames.h"
+
+// The game's binding tables and its list of input names.
+namespace contenttest {
 namespace {
 
 using engine::InputBinding;
@@ -28,7 +31,7 @@ void ExpectTable(const InputBindings& b, const std::vector<Row>& rows) {
 }
 
 TEST(InputBindings, KeyboardAndMouseTable) {
-  ExpectTable(InputBindings::DefaultKeyboardMouse(),
+  ExpectTable(frostrail::KeyboardMouseBindings(),
               {
                   {"W", "Vertical", Kind::Axis, 1},        {"S", "Vertical", Kind::Axis, -1},
                   {"A", "Horizontal", Kind::Axis, -1},     {"D", "Horizontal", Kind::Axis, 1},
@@ -40,11 +43,11 @@ TEST(InputBindings, KeyboardAndMouseTable) {
                   {"C", "Crouch", Kind::Button, 1},        {"F", "FlashLight", Kind::Button, 1},
                   {"M", "Map", Kind::Button, 1},           {"Escape", "Pause", Kind::Button, 1},
               });
-  EXPECT_TRUE(InputBindings::DefaultKeyboardMouse().Find("X").empty());
+  EXPECT_TRUE(frostrail::KeyboardMouseBindings().Find("X").empty());
 }
 
 TEST(InputBindings, GamepadTable) {
-  ExpectTable(InputBindings::DefaultGamepad(),
+  ExpectTable(frostrail::GamepadBindings(),
               {
                   {"leftx", "Horizontal", Kind::Axis, 1},      {"lefty", "Vertical", Kind::Axis, -1},
                   {"rightx", "Mouse X", Kind::Axis, 1},        {"righty", "Mouse Y", Kind::Axis, -1},
@@ -59,16 +62,31 @@ TEST(InputBindings, EveryFacadeNameHasAKeyAndAPadControl) {
   const char* names[] = {"Horizontal", "Vertical", "Sprint", "Jump", "Crouch", "FlashLight",
                          "Interact", "Fire1", "QuitPlatform", "Map", "Pause"};
   for (const char* n : names) {
-    EXPECT_FALSE(InputBindings::DefaultKeyboardMouse().ControlsFor(n).empty()) << n;
-    EXPECT_FALSE(InputBindings::DefaultGamepad().ControlsFor(n).empty()) << n;
+    if (std::string_view(n) != "Map" && std::string_view(n) != "Pause") {
+      EXPECT_TRUE(frostrail::IsGameInputName(n)) << n;
+    }
+    EXPECT_FALSE(frostrail::KeyboardMouseBindings().ControlsFor(n).empty()) << n;
+    EXPECT_FALSE(frostrail::GamepadBindings().ControlsFor(n).empty()) << n;
   }
-  EXPECT_THAT(InputBindings::DefaultKeyboardMouse().ControlsFor("Sprint"),
+  EXPECT_THAT(frostrail::KeyboardMouseBindings().ControlsFor("Sprint"),
               ::testing::ElementsAre("Left Shift", "Right Shift"));
-  InputBindings b = InputBindings::DefaultKeyboardMouse();
+  InputBindings b = frostrail::KeyboardMouseBindings();
   b.RemoveControl("E");
   b.Add({"G", "Interact", Kind::Button, 1});
   EXPECT_THAT(b.ControlsFor("Interact"), ::testing::ElementsAre("G"));
 }
 
+TEST(InputBindings, TheGameReadsEveryNameItBindsOrSaysSo) {
+  // Every bound name is one the game reads, or one of the two kept for what is to come.
+  for (const auto& table : {frostrail::KeyboardMouseBindings(), frostrail::GamepadBindings()}) {
+    for (const InputBinding& b : table.table()) {
+      EXPECT_TRUE(frostrail::IsGameInputName(b.name) || b.name == "Map" || b.name == "Pause") << b.name;
+    }
+  }
+  EXPECT_TRUE(frostrail::IsGameInputName("Mouse X"));
+  EXPECT_FALSE(frostrail::IsGameInputName("Vertcal"));
+  EXPECT_FALSE(frostrail::IsGameInputName(""));
+}
+
 }  // namespace
-}  // namespace inputtest
+}  // namespace contenttest

@@ -1,6 +1,8 @@
+// The game's touch layout on the engine's touch widgets: each control feeds
+// its input name.
 #include "UITest.h"
 
-#include "engine/ui/TouchControls.h"
+#include "game/content/TouchLayout.h"
 
 namespace uitest {
 namespace {
@@ -8,7 +10,8 @@ namespace {
 class TouchTest : public UITest {
  protected:
   void SetUp() override {
-    Load([&](Scene& s) { controls = TouchControls::CreateDefault(s); });
+    Load([&](Scene& s) { controls = frostrail::CreateTouchControls(s); });
+    ui->SetTouchInput(true);  // a touch screen: the full controls
     state = eng.GetSystem<InputState>();
   }
   Vec2 CentreOf(const std::string& path) {

@@ -1,0 +1,48 @@
+#pragma once
+// This game's input names, as its code reads them from the input facade, and
+// the tables that bind the desktop devices' controls to them. The engine
+// knows only the look axes its pointer devices write ("Mouse X", "Mouse Y").
+#include <array>
+#include <string_view>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputBindings.h"
+
+namespace frostrail {
+
+namespace input_names {
+inline constexpr const char* kHorizontal = "Horizontal";
+inline constexpr const char* kVertical = "Vertical";
+inline constexpr const char* kMouseX = engine::input_names::kMouseX;
+inline constexpr const char* kMouseY = engine::input_names::kMouseY;
+inline constexpr const char* kSprint = "Sprint";
+inline constexpr const char* kJump = "Jump";
+inline constexpr const char* kCrouch = "Crouch";
+inline constexpr const char* kFlashLight = "FlashLight";
+inline constexpr const char* kInteract = "Interact";
+inline constexpr const char* kFire1 = "Fire1";
+inline constexpr const char* kQuitPlatform = "QuitPlatform";
+// Bound on the devices, read by nothing yet.
+inline constexpr const char* kMap = "Map";
+inline constexpr const char* kPause = "Pause";
+}  // namespace input_names
+
+// Every name the game reads: what a script or a binding may name.
+inline constexpr std::array<std::string_view, 11> kGameInputNames = {
+    input_names::kHorizontal, input_names::kVertical,   input_names::kMouseX, input_names::kMouseY,
+    input_names::kSprint,     input_names::kJump,       input_names::kCrouch, input_names::kFlashLight,
+    input_names::kInteract,   input_names::kFire1,      input_names::kQuitPlatform,
+};
+bool IsGameInputName(std::string_view name);
+
+// WASD / arrows move, Shift sprints, Space jumps, E interacts, left mouse
+// fires, Q leaves the gun platform, C crouches, F toggles the flashlight,
+// M (map) and Esc (pause) are bound for what is to come.
+engine::InputBindings KeyboardMouseBindings();
+// Left stick moves, right stick looks, A jumps, X interacts, right trigger
+// fires, B leaves the platform, left trigger or left stick click sprints,
+// right stick click crouches, Y toggles the flashlight, Start (pause) and
+// Back (map) are bound for what is to come.
+engine::InputBindings GamepadBindings();
+
+}  // namespace frostrail

@@ -1,0 +1,90 @@
+// Desktop play in a real window on "Snow_Scene": a click anywhere into the 3D
+// view outside a HUD button takes the pointer for mouse look, Esc gives it
+// back, and a click on a HUD button stays the HUD's.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+
+#include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/WindowHookup.h"
+#include "scenes/SnowScene.h"
+
+using namespace engine;
+
+namespace {
+
+class HudPointer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineOptions o;
+    o.persistPrefs = false;
+    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-hud-pointer";
+    eng = std::make_unique<Engine>(o);
+    WindowOptions wo;
+    wo.width = 960;
+    wo.height = 540;
+    wo.vsync = false;
+    window = &OpenGameWindow(*eng, wo);
+    ASSERT_TRUE(window->ok());
+    scenes::SnowSceneOptions so;
+    so.buildNavMesh = false;
+    so.trees = false;
+    scenes::RegisterSnowScene(eng->scenes(), so);
+    ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+    eng->RunFrames(2);
+    sdl = eng->GetSystem<SdlInput>();
+    ASSERT_NE(sdl, nullptr);
+  }
+  void Click(Vec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    eng->RunFrames(1);
+  }
+  void Escape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    eng->RunFrames(1);
+  }
+  std::unique_ptr<Engine> eng;
+  WindowSystem* window = nullptr;
+  SdlInput* sdl = nullptr;
+};
+
+TEST_F(HudPointer, AClickAnywhereIntoTheViewTakesThePointerAndAButtonKeepsItsClick) {
+  // Left and right half, high and low: all view, no button.
+  for (Vec2 at : {Vec2(200, 150), Vec2(720, 200), Vec2(880, 150), Vec2(480, 400)}) {
+    SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+    ASSERT_FALSE(sdl->captureWanted());
+    Click(at);
+    EXPECT_TRUE(sdl->captureWanted());
+    Escape();
+    EXPECT_FALSE(sdl->captureWanted());
+  }
+  UISystem* ui = eng->GetSystem<UISystem>();
+  GameObject* jump = eng->scenes().activeScene()->Find("TouchControls/JumpButton");
+  ASSERT_NE(jump, nullptr);
+  auto rect = ui->ScreenRectOf(*jump);
+  ASSERT_TRUE(rect);
+  unsigned before = jump->GetComponent<UIButton>()->pressCount();
+  Click(rect->center());
+  EXPECT_FALSE(sdl->captureWanted());
+  EXPECT_EQ(jump->GetComponent<UIButton>()->pressCount(), before + 1);
+}
+
+}  // namespace
