@@ -8,7 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 namespace scenes {
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "MapTestSupport.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 using maptest::Map;
 using maptest::MapCopy;
@@ -284,3 +284,61 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return n;
     });
+
+// The bed index answers what a search over every bed segment answers: the
+// nearest one within reach, the first route's on a tie, none on the bridge.
+TEST(MapLayoutTest, NearestBedMatchesASearchOverEverySegment) {
+  auto m = Map();
+  ASSERT_TRUE(m);
+  const scenes::RouteSet& rails = m->rails;
+  auto search = [&](float x, float z, float reach, float* dist, float* bedY) {
+    float best = reach;
+    bool found = false;
+    for (const scenes::Route& r : rails.routes) {
+      for (std::size_t k = 0; k + 1 < r.samples.size(); ++k) {
+        if (r.onBridge[k] || r.onBridge[k + 1]) continue;
+        glm::vec2 a(r.samples[k].x, r.samples[k].z), ab = glm::vec2(r.samples[k + 1].x, r.samples[k + 1].z) - a;
+        float len2 = glm::dot(ab, ab);
+        float t = len2 > 0 ? std::clamp(glm::dot(glm::vec2(x, z) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        float d = glm::length(glm::vec2(x, z) - (a + ab * t));
+        if (d < best) {
+          best = d;
+          *bedY = glm::mix(r.bedY[k], r.bedY[k + 1], t);
+          found = true;
+        }
+      }
+    }
+    if (found) *dist = best;
+    return found;
+  };
+  // Points across the rails (where the answer matters) and a coarse grid over the map.
+  std::vector<glm::vec2> points;
+  for (const scenes::Route& r : rails.routes) {
+    for (std::size_t k = 0; k < r.samples.size(); k += 7) {
+      Vec3 side = glm::cross(r.TangentAt(k * r.step), Vec3(0, 1, 0));
+      for (float o = -16; o <= 16; o += 1.3f) points.push_back({r.samples[k].x + side.x * o, r.samples[k].z + side.z * o});
+    }
+  }
+  for (float z = -600; z <= 400; z += 19) {
+    for (float x = -750; x <= 750; x += 23) points.push_back({x, z});
+  }
+  int near = 0;
+  for (float reach : {0.5f, 9.0f, 11.5f, 40.0f}) {
+    for (const glm::vec2& p : points) {
+      const float x = p.x, z = p.y;
+      float d1 = -1, y1 = 0, d2 = -1, y2 = 0;
+      bool f1 = rails.NearestBed(x, z, reach, &d1, &y1), f2 = search(x, z, reach, &d2, &y2);
+      ASSERT_EQ(f1, f2) << x << ", " << z << " within " << reach;
+      if (!f1) continue;
+      ++near;
+      ASSERT_EQ(d1, d2) << x << ", " << z;
+      ASSERT_NEAR(y1, y2, 1e-5f) << x << ", " << z;
+    }
+  }
+  EXPECT_GT(near, 10000);
+  // Beside the bridge's middle there is no bed: the span is not ground.
+  const scenes::BridgeDesc& b = m->bridge;
+  Vec3 mid = (b.a + b.b) * 0.5f;
+  float d, y;
+  EXPECT_FALSE(rails.NearestBed(mid.x, mid.z, 5.0f, &d, &y));
+}
