@@ -40,6 +40,8 @@ class SteamTrainController : public engine::Component {
   static constexpr int kMinLevel = 1;
   static constexpr int kMaxLevel = 10;
   static constexpr int kMaxMetalPlates = 99999;
+  // m/s: slower than this, a standing passenger's drift is a slide the train stops.
+  static constexpr float kMaxPassengerCreep = 1.0f;
 
   // Maximum speed (km/h) and acceleration rate (km/h per second) by speed level 1..10.
   struct SpeedLevelStats {

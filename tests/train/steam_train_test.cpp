@@ -334,6 +334,11 @@ TEST(SteamTrain, AStandingPassengerStaysPutOnAGradeAndCanStillWalk) {
   w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(frostrail::input_names::kVertical, 0);
   w.Run(0.3);
   EXPECT_GT(local().z, before.z + 0.8f);
+  // A blow still throws him.
+  const engine::Vec3 standing = local();
+  w.rig.controller->PlayerHitByMonsterTrainEffect(w.trainObj->transform().right());
+  w.Run(0.3);
+  EXPECT_GT(local().x - standing.x, 1.0f);
 }
 
 TEST(SteamTrain, LeavingWithTheLeverAtZeroLeavesTheLeverAlone) {
