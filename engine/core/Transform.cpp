@@ -6,9 +6,17 @@
 
 namespace engine {
 
+void Transform::Moved() { StampVersion(++s_lastVersion); }
+
+void Transform::StampVersion(std::uint64_t v) {
+  _worldVersion = v;
+  for (Transform* c : _children) c->StampVersion(v);
+}
+
 void Transform::SetLocalRotation(const Quat& q) {
   _localRotation = glm::normalize(q);
   _eulerHintValid = false;
+  Moved();
 }
 
 Vec3 Transform::localEulerAngles() const {
@@ -20,6 +28,7 @@ void Transform::SetLocalEulerAngles(const Vec3& e) {
   _localRotation = QuatFromEuler(e);
   _eulerHint = {WrapAngle360(e.x), WrapAngle360(e.y), WrapAngle360(e.z)};
   _eulerHintValid = true;
+  Moved();
 }
 
 Vec3 Transform::position() const {
@@ -28,6 +37,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& p) {
   _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  Moved();
 }
 
 Quat Transform::rotation() const {
@@ -111,6 +121,7 @@ void Transform::DetachFromParent() {
   auto& siblings = _parent->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   _parent = nullptr;
+  Moved();
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
@@ -136,6 +147,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     _localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
   }
+  Moved();
   _owner->OnParentChanged();
 }
 
