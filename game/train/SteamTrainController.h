@@ -40,8 +40,6 @@ class SteamTrainController : public engine::Component {
   static constexpr int kMinLevel = 1;
   static constexpr int kMaxLevel = 10;
   static constexpr int kMaxMetalPlates = 99999;
-  // m/s: slower than this, a standing passenger's drift is a slide the train stops.
-  static constexpr float kMaxPassengerCreep = 1.0f;
 
   // Maximum speed (km/h) and acceleration rate (km/h per second) by speed level 1..10.
   struct SpeedLevelStats {
@@ -64,7 +62,6 @@ class SteamTrainController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void FixedUpdate() override;
   void DumpState(nlohmann::json& out) const override;
 
   // One accepted monster hit (the director filters the hits).
@@ -100,7 +97,6 @@ class SteamTrainController : public engine::Component {
 
  private:
   void CheckPlayerInsideTrain();
-  void HoldStandingPassenger();
   void StorePlayerMetalPlatesCount(int count);
   void SaveHealth(float health);
   void ReadStoredValues();
