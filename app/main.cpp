@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "app/SceneRegistry.h"
@@ -12,6 +13,9 @@
 #include "app/demo/DemoScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "scenes/map/MapPicture.h"
@@ -83,7 +87,12 @@ int main(int argc, char** argv) {
   eo.dataDir = opt.dataDir;
   eo.realClock = !opt.fast;
   if (opt.seed) eo.seed = *opt.seed;
+  eo.lockDataFolder = true;
   engine::Engine eng(eo);
+  if (!eng.dataFolderHolder().empty()) {
+    std::cerr << "frostrail: the data folder is in use by " << eng.dataFolderHolder() << "; one game at a time\n";
+    return 2;
+  }
   auto& input = eng.AddSystem<engine::InputState>();
   if (script) input.AddSource(script.get());
 

@@ -1,4 +1,5 @@
 #include "engine/input/ScriptedInput.h"
+#include "engine/core/Log.h"
 
 #include <sstream>
 

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <sstream>
+#include <vector>
+
+#include "tests/support/TestEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -30,11 +34,11 @@ Result RunGame(const std::string& args) {
   return r;
 }
 
+// Folders live as long as the test binary's process: one test per process under ctest.
 fs::path Scratch(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("frostrail-runner-" + name);
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
+  static std::vector<std::unique_ptr<testsupport::ScratchDir>> kept;
+  kept.push_back(std::make_unique<testsupport::ScratchDir>(name));
+  return kept.back()->path();
 }
 }  // namespace
 

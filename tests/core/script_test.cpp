@@ -48,7 +48,7 @@ TEST(InputScript, ErrorsNameTheLine) {
 }
 
 TEST(InputScript, ReplayDrivesTheFacadeOnGameTime) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   coretest::LoadScene(eng, [](Scene&) {});
   ScriptParseError err;
@@ -79,7 +79,7 @@ TEST(InputScript, ReplayDrivesTheFacadeOnGameTime) {
 }
 
 TEST(InputFacade, MoveAxesClampButLookAxesDoNot) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   struct TwoSticks : InputSource {
     void Poll(InputState& s) override {
@@ -103,7 +103,7 @@ TEST(InputFacade, MoveAxesClampButLookAxesDoNot) {
 }
 
 TEST(InputFacade, AButtonHeldBetweenFramesIsSeenAsPressedInTheNextFrame) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   eng.RunFrames(1);
   input.SetButtonOverride("Interact", true);
