@@ -1,7 +1,6 @@
 // frostrail: the game window, or --headless for tests and benchmarks.
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -13,9 +12,10 @@
 #include "app/demo/DemoScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Files.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "scenes/map/MapPicture.h"
@@ -31,12 +31,11 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// Atomic, so a full disk or a kill leaves the previous dump whole, never a torn one.
 bool WriteDump(const engine::Engine& eng, const std::string& path) {
-  std::ofstream out(path, std::ios::trunc);
-  out << eng.Dump().dump(1) << "\n";
-  out.close();
-  if (!out) {
-    std::cerr << "frostrail: cannot write the dump to " << path << "\n";
+  std::string error;
+  if (!engine::AtomicWriteFile(path, eng.Dump().dump(1) + "\n", &error)) {
+    std::cerr << "frostrail: cannot write the dump to " << path << " (" << error << ")\n";
     return false;
   }
   return true;
@@ -67,12 +66,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::ScriptedInput> script;
   if (!opt.scriptFile.empty()) {
-    std::ifstream in(opt.scriptFile);
-    if (!in) return Fail("cannot read the script " + opt.scriptFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::ScriptParseError err;
-    auto entries = engine::ParseInputScript(text, &err);
-    if (!entries) return Fail(opt.scriptFile + ":" + std::to_string(err.line) + ": " + err.message);
+    std::string err;
+    auto entries = engine::LoadInputScript(opt.scriptFile, app::ScriptNames(), &err);
+    if (!entries) return Fail(err);
     script = std::make_unique<engine::ScriptedInput>(std::move(*entries));
   }
 
