@@ -14,7 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "scenes/MapPicture.h"
+#include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
 namespace {

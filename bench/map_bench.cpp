@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
-#include "scenes/MapPicture.h"
+#include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
 static void BM_LoadMapData(benchmark::State& state) {
@@ -34,3 +34,21 @@ static void BM_RenderMapPicture(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(scenes::RenderMapPicture(*m, 1.0f));
 }
 BENCHMARK(BM_RenderMapPicture)->Unit(benchmark::kMillisecond);
+
+// The ground bake asks for the nearest rail bed at every grid sample.
+static void BM_NearestBedOverTheGrid(benchmark::State& state) {
+  auto m = scenes::SnowMapData();
+  const scenes::Terrain& t = m->terrain;
+  const float reach = t.railBed.halfWidth + t.railBed.blend;
+  for (auto _ : state) {
+    int near = 0;
+    for (float z = t.minZ; z <= t.maxZ; z += t.cellSize) {
+      for (float x = t.minX; x <= t.maxX; x += t.cellSize) {
+        float d, y;
+        near += m->rails.NearestBed(x, z, reach, &d, &y);
+      }
+    }
+    benchmark::DoNotOptimize(near);
+  }
+}
+BENCHMARK(BM_NearestBedOverTheGrid)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 namespace scenes {
 
@@ -33,7 +33,7 @@ namespace tags {
 inline constexpr const char* kPlayer = "Player";
 inline constexpr const char* kSteamTrain = "steamTrain";
 inline constexpr const char* kInteractable = "Interactable";
-inline constexpr const char* kMonster = "MonsterTrain";
+inline constexpr const char* kMonster = "monsterTrain";  // the root and its solid body
 inline constexpr const char* kTerrain = "Terrain";
 }  // namespace tags
 

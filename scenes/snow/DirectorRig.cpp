@@ -1,7 +1,7 @@
 #include "scenes/snow/DirectorRig.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/ui/Canvas.h"
@@ -84,11 +84,11 @@ DirectorSound BuildDirectorSound(GameObject* director, GameObject* playerCamera)
   d.ambience = amb->AddComponent<engine::AudioSource>();
   d.ambience->volume = 0.12f;
   for (const char* n : {"Ambience1", "Ambience2", "Ambience3", "WindLoop"}) {
-    if (auto clip = engine::SoundBank::Get(n)) d.ambienceClips.push_back(clip);
+    if (auto clip = frostrail::SoundBank::Get(n)) d.ambienceClips.push_back(clip);
   }
   GameObject* chase = s.CreateObject("ChasedByMonsterTrainSFXs", &director->transform());
   d.chase = chase->AddComponent<engine::AudioSource>();
-  d.chase->clip = engine::SoundBank::Get("ChaseMusic");
+  d.chase->clip = frostrail::SoundBank::Get("ChaseMusic");
   d.chase->volume = 0;
 
   GameObject* hit = s.CreateObject("DamageTakenFeedback", &director->transform());

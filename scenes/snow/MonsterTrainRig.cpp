@@ -1,7 +1,7 @@
 #include "scenes/snow/MonsterTrainRig.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
@@ -37,6 +37,8 @@ engine::MeshRenderer* Renderer(GameObject* go, std::shared_ptr<engine::Mesh> mes
 void BuildVariant(engine::Scene& s, GameObject* v, GameObject* root, bool red, const MonsterTrainRigOptions& o,
                   frostrail::SpiderTrainData& data) {
   const int layer = o.layer;
+  // The solid body a gun ray or a rocket hits carries the monster's tag too.
+  v->SetTag(o.tag);
   auto* body = v->AddComponent<engine::BoxCollider>(Vec3{3.0f, 3.0f, 14.0f}, Vec3{0, 4.0f, 0});
   data._modelRootGameObj = v;
   data._allColliders.emplace_back(body);
@@ -111,7 +113,7 @@ MonsterTrainRig BuildMonsterTrainRig(engine::Scene& s, const std::string& name, 
   rig.destination = dest;
 
   auto* horn = go->AddComponent<engine::AudioSource>();
-  horn->clip = engine::SoundBank::Get("MonsterHorn");
+  horn->clip = frostrail::SoundBank::Get("MonsterHorn");
   horn->spatialBlend = 1.0f;
   horn->minDistance = 20.0f;
   horn->maxDistance = 600.0f;

@@ -12,7 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 namespace maptest {
 

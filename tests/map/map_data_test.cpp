@@ -8,7 +8,7 @@
 #include <set>
 
 #include "MapTestSupport.h"
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 using maptest::Map;
 using maptest::MapCopy;
@@ -191,7 +191,16 @@ struct Damage {
   const char* expected;  // part of the message
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+
 class MapDamageTest : public ::testing::TestWithParam<Damage> {};
+
+// Sets one value of a map file by JSON pointer.
+void Edit(MapCopy& c, const std::string& file, const std::string& pointer, const nlohmann::json& value) {
+  auto j = c.Read(file);
+  j[nlohmann::json::json_pointer(pointer)] = value;
+  c.Write(file, j);
+}
 
 TEST_P(MapDamageTest, NamesTheFileAndTheEntryAndLoadsNothing) {
   MapCopy copy;
@@ -270,6 +279,77 @@ INSTANTIATE_TEST_SUITE_P(
                  c.Write("routes.json", j);
                },
                "routes.json: trainStarts \"BeforeOrrin\": distance"},
+        // Files that are not map files at all.
+        Damage{"file over the size limit",
+               [](MapCopy& c) {
+                 std::string text(2u << 20, ' ');
+                 text.front() = '{';
+                 text.back() = '}';
+                 c.WriteText("objects.json", text);
+               },
+               "objects.json: cannot be read (larger than"},
+        Damage{"folder instead of a file",
+               [](MapCopy& c) {
+                 std::filesystem::remove(c.dir / "terrain.json");
+                 std::filesystem::create_directory(c.dir / "terrain.json");
+               },
+               "terrain.json: cannot be read (not a regular file)"},
+        // Sizes and counts beyond what the map can hold: refused before any baking.
+        Damage{"rail bed millions of metres wide", [](MapCopy& c) { Edit(c, "terrain.json", "/railBed/halfWidth", 3.5e6); },
+               "terrain.json: railBed: \"halfWidth\" is 3.5e+06; it must lie within"},
+        Damage{"bounds far beyond the map", [](MapCopy& c) { Edit(c, "terrain.json", "/bounds/maxX", 100000); },
+               "terrain.json: bounds: \"maxX\" is 100000; it must lie within"},
+        Damage{"bound of 1e12", [](MapCopy& c) { Edit(c, "terrain.json", "/bounds/minZ", -1e12); },
+               "terrain.json: bounds: \"minZ\" is -1e+12"},
+        Damage{"bounds wider than a map", [](MapCopy& c) { Edit(c, "terrain.json", "/bounds/maxX", 4250); },
+               "terrain.json: bounds: spans 5000 x 1000 m"},
+        Damage{"cells of a centimetre", [](MapCopy& c) { Edit(c, "terrain.json", "/cellSize", 0.01); },
+               "terrain.json: cellSize: must lie within 0.5 m"},
+        Damage{"layer beyond an integer", [](MapCopy& c) { Edit(c, "terrain.json", "/tileLayer", 4294967296LL); },
+               "terrain.json: tileLayer: \"tileLayer\" is out of range"},
+        Damage{"thousands of hills",
+               [](MapCopy& c) {
+                 auto j = c.Read("terrain.json");
+                 for (int i = 0; i < 300; ++i) {
+                   std::string name = std::to_string(i);
+                   name.insert(0, "Knoll");
+                   j["hills"].push_back({{"name", name}, {"x", 0}, {"z", 0}, {"radius", 5}, {"height", 1}});
+                 }
+                 c.Write("terrain.json", j);
+               },
+               "terrain.json: hills: \"hills\" has 307 entries; at most 256"},
+        Damage{"a route of endless points",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 for (int i = 0; i < 1100; ++i) j["routes"][0]["points"].push_back({-700 + i * 0.01, 0});
+                 c.Write("routes.json", j);
+               },
+               "routes.json: routes[0] \"A1\": \"points\" has 1112 entries"},
+        Damage{"a million pillars", [](MapCopy& c) { Edit(c, "routes.json", "/bridge/pillars", 1000000); },
+               "routes.json: bridge: \"pillars\" is 1000000; it must lie within 1..64"},
+        Damage{"a billion trees", [](MapCopy& c) { Edit(c, "objects.json", "/forests/scatter", 1000000000); },
+               "objects.json: forests: \"scatter\" is 1000000000; it must lie within 0..100000"},
+        Damage{"a grove of a million trees", [](MapCopy& c) { Edit(c, "objects.json", "/forests/groves/0/count", 1000000); },
+               "objects.json: forests: groves[0]: \"count\" is 1000000"},
+        Damage{"a volume kilometres high",
+               [](MapCopy& c) { Edit(c, "objects.json", "/volumes/4/size", nlohmann::json::array({150, 1e7, 150})); },
+               "objects.json: volumes[4] \"FirstTutorialBoundaries\": \"size\" lies beyond"},
+        Damage{"a house of no size",
+               [](MapCopy& c) { Edit(c, "objects.json", "/houses/1/size", nlohmann::json::array({7, 0, 6})); },
+               "objects.json: houses[1] \"KeyShed\": \"size\" must lie within"},
+        Damage{"a million rocks", [](MapCopy& c) { Edit(c, "objects.json", "/props/6/count", 1000000); },
+               "objects.json: props[6] \"HeavyRocksPlatform\": \"count\" is 1000000"},
+        Damage{"an item a kilometre up", [](MapCopy& c) { Edit(c, "objects.json", "/items/1/height", 1e9); },
+               "objects.json: items[1] \"MetalPlatesBoxOne\": \"height\" is 1e+09"},
+        Damage{"no routes at all", [](MapCopy& c) { Edit(c, "routes.json", "/routes", nlohmann::json::array()); },
+               "routes.json: routes: needs at least one route"},
+        Damage{"a cab control missing",
+               [](MapCopy& c) {
+                 auto j = c.Read("objects.json");
+                 j["train"]["points"].erase("WeaponRack");
+                 c.Write("objects.json", j);
+               },
+               "objects.json: train: missing point \"WeaponRack\""},
         Damage{"required event missing",
                [](MapCopy& c) {
                  auto j = c.Read("routes.json");
@@ -284,3 +364,104 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return n;
     });
+
+// The bed index answers what a search over every bed segment answers: the
+// nearest one within reach, the first route's on a tie, none on the bridge.
+TEST(MapLayoutTest, NearestBedMatchesASearchOverEverySegment) {
+  auto m = Map();
+  ASSERT_TRUE(m);
+  const scenes::RouteSet& rails = m->rails;
+  auto search = [&](float x, float z, float reach, float* dist, float* bedY) {
+    float best = reach;
+    bool found = false;
+    for (const scenes::Route& r : rails.routes) {
+      for (std::size_t k = 0; k + 1 < r.samples.size(); ++k) {
+        if (r.onBridge[k] || r.onBridge[k + 1]) continue;
+        glm::vec2 a(r.samples[k].x, r.samples[k].z), ab = glm::vec2(r.samples[k + 1].x, r.samples[k + 1].z) - a;
+        float len2 = glm::dot(ab, ab);
+        float t = len2 > 0 ? std::clamp(glm::dot(glm::vec2(x, z) - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        float d = glm::length(glm::vec2(x, z) - (a + ab * t));
+        if (d < best) {
+          best = d;
+          *bedY = glm::mix(r.bedY[k], r.bedY[k + 1], t);
+          found = true;
+        }
+      }
+    }
+    if (found) *dist = best;
+    return found;
+  };
+  // Points across the rails (where the answer matters) and a coarse grid over the map.
+  std::vector<glm::vec2> points;
+  for (const scenes::Route& r : rails.routes) {
+    for (std::size_t k = 0; k < r.samples.size(); k += 13) {
+      Vec3 side = glm::cross(r.TangentAt(k * r.step), Vec3(0, 1, 0));
+      for (float o = -16; o <= 16; o += 1.7f) points.push_back({r.samples[k].x + side.x * o, r.samples[k].z + side.z * o});
+    }
+  }
+  for (float z = -600; z <= 400; z += 19) {
+    for (float x = -750; x <= 750; x += 23) points.push_back({x, z});
+  }
+  int near = 0;
+  for (float reach : {0.5f, 9.0f, 11.5f, 40.0f}) {
+    for (const glm::vec2& p : points) {
+      const float x = p.x, z = p.y;
+      float d1 = -1, y1 = 0, d2 = -1, y2 = 0;
+      bool f1 = rails.NearestBed(x, z, reach, &d1, &y1), f2 = search(x, z, reach, &d2, &y2);
+      ASSERT_EQ(f1, f2) << x << ", " << z << " within " << reach;
+      if (!f1) continue;
+      ++near;
+      ASSERT_EQ(d1, d2) << x << ", " << z;
+      ASSERT_NEAR(y1, y2, 1e-5f) << x << ", " << z;
+    }
+  }
+  EXPECT_GT(near, 10000);
+  // Beside the bridge's middle there is no bed: the span is not ground.
+  const scenes::BridgeDesc& b = m->bridge;
+  Vec3 mid = (b.a + b.b) * 0.5f;
+  float d, y;
+  EXPECT_FALSE(rails.NearestBed(mid.x, mid.z, 5.0f, &d, &y));
+}
+
+// Every place the scene builder stands someone on must exist: without one the
+// map is refused by name instead of the builder crashing.
+class MapMissingPlaceTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MapMissingPlaceTest, IsReportedByFileAndEntry) {
+  MapCopy copy;
+  auto j = copy.Read("places.json");
+  auto& list = j["places"];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)["name"] == GetParam()) {
+      list.erase(it);
+      break;
+    }
+  }
+  copy.Write("places.json", j);
+  std::vector<std::string> errors;
+  EXPECT_EQ(scenes::LoadMapData(copy.dir, &errors), nullptr);
+  EXPECT_THAT(errors, ::testing::Contains(::testing::StartsWith(std::string("places.json: places \"") + GetParam() +
+                                                                 "\": is missing")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BuilderPlaces, MapMissingPlaceTest,
+                         ::testing::Values("PlayerSpawn", "WendelStart", "OrrinStand", "TobiahStand", "MonsterHome"));
+
+// The same checks run on text alone (the fuzzers' way in): the shipped files
+// load, and a damaged text is refused by file and entry.
+TEST(MapTextsTest, LoadFromTextsAsFromTheFolder) {
+  scenes::MapTexts texts;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(scenes::ReadMapTexts(scenes::DefaultMapDir(), &texts, &errors));
+  auto m = scenes::LoadMapFromTexts(texts, &errors);
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(m->trees.size(), Map()->trees.size());
+  for (const char* text : {"", "[]", "{\"places\": 3}", "{\"places\": [{\"name\": 1}]}"}) {
+    scenes::MapTexts bad = texts;
+    *bad.Text("places.json") = text;
+    errors.clear();
+    EXPECT_EQ(scenes::LoadMapFromTexts(bad, &errors), nullptr) << text;
+    EXPECT_THAT(errors, ::testing::Contains(::testing::StartsWith("places.json: "))) << text;
+  }
+}

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MapTestSupport.h"
-#include "scenes/MapPicture.h"
+#include "scenes/map/MapPicture.h"
 
 TEST(MapPictureTest, DrawsRoutesAndHousesWhereTheDataPutsThem) {
   auto m = maptest::Map();

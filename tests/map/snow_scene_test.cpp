@@ -216,6 +216,12 @@ TEST_F(SnowSceneTest, APlayerDroppedAtEachStoryPlaceStandsOnTheGround) {
     bodies[p.name] = go;
   }
   ASSERT_GE(bodies.size(), 10u);
+  // The people who stand on their places are solid: step them aside for the drop.
+  for (const char* person : {"Wendel", "Orrin", "Tobiah"}) {
+    auto* capsule = Find(person)->GetComponent<engine::CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr) << person;
+    capsule->SetEnabled(false);
+  }
   eng.RunSeconds(3.0);
   for (auto& [name, go] : bodies) {
     const scenes::Place* p = m->FindPlace(name);

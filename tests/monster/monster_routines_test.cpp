@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/director/DirectorTestWorld.h"
+#include "game/content/InputNames.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST(MonsterHunt, AMonsterThatReachesThePlayersOldSpotFollowsItOn) {
   // Bitten, the player walks off from where it stands, still inside the
   // monster's reach, so no new contact comes until the monster closes in again.
   w.rig.root->transform().SetEulerAngles({0, 90, 0});
-  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(engine::input_names::kVertical, 1);
+  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(frostrail::input_names::kVertical, 1);
   ASSERT_TRUE(w.RunUntil([&] { return w.director->PlayerHealth() == 77; }, 20));
   EXPECT_TRUE(w.RunUntil([&] { return w.director->PlayerHealth() < 77; }, 25));
 }

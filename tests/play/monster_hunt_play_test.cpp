@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UISystem.h"
 #include "game/director/GameplayManager.h"
+#include "game/content/InputNames.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/monster/SpiderLegsAnimator.h"
 #include "game/player/PlayerMoveController.h"
@@ -95,12 +96,12 @@ TEST_F(MonsterHuntPlay, APlayerInTheOpenIsFoundHuntedAndEatenThenRevivedAtTheChe
   EXPECT_TRUE(director().PlayerIsHuntedByMonsterTrain());
 
   // It runs away from the monster; the monster is faster.
-  input->SetAxisOverride(input_names::kVertical, 1);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 1);
   ASSERT_TRUE(RunUntil([&] { return director().PlayerHealth() < 100; }, 30));
   EXPECT_TRUE(monster().chaseAudioOn());
   EXPECT_TRUE(monster().hornPlayed());
   ASSERT_TRUE(RunUntil([&] { return director().PlayerHealth() == 0; }, 120)) << director().PlayerHealth();
-  input->SetAxisOverride(input_names::kVertical, 0);
+  input->SetAxisOverride(frostrail::input_names::kVertical, 0);
   EXPECT_TRUE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked()) << "caught in the jaws";
   ASSERT_TRUE(RunUntil([&] { return director().GameIsOver(); }, 30));
   auto& ui = eng.GetOrAddSystem<UISystem>();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/MapData.h"
+#include "scenes/map/MapData.h"
 
 namespace scenes {
 

@@ -1,4 +1,4 @@
-#include "scenes/MapPicture.h"
+#include "scenes/map/MapPicture.h"
 
 #include <algorithm>
 #include <cmath>

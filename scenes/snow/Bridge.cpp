@@ -1,0 +1,85 @@
+// The bridge over the ravine: a walkable deck, pillars that can blow, the
+// zone the train must cross and the deck's wooden footstep zone.
+#include "scenes/snow/SnowAssembly.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/destruction/Destructible.h"
+#include "engine/physics/Physics.h"
+
+namespace scenes {
+
+void SnowAssembly::BuildBridge() {
+  const BridgeDesc& b = _map.bridge;
+  const Route* route = _map.FindRoute(b.route);
+  GameObject* root = Make(_scene, b.name, nullptr, (b.a + b.b) * 0.5f);
+  root->SetActive(true);
+  // The deck, as one walkable mesh along the span.
+  std::vector<Vec3> verts;
+  std::vector<int> tris;
+  float half = b.deckWidth * 0.5f, top = -_map.rails.railHeight + 0.05f, bottom = top - b.deckThickness;
+  Vec3 origin = root->transform().position();
+  int rows = 0;
+  for (float d = b.s0 - 3; d <= b.s1 + 3 + 1e-3f; d += 2.0f, ++rows) {
+    Vec3 p = route->PointAt(std::min(d, route->length)) - origin, t = route->TangentAt(d), side(t.z, 0, -t.x);
+    verts.push_back(p + Vec3(0, top, 0) - side * half);
+    verts.push_back(p + Vec3(0, top, 0) + side * half);
+    verts.push_back(p + Vec3(0, bottom, 0) - side * half);
+    verts.push_back(p + Vec3(0, bottom, 0) + side * half);
+  }
+  for (int i = 0; i + 1 < rows; ++i) {
+    int a = i * 4, n = a + 4;
+    // top (facing up), bottom, two sides
+    for (int q : {a, n, a + 1, a + 1, n, n + 1, a + 2, a + 3, n + 2, a + 3, n + 3, n + 2, a, a + 2, n, n, a + 2,
+                  n + 2, a + 1, n + 1, a + 3, a + 3, n + 1, n + 3}) {
+      tris.push_back(q);
+    }
+  }
+  GameObject* deck = MakeLocal(_scene, "Deck", &root->transform(), Vec3(0), layers::kDestructibleByWeapon);
+  deck->AddComponent<engine::MeshCollider>(verts, tris);
+  // The fifth body the explosion brings down: the deck itself.
+  auto* dd = deck->AddComponent<engine::Destructible>();
+  dd->size = {b.deckWidth, b.deckThickness, glm::length(b.b - b.a)};
+  dd->fragmentCount = 24;
+  {
+    auto mesh = std::make_shared<Mesh>();
+    for (int v : tris) {
+      mesh->indices.push_back(static_cast<std::uint32_t>(mesh->positions.size()));
+      mesh->positions.push_back(verts[v]);
+    }
+    mesh->RecalculateNormals();
+    AddRenderer(deck, mesh, _palette.woodDark);
+  }
+  for (std::size_t i = 0; i < b.pillarTops.size(); ++i) {
+    Vec3 top3 = b.pillarTops[i];
+    float h = top3.y - b.pillarBottoms[i] + 1.0f;
+    GameObject* p = Make(_scene, "Pillar_" + std::to_string(i + 1), &root->transform(),
+                         {top3.x, top3.y - h * 0.5f, top3.z}, 0, layers::kInteractable);
+    p->SetTag(tags::kInteractable);
+    Vec3 size(2.4f, h, 2.4f);
+    AddBoxCollider(p, size, Vec3(0));
+    MarkObstacle(p);
+    auto* d = p->AddComponent<engine::Destructible>();
+    d->size = size;
+    d->fragmentCount = 10;
+    GameObject* bomb = MakeLocal(_scene, "BombModel", &p->transform(), {0, -h * 0.5f + 2.5f, -1.3f}, layers::kDefault);
+    bomb->SetActive(false);
+    GameObject* vfx = MakeLocal(_scene, "ExplosionVFX", &p->transform(), {0, -h * 0.5f + 2.5f, 0}, layers::kDefault);
+    (void)vfx;
+    AddRenderer(p, Mesh::Box(size), _palette.stone);
+    AddRenderer(bomb, BoxAt({0.8f, 0.5f, 0.4f}, Vec3(0)), _palette.locoTrim);
+  }
+  // The zone the train must cross and leave before the bridge can blow.
+  Vec3 mid = (b.a + b.b) * 0.5f;
+  float len = glm::length(b.b - b.a);
+  Vec3 dir = glm::normalize(b.b - b.a);
+  GameObject* zone = Make(_scene, "BridgeZone", &root->transform(), mid + Vec3(0, 2.5f, 0),
+                          std::atan2(dir.x, dir.z) * engine::kRad2Deg, layers::kIgnoreRaycast);
+  AddBoxCollider(zone, {b.deckWidth + 2, 7, len + 6}, Vec3(0), true);
+  GameObject* foot = Make(_scene, "Footsteps_Bridge", &root->transform(), mid + Vec3(0, 1.5f, 0),
+                          std::atan2(dir.x, dir.z) * engine::kRad2Deg, layers::kIgnoreRaycast);
+  AddBoxCollider(foot, {b.deckWidth, 3, len}, Vec3(0), true);
+}
+
+}  // namespace scenes

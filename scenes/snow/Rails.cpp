@@ -1,0 +1,108 @@
+// The rail network: a route spline per route, a switch per way through a
+// junction, a sensor near the end of each route into one, and the levers.
+#include "scenes/snow/SnowAssembly.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Physics.h"
+#include "engine/rail/RailSwitch.h"
+#include "engine/rail/RouteSpline.h"
+
+namespace scenes {
+
+void SnowAssembly::BuildRails() {
+  GameObject* root = _scene.CreateObject(names::kRailsRoot);
+  GameObject* switches = MakeLocal(_scene, "Switches", &root->transform(), Vec3(0), layers::kDefault);
+  GameObject* sensors = MakeLocal(_scene, "Sensors", &root->transform(), Vec3(0), layers::kDefault);
+  GameObject* levers = MakeLocal(_scene, "Levers", &root->transform(), Vec3(0), layers::kDefault);
+  for (const Route& r : _map.rails.routes) {
+    GameObject* go = MakeLocal(_scene, r.name, &root->transform(), Vec3(0), layers::kDefault);
+    auto* spline = go->AddComponent<engine::RouteSpline>();
+    std::vector<Vec3> pts;
+    for (std::size_t i = 0; i < r.samples.size(); i += 2) pts.push_back(r.samples[i]);
+    if (pts.empty() || glm::length(pts.back() - r.samples.back()) > 1e-3f) pts.push_back(r.samples.back());
+    spline->SetPoints(std::move(pts), engine::RouteSpline::Space::World);
+    _splines[r.name] = spline;
+    BuildTrackMesh(go, r);
+  }
+  // Default ways on: the fixed link, or a lever's right-hand branch.
+  for (const Link& l : _map.links) {
+    if (l.lever.empty() || l.leverRight) _splines[l.from]->next = engine::Ref<engine::RouteSpline>(_splines[l.to]);
+  }
+  // One switch per way through a junction, one sensor near the end of each route into it.
+  std::map<std::string, GameObject*> switchObjects;
+  for (const Link& l : _map.links) {
+    const Route* from = _map.FindRoute(l.from);
+    Vec3 at = from->samples.back();
+    GameObject* sw = Make(_scene, l.event, &switches->transform(), at);
+    switchObjects[l.event] = sw;
+    auto* rs = sw->AddComponent<engine::RailSwitch>();
+    rs->from = engine::Ref<engine::RouteSpline>(_splines[l.from]);
+    rs->to = engine::Ref<engine::RouteSpline>(_splines[l.to]);
+  }
+  std::map<std::string, bool> sensed;
+  for (const Link& l : _map.links) {
+    if (sensed[l.from]) continue;
+    sensed[l.from] = true;
+    const Route* from = _map.FindRoute(l.from);
+    float d = std::max(0.0f, from->length - 15.0f);
+    // A fixed link's sensor raises "<from> to <to>"; a lever's sensor is named after its zone.
+    std::string event = l.lever.empty() ? l.event : l.lever + " switch";
+    GameObject* go = Make(_scene, event, &sensors->transform(), from->PointAt(d));
+    auto* sensor = go->AddComponent<engine::SwitchSensor>();
+    sensor->route = engine::Ref<engine::RouteSpline>(_splines[l.from]);
+    sensor->distance = d;
+    sensor->eventName = event;
+    std::string first = l.lever.empty() ? l.event : l.from + " to " + _map.FindLever(l.lever)->right;
+    sensor->AddSwitch(switchObjects[first]->GetComponent<engine::RailSwitch>());
+    _sensorsByRoute[l.from] = sensor;
+  }
+  for (const Lever& lv : _map.levers) {
+    GameObject* go = Make(_scene, "Lever_" + lv.zone, &levers->transform(), lv.position, lv.yaw, layers::kInteractable);
+    go->SetTag(tags::kInteractable);
+    AddBoxCollider(go, {0.8f, 1.6f, 0.8f}, {0, 0.8f, 0});
+    GameObject* handle = MakeLocal(_scene, "Handle", &go->transform(), {0, 0.9f, 0}, layers::kInteractable);
+    handle->transform().SetLocalEulerAngles({0, 0, 25});
+    GameObject* right = MakeLocal(_scene, "RightArrow", &go->transform(), {0.5f, 2.1f, 0}, layers::kDefault);
+    GameObject* left = MakeLocal(_scene, "LeftArrow", &go->transform(), {-0.5f, 2.1f, 0}, layers::kDefault);
+    GameObject* locked = MakeLocal(_scene, "CantBeChangedSign", &go->transform(), {0, 2.6f, 0}, layers::kDefault);
+    locked->SetActive(false);
+    left->SetActive(false);
+    auto base = std::make_shared<Mesh>();
+    base->Append(*Mesh::Box({0.6f, 0.5f, 0.6f}), Pose({0, 0.25f, 0}));
+    base->Append(*Mesh::Cylinder(0.06f, 1.8f, 6), Pose({0, 1.1f, 0}));
+    AddRenderer(go, base, _palette.steel);
+    AddRenderer(handle, BoxAt({0.1f, 0.9f, 0.1f}, {0, 0.45f, 0}), _palette.locoTrim);
+    AddRenderer(right, BoxAt({0.6f, 0.25f, 0.05f}, Vec3(0)), _palette.marker);
+    AddRenderer(left, BoxAt({0.6f, 0.25f, 0.05f}, Vec3(0)), _palette.marker);
+    AddRenderer(locked, BoxAt({0.9f, 0.5f, 0.05f}, Vec3(0)), _palette.locoTrim);
+  }
+}
+
+void SnowAssembly::BuildTrackMesh(GameObject* go, const Route& r) {
+  float half = _map.rails.gauge * 0.5f;
+  std::vector<engine::Vec2> railProfile = {{-0.05f, -0.15f}, {0.05f, -0.15f}, {0.05f, 0.0f}, {-0.05f, 0.0f}};
+  std::vector<Vec3> leftPath, rightPath;
+  auto mesh = std::make_shared<Mesh>();
+  for (std::size_t i = 0; i < r.samples.size(); ++i) {
+    float sd = std::min(r.length, static_cast<float>(i) * r.step);
+    Vec3 t = r.TangentAt(sd), side(t.z, 0, -t.x);
+    leftPath.push_back(r.samples[i] - side * half);
+    rightPath.push_back(r.samples[i] + side * half);
+  }
+  mesh->Append(*Mesh::Extrude(railProfile, leftPath));
+  mesh->Append(*Mesh::Extrude(railProfile, rightPath));
+  AddRenderer(go, mesh, _palette.steel);
+  auto sleepers = std::make_shared<Mesh>();
+  auto sleeper = Mesh::Box({_map.rails.gauge + 0.9f, 0.16f, 0.28f});
+  for (float d = 0.6f; d < r.length; d += 1.3f) {
+    Vec3 p = r.PointAt(d), t = r.TangentAt(d);
+    float yaw = std::atan2(t.x, t.z) * engine::kRad2Deg;
+    sleepers->Append(*sleeper, Pose(p - Vec3(0, 0.23f, 0), Yaw(yaw)));
+  }
+  GameObject* sl = MakeLocal(_scene, "Sleepers", &go->transform(), Vec3(0), layers::kDefault);
+  AddRenderer(sl, sleepers, _palette.sleeper);
+}
+
+}  // namespace scenes

@@ -1,0 +1,67 @@
+#pragma once
+// The builder of "Snow_Scene", split by world part: each Build* method lives in
+// the file named after what it builds (Rails.cpp, HousesAndDoors.cpp, ...), and
+// SnowScene.cpp calls them in the order the scene's meaning depends on.
+#include <map>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "scenes/SnowScene.h"
+#include "scenes/snow/Shapes.h"
+
+namespace engine {
+class RouteSpline;
+class SwitchSensor;
+}  // namespace engine
+
+namespace frostrail {
+struct PlayerRig;
+}
+
+namespace scenes {
+
+class SnowAssembly {
+ public:
+  SnowAssembly(engine::Scene& scene, const MapData& map, const SnowSceneOptions& options)
+      : _scene(scene), _map(map), _options(options) {}
+
+  void Build();
+
+ private:
+  engine::Scene& _scene;
+  const MapData& _map;
+  const SnowSceneOptions& _options;
+  Palette _palette;
+  engine::GameObject* _director = nullptr;
+  engine::GameObject* _train = nullptr;
+  std::map<std::string, engine::RouteSpline*> _splines;
+  std::map<std::string, engine::SwitchSensor*> _sensorsByRoute;
+
+  void SetLayerNames();                    // SnowScene.cpp
+  void BuildTerrain();                     // TerrainTiles.cpp
+  void BuildRails();                       // Rails.cpp: routes, switches, sensors, levers
+  void BuildTrackMesh(engine::GameObject* go, const Route& route);
+  void BuildBridge();                      // Bridge.cpp
+  void BuildHouses();                      // HousesAndDoors.cpp
+  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ);
+  void MakeUsableDoor(engine::GameObject* door);
+  void BuildProps();                       // PropsAndItems.cpp
+  void BuildItems();
+  void BuildPlates();
+  void BuildVolumes();                     // Volumes.cpp: triggers, boundary and map-edge walls
+  void BuildMapEdge(engine::GameObject* root);
+  void BuildWall(engine::GameObject* parent, const std::string& name, Vec2 a, Vec2 b, float height,
+                 float pieceLength);
+  void BuildPoints();                      // Points.cpp
+  void BuildTrees();                       // Trees.cpp
+  engine::GameObject* Figure(const std::string& name, const Vec3& at, float yaw, bool agent);  // Characters.cpp
+  void BuildCharacters();
+  void BuildTrain();                       // Train.cpp
+  void BuildMonster();                     // Monster.cpp
+  void BuildPlayer();                      // PlayerWiring.cpp
+  void WirePlayerVolumes(const frostrail::PlayerRig& rig);
+  void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
+  void BuildNavMesh();                     // NavMesh.cpp
+};
+
+}  // namespace scenes

@@ -1,0 +1,75 @@
+// "Snow_Scene": the order its parts are built in. The order is part of the
+// scene's meaning: first-frame handlers run in creation order, so the director
+// comes first, and the navigation mesh, which reads every collider, comes last.
+#include "scenes/SnowScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "game/director/GameplayManager.h"
+#include "scenes/snow/DirectorWiring.h"
+#include "scenes/snow/SnowAssembly.h"
+
+namespace scenes {
+
+void SnowAssembly::Build() {
+  // The director first: its first-frame handler runs before every other one.
+  _director = _scene.CreateObject(names::kGameplayManager);
+  _director->SetTag("GameController");
+  _director->AddComponent<frostrail::GameplayManager>();
+  SetLayerNames();
+  BuildTerrain();
+  BuildRails();
+  BuildBridge();
+  BuildHouses();
+  BuildProps();
+  BuildItems();
+  BuildPlates();
+  BuildVolumes();
+  BuildPoints();
+  if (_options.trees) BuildTrees();
+  BuildCharacters();
+  BuildTrain();
+  BuildMonster();
+  BuildPlayer();
+  // The director's and the monster's references, once everything they steer exists.
+  WireSnowDirector(_scene, _map, _director);
+  BuildNavMesh();
+}
+
+void SnowAssembly::SetLayerNames() {
+  auto& world = _scene.engine().GetOrAddSystem<engine::PhysicsWorld>();
+  world.SetLayerName(layers::kDefault, "Default");
+  world.SetLayerName(layers::kIgnoreRaycast, "Ignore Raycast");
+  world.SetLayerName(layers::kTerrain, "Terrain");
+  world.SetLayerName(layers::kInteractable, "Interactable");
+  world.SetLayerName(layers::kPlayer, "Player");
+  world.SetLayerName(layers::kSteamTrain, "SteamTrain");
+  world.SetLayerName(layers::kMonsterTrain, "MonsterTrain");
+  world.SetLayerName(layers::kFpvCameraIgnore, "FPVCameraIgnore");
+  world.SetLayerName(layers::kDestructibleByWeapon, "DestructibleByWeapon");
+  world.SetLayerName(layers::kProps, "Props");
+}
+
+
+std::shared_ptr<const MapData> SnowMapData(const SnowSceneOptions& options) {
+  std::vector<std::string> errors;
+  auto data = CachedMapData(options.mapDir.empty() ? DefaultMapDir() : options.mapDir, &errors);
+  for (const std::string& e : errors) engine::Log::Error("Snow_Scene: ", e);
+  return data;
+}
+
+bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
+  auto data = SnowMapData(options);
+  if (!data) {
+    engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");
+    return false;
+  }
+  SnowAssembly(scene, *data, options).Build();
+  return true;
+}
+
+void RegisterSnowScene(engine::SceneManager& scenes, SnowSceneOptions options) {
+  scenes.Register(kSnowSceneName, [options](engine::Scene& scene) { return BuildSnowScene(scene, options); });
+}
+
+}  // namespace scenes
