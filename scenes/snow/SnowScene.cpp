@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/director/GameplayManager.h"
+#include "scenes/PublishingServices.h"
 #include "scenes/snow/DirectorWiring.h"
 #include "scenes/snow/SnowAssembly.h"
 
@@ -33,6 +34,7 @@ void SnowAssembly::Build() {
   BuildPlayer();
   // The director's and the monster's references, once everything they steer exists.
   WireSnowDirector(_scene, _map, _director);
+  BuildPublishingServices(_scene);
   BuildNavMesh();
 }
 
