@@ -115,6 +115,7 @@ void EventsSystemManager::StartCheckingForMetaData() {
   auto base = BuildMetaDataBaseUrl();
   auto suffix = GetMetaDataNameSuffix();
   if (!base || !suffix) {
+    _settingsBad = true;  // they will not get better this run
     NotifyMetaDataGrabFail();
     return;
   }
