@@ -77,13 +77,14 @@ const std::map<std::string, Apply, std::less<>>& Table() {
   return table;
 }
 
-void ApplyOne(ServicesSettings& s, const std::string& key, const Json& value, const std::string& where) {
-  auto it = Table().find(key);
-  if (it == Table().end()) {
-    engine::Log::Warning(where, ": no setting named '", key, "'; ignored");
-    return;
-  }
-  if (!it->second(s, value)) engine::Log::Warning(where, ": the setting '", key, "' has a bad value; its default stays");
+bool Known(const std::string& key, const std::string& where) {
+  if (Table().count(key)) return true;
+  engine::Log::Warning(where, ": no setting named '", key, "'; ignored");
+  return false;
+}
+
+void Refused(const std::string& key, const std::string& where) {
+  engine::Log::Warning(where, ": the setting '", key, "' has a bad value; its default stays");
 }
 
 }  // namespace
@@ -128,7 +129,10 @@ ServicesSettings LoadServicesSettings(const std::filesystem::path& file, const s
       engine::Log::Warning(file.string(), ": not a readable settings object", why.empty() ? "" : " (" + why + ")",
                            "; the defaults stay");
     } else {
-      for (auto it = doc.begin(); it != doc.end(); ++it) ApplyOne(s, it.key(), it.value(), file.string());
+      for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (Known(it.key(), file.string()) && !Table().find(it.key())->second(s, it.value()))
+          Refused(it.key(), file.string());
+      }
     }
   }
   for (const std::string& o : overrides) {
@@ -139,10 +143,10 @@ ServicesSettings LoadServicesSettings(const std::filesystem::path& file, const s
       return s;
     }
     const std::string raw = o.substr(eq + 1);
-    // A text setting takes the value as written; the others read it as JSON.
-    Json value = Json::parse(raw, nullptr, false);
-    if (value.is_discarded() || (!value.is_array() && !value.is_number() && !value.is_boolean())) value = raw;
-    ApplyOne(s, key, value, "--set");
+    // Numbers, switches and lists are read as JSON; a text setting takes the value as written.
+    const Json value = Json::parse(raw, nullptr, false);
+    const Apply& apply = Table().find(key)->second;
+    if (!(!value.is_discarded() && apply(s, value)) && !apply(s, Json(raw))) Refused(key, "--set");
   }
   return s;
 }
