@@ -225,22 +225,22 @@ TEST(AdsState, SavedValuesAreReadSafely) {
 
 TEST(AdsSdk, TheStartSetsThePrivacyPairsInOrderAndUsesTheRightAppKey) {
   {
-  World w;
-  StartAds(w);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"AdColony_COPPA", "false"}, {"AdColony_APP_Child_Directed", "false"}, {"AdMob_TFCD", "false"},
-      {"AdMob_TFUA", "false"}, {"UnityAds_coppa", "false"}, {"Vungle_coppa", "false"},
-      {"AppLovin_AgeRestrictedUser", "false"}, {"Meta_Mixed_Audience", "false"}, {"Facebook_IS_CacheFlag", "ALL"},
-      {"Chartboost_Coppa", "false"}, {"InMobi_AgeRestricted", "false"}, {"Pangle_COPPA", "0"},
-      {"Mintegral_COPPA", "false"}};
-  EXPECT_EQ(w.sdk->metaData(), expected);
-  EXPECT_EQ(w.sdk->dataProcessingOptions(), std::vector<std::vector<std::string>>{{}});
-  EXPECT_EQ(w.sdk->CountCalls("ShouldTrackNetworkState(true)"), 1);
-  EXPECT_EQ(w.sdk->appKey(), "frostraildesk01");
-  // Started once per run.
-  w.ads->InitUnityLevelPlayAds();
-  w.adsState->OnMetaDataGrabFail();
-  EXPECT_EQ(w.sdk->CountCalls("Init"), 1);
+    World w;
+    StartAds(w);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"AdColony_COPPA", "false"}, {"AdColony_APP_Child_Directed", "false"}, {"AdMob_TFCD", "false"},
+        {"AdMob_TFUA", "false"}, {"UnityAds_coppa", "false"}, {"Vungle_coppa", "false"},
+        {"AppLovin_AgeRestrictedUser", "false"}, {"Meta_Mixed_Audience", "false"}, {"Facebook_IS_CacheFlag", "ALL"},
+        {"Chartboost_Coppa", "false"}, {"InMobi_AgeRestricted", "false"}, {"Pangle_COPPA", "0"},
+        {"Mintegral_COPPA", "false"}};
+    EXPECT_EQ(w.sdk->metaData(), expected);
+    EXPECT_EQ(w.sdk->dataProcessingOptions(), std::vector<std::vector<std::string>>{{}});
+    EXPECT_EQ(w.sdk->CountCalls("ShouldTrackNetworkState(true)"), 1);
+    EXPECT_EQ(w.sdk->appKey(), "frostraildesk01");
+    // Started once per run.
+    w.ads->InitUnityLevelPlayAds();
+    w.adsState->OnMetaDataGrabFail();
+    EXPECT_EQ(w.sdk->CountCalls("Init"), 1);
   }
   // One run at a time: the services are single instances.
   World remote;
