@@ -17,8 +17,8 @@ struct Result {
   std::string output;
 };
 
-Result RunGame(const std::string& args) {
-  std::string cmd = std::string(FROSTRAIL_EXE) + " " + args + " 2>&1";
+Result RunGame(const std::string& args, const std::string& envPrefix = "") {
+  std::string cmd = envPrefix + std::string(FROSTRAIL_EXE) + " " + args + " 2>&1";
   Result r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -82,6 +82,25 @@ TEST(Runner, HelpListsTheOptions) {
   for (const char* flag : {"--headless", "--data-dir", "--scene", "--seconds", "--fast", "--script", "--dump"}) {
     EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
   }
+}
+
+TEST(Runner, EncipherPrintsTheTextAsTheSettingsStoreIt) {
+  fs::path dir = Scratch("encipher");
+  // The default key and vector give the stored name suffix.
+  const std::string noConfig = "env XDG_CONFIG_HOME=" + (dir / "none").string() + " ";
+  Result r = RunGame("--encipher _gmd.json", noConfig);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "YoDWmFitL+6zGA8vJRJIQw==\n");
+  // The settings file's vector, then the same from --set.
+  fs::create_directories(dir / "config" / "frostrail");
+  std::ofstream(dir / "config" / "frostrail" / "settings.json") << R"({"cipherIV": "AAAAAAAAAAAAAAAAAAAAAA=="})";
+  Result fromFile = RunGame("--encipher _gmd.json", "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ");
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.output;
+  EXPECT_NE(fromFile.output, r.output);
+  EXPECT_EQ(RunGame("--set cipherIV=AAAAAAAAAAAAAAAAAAAAAA== --encipher _gmd.json", noConfig).output, fromFile.output);
+  Result bad = RunGame("--set noSuchKey=1 --encipher x", noConfig);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("noSuchKey"), std::string::npos);
 }
 
 TEST(Runner, AScriptedWalkInTheSnowSceneMovesThePlayer) {
