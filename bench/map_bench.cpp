@@ -1,10 +1,13 @@
 // How long the snow map takes to load (the ground grid bake dominates), to
-// assemble into a scene, and to draw as a picture.
+// assemble into a scene (with the navigation mesh from the cache, or baked),
+// and to draw as a picture.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/nav/Nav.h"
 #include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
@@ -28,6 +31,24 @@ static void BM_BuildSnowScene(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(eng.scenes().LoadNow(scenes::kSnowSceneName));
 }
 BENCHMARK(BM_BuildSnowScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A first start on this map version: the navigation mesh is baked, not loaded.
+static void BM_BuildSnowSceneBakingNavMesh(benchmark::State& state) {
+  engine::EngineOptions o;
+  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-map-bench";
+  o.persistPrefs = false;
+  engine::Engine eng(o);
+  scenes::RegisterSnowScene(eng.scenes(), {});
+  scenes::SnowMapData();
+  const std::string cache = engine::NavMeshSystem::CacheNameFor(scenes::kSnowSceneName);
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng.files().Delete(cache);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  }
+}
+BENCHMARK(BM_BuildSnowSceneBakingNavMesh)->Unit(benchmark::kMillisecond);
 
 static void BM_RenderMapPicture(benchmark::State& state) {
   auto m = scenes::SnowMapData();

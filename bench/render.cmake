@@ -5,3 +5,8 @@ if(TARGET frostrail_demo)
   add_executable(render_bench ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp)
   target_link_libraries(render_bench PRIVATE frostrail_demo engine_ui_window game benchmark::benchmark PkgConfig::FR_BENCH_EPOXY)
 endif()
+# The real snow scene's frame in the game window: median and p99.
+if(TARGET app_window AND TARGET scenes)
+  add_executable(snow_frame_bench ${CMAKE_CURRENT_LIST_DIR}/snow_frame_bench.cpp)
+  target_link_libraries(snow_frame_bench PRIVATE app_window scenes PkgConfig::FR_BENCH_EPOXY)
+endif()

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,6 +33,7 @@ namespace engine {
 
 class NavAgent;
 class HeightfieldCollider;
+struct NavBake;
 
 // Marks an object (and its children) as an obstacle for the mesh build.
 class NavMeshObstacle : public Component {};
@@ -52,7 +55,12 @@ struct NavMeshSettings {
   // Empty (min > max): the bounds of the walkable geometry.
   Vec3 boundsMin{1, 1, 1};
   Vec3 boundsMax{0, 0, 0};
+  // Build() keeps the bake in the data folder's cache, keyed by its input and
+  // these settings, and loads it from there while neither changes.
+  bool cache = true;
 };
+
+enum class NavBuildSource { None, Baked, Cache };
 
 struct NavPath {
   std::vector<Vec3> corners;  // straightened path, start first
@@ -66,7 +74,7 @@ class NavMeshSystem : public EngineSystem {
   ~NavMeshSystem() override;
 
   // Agents move after the physics world, in every fixed step.
-  int order() const override { return -50; }
+  int order() const override { return Engine::SystemOrder::Navigation; }
   void PhysicsStep(double dt) override;
   void OnSceneUnloading(Scene& s) override;
 
@@ -80,6 +88,10 @@ class NavMeshSystem : public EngineSystem {
   const NavMeshSettings& settings() const { return _settings; }
   int tileCount() const;
   int polyCount() const;
+  // Where the current mesh came from: a fresh bake or the cache.
+  NavBuildSource lastBuildSource() const { return _lastSource; }
+  // The data-folder name of a scene's cached bake.
+  static std::string CacheNameFor(std::string_view sceneName);
 
   // Path from start to end; false when either end is off the mesh.
   bool FindPath(const Vec3& start, const Vec3& end, NavPath* path) const;
@@ -94,11 +106,14 @@ class NavMeshSystem : public EngineSystem {
   friend class NavAgent;
   bool BuildImpl(const std::vector<const HeightfieldCollider*>& terrains, const std::vector<Vec3>& walkVerts,
                  const std::vector<int>& walkTris, const std::vector<Vec3>& obstacleVerts,
-                 const std::vector<int>& obstacleTris, const NavMeshSettings& settings);
+                 const std::vector<int>& obstacleTris, const NavMeshSettings& settings,
+                 const std::string& cacheName);
+  bool Install(const NavBake& bake);
   std::unique_ptr<Impl> _impl;
   NavMeshSettings _settings;
   std::vector<NavAgent*> _agents;
   bool _autoBuildTried = false;
+  NavBuildSource _lastSource = NavBuildSource::None;
   const Scene* _builtFrom = nullptr;  // the mesh goes with this scene
   bool EnsureBuilt();
 };

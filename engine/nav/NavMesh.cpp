@@ -1,15 +1,24 @@
 // Navigation mesh: tiled Recast build from the scene's static colliders,
 // Detour queries. Agents live in NavAgent.cpp.
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <thread>
 
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/nav/NavCache.h"
 #include "engine/nav/NavInternal.h"
 #include "engine/physics/Physics.h"
 
@@ -20,6 +29,8 @@ namespace {
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 512;
+// A whole map's bake is a few megabytes; anything far larger is not ours.
+constexpr std::size_t kMaxCacheBytes = 256u << 20;
 
 // A triangle soup with per-triangle XZ bounds, so each tile takes only what touches it.
 struct Soup {
@@ -100,6 +111,13 @@ unsigned Log2(unsigned v) {
 }
 
 }  // namespace
+
+std::string NavMeshSystem::CacheNameFor(std::string_view sceneName) {
+  // Scene names come from the game; keep the file name to plain characters.
+  std::string name = "cache/navmesh-";
+  for (char c : sceneName) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+  return name + ".bin";
+}
 
 float NavPath::length() const {
   float d = 0;
@@ -191,8 +209,9 @@ bool NavMeshSystem::Build(const NavMeshSettings& settings) {
       c->AppendTriangles(g.obstacles.verts, g.obstacles.tris);
     }
   }
-  const bool ok =
-      BuildImpl(g.terrains, g.walkable.verts, g.walkable.tris, g.obstacles.verts, g.obstacles.tris, settings);
+  const std::string cacheName = settings.cache ? CacheNameFor(scene->name()) : std::string();
+  const bool ok = BuildImpl(g.terrains, g.walkable.verts, g.walkable.tris, g.obstacles.verts, g.obstacles.tris,
+                            settings, cacheName);
   _builtFrom = ok ? scene : nullptr;
   return ok;
 }
@@ -200,15 +219,176 @@ bool NavMeshSystem::Build(const NavMeshSettings& settings) {
 bool NavMeshSystem::BuildFromTriangles(const std::vector<Vec3>& verts, const std::vector<int>& tris,
                                        const NavMeshSettings& settings) {
   _builtFrom = nullptr;
-  return BuildImpl({}, verts, tris, {}, {}, settings);
+  return BuildImpl({}, verts, tris, {}, {}, settings, {});
 }
+
+namespace {
+
+// Recast's settings for one tile, in voxels.
+rcConfig TileConfig(const NavMeshSettings& st) {
+  rcConfig cfg{};
+  cfg.cs = st.cellSize;
+  cfg.ch = st.cellHeight;
+  cfg.walkableSlopeAngle = st.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(st.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(st.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(st.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(st.edgeMaxLen / cfg.cs);
+  cfg.maxSimplificationError = st.edgeMaxError;
+  cfg.minRegionArea = static_cast<int>(st.regionMinSize * st.regionMinSize);
+  cfg.mergeRegionArea = static_cast<int>(st.regionMergeSize * st.regionMergeSize);
+  cfg.maxVertsPerPoly = 6;
+  cfg.tileSize = st.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  cfg.detailSampleDist = st.detailSampleDist < 0.9f ? 0 : cfg.cs * st.detailSampleDist;
+  cfg.detailSampleMaxError = cfg.ch * st.detailSampleMaxError;
+  return cfg;
+}
+
+// Everything one tile's bake reads. Terrain triangles are taken on the calling
+// thread, so the workers touch no scene object.
+struct TileJob {
+  int tx = 0, ty = 0;
+  float bmin[3], bmax[3];
+  std::vector<Vec3> groundVerts;
+  std::vector<int> groundTris;
+  std::vector<unsigned char> result;  // Detour tile data; empty when the tile has nothing walkable
+};
+
+void BakeTile(const Geometry& g, const NavMeshSettings& st, rcConfig cfg, TileJob& job) {
+  rcVcopy(cfg.bmin, job.bmin);
+  rcVcopy(cfg.bmax, job.bmax);
+  rcContext ctx(false);
+  std::vector<float> verts;
+  std::vector<int> tris = std::move(job.groundTris);
+  verts.reserve(job.groundVerts.size() * 3);
+  for (const Vec3& v : job.groundVerts) verts.insert(verts.end(), {v.x, v.y, v.z});
+  job.groundVerts = {};
+  Gather(g.walkable, job.bmin[0], job.bmin[2], job.bmax[0], job.bmax[2], verts, tris);
+  if (tris.empty()) return;
+  RecastScratch rs;
+  rs.hf = rcAllocHeightfield();
+  if (!rs.hf || !rcCreateHeightfield(&ctx, *rs.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return;
+  const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+  std::vector<unsigned char> areas(nt, 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+  rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *rs.hf, cfg.walkableClimb);
+  // Obstacles block as solid, never as ground.
+  verts.clear();
+  tris.clear();
+  Gather(g.obstacles, job.bmin[0], job.bmin[2], job.bmax[0], job.bmax[2], verts, tris);
+  if (!tris.empty()) {
+    areas.assign(tris.size() / 3, RC_NULL_AREA);
+    rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
+                         static_cast<int>(tris.size() / 3), *rs.hf, cfg.walkableClimb);
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *rs.hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rs.hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *rs.hf);
+  rs.chf = rcAllocCompactHeightfield();
+  if (!rs.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rs.hf, *rs.chf)) return;
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rs.chf)) return;
+  if (!rcBuildDistanceField(&ctx, *rs.chf)) return;
+  if (!rcBuildRegions(&ctx, *rs.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
+  rs.cset = rcAllocContourSet();
+  if (!rs.cset || !rcBuildContours(&ctx, *rs.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rs.cset)) return;
+  if (rs.cset->nconts == 0) return;
+  rs.pmesh = rcAllocPolyMesh();
+  if (!rs.pmesh || !rcBuildPolyMesh(&ctx, *rs.cset, cfg.maxVertsPerPoly, *rs.pmesh)) return;
+  rs.dmesh = rcAllocPolyMeshDetail();
+  if (!rs.dmesh ||
+      !rcBuildPolyMeshDetail(&ctx, *rs.pmesh, *rs.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *rs.dmesh)) {
+    return;
+  }
+  if (rs.pmesh->npolys == 0 || rs.pmesh->nverts >= 0xffff) return;
+  for (int i = 0; i < rs.pmesh->npolys; ++i) {
+    rs.pmesh->flags[i] = rs.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  }
+  dtNavMeshCreateParams cp{};
+  cp.verts = rs.pmesh->verts;
+  cp.vertCount = rs.pmesh->nverts;
+  cp.polys = rs.pmesh->polys;
+  cp.polyAreas = rs.pmesh->areas;
+  cp.polyFlags = rs.pmesh->flags;
+  cp.polyCount = rs.pmesh->npolys;
+  cp.nvp = rs.pmesh->nvp;
+  cp.detailMeshes = rs.dmesh->meshes;
+  cp.detailVerts = rs.dmesh->verts;
+  cp.detailVertsCount = rs.dmesh->nverts;
+  cp.detailTris = rs.dmesh->tris;
+  cp.detailTriCount = rs.dmesh->ntris;
+  cp.walkableHeight = st.agentHeight;
+  cp.walkableRadius = st.agentRadius;
+  cp.walkableClimb = st.agentMaxClimb;
+  cp.tileX = job.tx;
+  cp.tileY = job.ty;
+  cp.tileLayer = 0;
+  rcVcopy(cp.bmin, rs.pmesh->bmin);
+  rcVcopy(cp.bmax, rs.pmesh->bmax);
+  cp.cs = cfg.cs;
+  cp.ch = cfg.ch;
+  cp.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&cp, &data, &size)) return;
+  job.result.assign(data, data + size);
+  dtFree(data);
+}
+
+// Tiles are independent: bake them on a few threads. The result does not
+// depend on the thread count, since each tile's bake reads only its own input.
+void BakeTiles(const Geometry& g, const NavMeshSettings& st, const rcConfig& cfg, std::vector<TileJob>& jobs) {
+  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = std::min<unsigned>({hw, 8u, static_cast<unsigned>(jobs.size())});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) BakeTile(g, st, cfg, jobs[i]);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
+// The key of a bake: every input it reads, and the settings.
+NavBakeKey KeyOf(const Geometry& g, const NavMeshSettings& st) {
+  NavKeyHasher h;
+  const float fields[] = {st.cellSize,      st.cellHeight,    st.agentRadius,        st.agentHeight,
+                          st.agentMaxClimb, st.agentMaxSlope, st.regionMinSize,      st.regionMergeSize,
+                          st.edgeMaxLen,    st.edgeMaxError,  st.detailSampleDist,   st.detailSampleMaxError,
+                          st.boundsMin.x,   st.boundsMin.y,   st.boundsMin.z,        st.boundsMax.x,
+                          st.boundsMax.y,   st.boundsMax.z};
+  h.Add(fields, sizeof fields);
+  h.Add(st.tileSize);
+  h.Add(g.terrains.size());
+  for (const HeightfieldCollider* hf : g.terrains) {
+    const Transform& t = hf->transform();
+    const Vec3 pos = t.position(), scale = t.lossyScale();
+    const Quat rot = t.rotation();
+    const float pose[] = {pos.x, pos.y, pos.z, scale.x, scale.y, scale.z, rot.x, rot.y, rot.z, rot.w, hf->cellSize()};
+    h.Add(pose, sizeof pose);
+    h.Add(hf->columns());
+    h.Add(hf->rows());
+    h.AddVector(hf->heights());
+  }
+  h.AddVector(g.walkable.verts);
+  h.AddVector(g.walkable.tris);
+  h.AddVector(g.obstacles.verts);
+  h.AddVector(g.obstacles.tris);
+  return h.Finish();
+}
+
+}  // namespace
 
 bool NavMeshSystem::BuildImpl(const std::vector<const HeightfieldCollider*>& terrains,
                               const std::vector<Vec3>& walkVerts, const std::vector<int>& walkTris,
                               const std::vector<Vec3>& obstacleVerts, const std::vector<int>& obstacleTris,
-                              const NavMeshSettings& st) {
+                              const NavMeshSettings& st, const std::string& cacheName) {
   _settings = st;
   _autoBuildTried = true;
+  _lastSource = NavBuildSource::None;
   Clear();
   Geometry g;
   g.terrains = terrains;
@@ -236,34 +416,15 @@ bool NavMeshSystem::BuildImpl(const std::vector<const HeightfieldCollider*>& ter
                " are not usable");
     return false;
   }
-  g.walkable.Index();
-  g.obstacles.Index();
 
-  rcConfig cfg{};
-  cfg.cs = st.cellSize;
-  cfg.ch = st.cellHeight;
-  cfg.walkableSlopeAngle = st.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(st.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(st.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(st.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(st.edgeMaxLen / cfg.cs);
-  cfg.maxSimplificationError = st.edgeMaxError;
-  cfg.minRegionArea = static_cast<int>(st.regionMinSize * st.regionMinSize);
-  cfg.mergeRegionArea = static_cast<int>(st.regionMergeSize * st.regionMergeSize);
-  cfg.maxVertsPerPoly = 6;
-  cfg.tileSize = st.tileSize;
-  cfg.borderSize = cfg.walkableRadius + 3;
-  cfg.width = cfg.tileSize + cfg.borderSize * 2;
-  cfg.height = cfg.tileSize + cfg.borderSize * 2;
-  cfg.detailSampleDist = st.detailSampleDist < 0.9f ? 0 : cfg.cs * st.detailSampleDist;
-  cfg.detailSampleMaxError = cfg.ch * st.detailSampleMaxError;
-
+  const rcConfig cfg = TileConfig(st);
   const float tileWorld = cfg.tileSize * cfg.cs;
   const int tw = static_cast<int>(std::ceil((g.bmax.x - g.bmin.x) / tileWorld));
   const int th = static_cast<int>(std::ceil((g.bmax.z - g.bmin.z) / tileWorld));
   const unsigned tileBits = std::min(Log2(NextPow2(static_cast<unsigned>(tw * th))), 14u);
   const unsigned polyBits = 22 - tileBits;
-  dtNavMeshParams params{};
+  NavBake bake;
+  dtNavMeshParams& params = bake.params;
   params.orig[0] = g.bmin.x;
   params.orig[1] = g.bmin.y;
   params.orig[2] = g.bmin.z;
@@ -275,120 +436,90 @@ bool NavMeshSystem::BuildImpl(const std::vector<const HeightfieldCollider*>& ter
     Log::Error("NavMesh: ", tw * th, " tiles is more than the mesh can hold; raise the tile size");
     return false;
   }
+
+  std::optional<std::filesystem::path> cachePath;
+  NavBakeKey key;
+  if (!cacheName.empty()) {
+    Engine* e = Engine::Current();
+    if (e && e->files().usable()) cachePath = e->files().Resolve(cacheName);
+  }
+  bool fromCache = false;
+  if (cachePath) {
+    key = KeyOf(g, st);
+    std::string why;
+    if (auto bytes = ReadWholeFile(*cachePath, kMaxCacheBytes, &why)) {
+      if (auto cached = DecodeNavBake(*bytes, key, &why)) {
+        bake = std::move(*cached);
+        fromCache = true;
+      }
+    }
+    if (!fromCache && std::filesystem::exists(*cachePath)) {
+      Log::Info("NavMesh: the cached bake ", cachePath->string(), " is not usable (", why, "); baking anew");
+    }
+  }
+  if (!fromCache) {
+    g.walkable.Index();
+    g.obstacles.Index();
+    std::vector<TileJob> jobs;
+    jobs.reserve(static_cast<std::size_t>(tw) * th);
+    const float border = cfg.borderSize * cfg.cs;
+    for (int ty = 0; ty < th; ++ty) {
+      for (int tx = 0; tx < tw; ++tx) {
+        TileJob& j = jobs.emplace_back();
+        j.tx = tx;
+        j.ty = ty;
+        j.bmin[0] = g.bmin.x + tx * tileWorld - border;
+        j.bmin[1] = g.bmin.y;
+        j.bmin[2] = g.bmin.z + ty * tileWorld - border;
+        j.bmax[0] = g.bmin.x + (tx + 1) * tileWorld + border;
+        j.bmax[1] = g.bmax.y;
+        j.bmax[2] = g.bmin.z + (ty + 1) * tileWorld + border;
+        for (const HeightfieldCollider* hf : g.terrains) {
+          hf->AppendTrianglesInRect(j.bmin[0], j.bmin[2], j.bmax[0], j.bmax[2], j.groundVerts, j.groundTris);
+        }
+      }
+    }
+    BakeTiles(g, st, cfg, jobs);
+    for (TileJob& j : jobs) {
+      if (!j.result.empty()) bake.tiles.push_back({std::move(j.result)});
+    }
+  }
+  if (bake.tiles.empty()) {
+    Log::Warning("NavMesh: the build produced no walkable area");
+    return false;
+  }
+  if (!Install(bake)) return false;
+  _impl->extents = Vec3(std::max(2.0f, st.agentRadius * 4), std::max(4.0f, st.agentHeight * 2),
+                        std::max(2.0f, st.agentRadius * 4));
+  _lastSource = fromCache ? NavBuildSource::Cache : NavBuildSource::Baked;
+  if (cachePath && !fromCache) {
+    std::error_code ec;
+    std::filesystem::create_directories(cachePath->parent_path(), ec);
+    std::string err;
+    if (!AtomicWriteFile(*cachePath, EncodeNavBake(key, bake), &err)) {
+      Log::Warning("NavMesh: cannot keep the bake in ", cachePath->string(), ": ", err);
+    }
+  }
+  for (NavAgent* a : _agents) a->Unplace();
+  return true;
+}
+
+bool NavMeshSystem::Install(const NavBake& bake) {
   dtNavMesh* mesh = dtAllocNavMesh();
-  if (!mesh || dtStatusFailed(mesh->init(&params))) {
+  if (!mesh || dtStatusFailed(mesh->init(&bake.params))) {
     dtFreeNavMesh(mesh);
     Log::Error("NavMesh: could not set up the mesh");
     return false;
   }
-
-  rcContext ctx(false);
-  std::vector<float> verts;
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
-  std::vector<Vec3> hfVerts;
-  std::vector<int> hfTris;
-  int tiles = 0;
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
-      float bmin[3] = {g.bmin.x + tx * tileWorld, g.bmin.y, g.bmin.z + ty * tileWorld};
-      float bmax[3] = {bmin[0] + tileWorld, g.bmax.y, bmin[2] + tileWorld};
-      bmin[0] -= cfg.borderSize * cfg.cs;
-      bmin[2] -= cfg.borderSize * cfg.cs;
-      bmax[0] += cfg.borderSize * cfg.cs;
-      bmax[2] += cfg.borderSize * cfg.cs;
-      rcVcopy(cfg.bmin, bmin);
-      rcVcopy(cfg.bmax, bmax);
-
-      RecastScratch rs;
-      rs.hf = rcAllocHeightfield();
-      if (!rs.hf || !rcCreateHeightfield(&ctx, *rs.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        continue;
-      }
-      verts.clear();
-      tris.clear();
-      hfVerts.clear();
-      hfTris.clear();
-      for (const HeightfieldCollider* hf : g.terrains) {
-        hf->AppendTrianglesInRect(bmin[0], bmin[2], bmax[0], bmax[2], hfVerts, hfTris);
-      }
-      for (const Vec3& v : hfVerts) verts.insert(verts.end(), {v.x, v.y, v.z});
-      tris = hfTris;
-      Gather(g.walkable, bmin[0], bmin[2], bmax[0], bmax[2], verts, tris);
-      if (tris.empty()) continue;
-      const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
-      areas.assign(nt, 0);
-      rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
-      rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *rs.hf, cfg.walkableClimb);
-      // Obstacles block as solid, never as ground.
-      verts.clear();
-      tris.clear();
-      Gather(g.obstacles, bmin[0], bmin[2], bmax[0], bmax[2], verts, tris);
-      if (!tris.empty()) {
-        areas.assign(tris.size() / 3, RC_NULL_AREA);
-        rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
-                             static_cast<int>(tris.size() / 3), *rs.hf, cfg.walkableClimb);
-      }
-      rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *rs.hf);
-      rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rs.hf);
-      rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *rs.hf);
-      rs.chf = rcAllocCompactHeightfield();
-      if (!rs.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *rs.hf, *rs.chf)) continue;
-      if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *rs.chf)) continue;
-      if (!rcBuildDistanceField(&ctx, *rs.chf)) continue;
-      if (!rcBuildRegions(&ctx, *rs.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) continue;
-      rs.cset = rcAllocContourSet();
-      if (!rs.cset || !rcBuildContours(&ctx, *rs.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *rs.cset)) continue;
-      if (rs.cset->nconts == 0) continue;
-      rs.pmesh = rcAllocPolyMesh();
-      if (!rs.pmesh || !rcBuildPolyMesh(&ctx, *rs.cset, cfg.maxVertsPerPoly, *rs.pmesh)) continue;
-      rs.dmesh = rcAllocPolyMeshDetail();
-      if (!rs.dmesh || !rcBuildPolyMeshDetail(&ctx, *rs.pmesh, *rs.chf, cfg.detailSampleDist,
-                                              cfg.detailSampleMaxError, *rs.dmesh)) {
-        continue;
-      }
-      if (rs.pmesh->npolys == 0 || rs.pmesh->nverts >= 0xffff) continue;
-      for (int i = 0; i < rs.pmesh->npolys; ++i) {
-        rs.pmesh->flags[i] = rs.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-      }
-      dtNavMeshCreateParams cp{};
-      cp.verts = rs.pmesh->verts;
-      cp.vertCount = rs.pmesh->nverts;
-      cp.polys = rs.pmesh->polys;
-      cp.polyAreas = rs.pmesh->areas;
-      cp.polyFlags = rs.pmesh->flags;
-      cp.polyCount = rs.pmesh->npolys;
-      cp.nvp = rs.pmesh->nvp;
-      cp.detailMeshes = rs.dmesh->meshes;
-      cp.detailVerts = rs.dmesh->verts;
-      cp.detailVertsCount = rs.dmesh->nverts;
-      cp.detailTris = rs.dmesh->tris;
-      cp.detailTriCount = rs.dmesh->ntris;
-      cp.walkableHeight = st.agentHeight;
-      cp.walkableRadius = st.agentRadius;
-      cp.walkableClimb = st.agentMaxClimb;
-      cp.tileX = tx;
-      cp.tileY = ty;
-      cp.tileLayer = 0;
-      rcVcopy(cp.bmin, rs.pmesh->bmin);
-      rcVcopy(cp.bmax, rs.pmesh->bmax);
-      cp.cs = cfg.cs;
-      cp.ch = cfg.ch;
-      cp.buildBvTree = true;
-      unsigned char* data = nullptr;
-      int size = 0;
-      if (!dtCreateNavMeshData(&cp, &data, &size)) continue;
-      if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        continue;
-      }
-      ++tiles;
+  for (const NavBakedTile& t : bake.tiles) {
+    // The mesh owns and frees its tiles' data, which must come from Detour's allocator.
+    if (t.data.size() < sizeof(dtMeshHeader)) continue;
+    auto* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
+    if (!data) continue;
+    std::memcpy(data, t.data.data(), t.data.size());
+    if (dtStatusFailed(mesh->addTile(data, static_cast<int>(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
     }
-  }
-  if (tiles == 0) {
-    dtFreeNavMesh(mesh);
-    Log::Warning("NavMesh: the build produced no walkable area");
-    return false;
   }
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
   if (!query || dtStatusFailed(query->init(mesh, 4096))) {
@@ -399,9 +530,6 @@ bool NavMeshSystem::BuildImpl(const std::vector<const HeightfieldCollider*>& ter
   }
   _impl->mesh = mesh;
   _impl->query = query;
-  _impl->extents = Vec3(std::max(2.0f, st.agentRadius * 4), std::max(4.0f, st.agentHeight * 2),
-                        std::max(2.0f, st.agentRadius * 4));
-  for (NavAgent* a : _agents) a->Unplace();
   return true;
 }
 

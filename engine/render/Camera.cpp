@@ -1,4 +1,5 @@
 #include "engine/render/Camera.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 
@@ -10,18 +11,20 @@
 namespace engine {
 
 namespace {
-template <class T, RenderKind K>
-void ForEachActive(Engine& eng, const std::function<bool(T*)>& fn) {
-  for (Scene* s : eng.runningScenes()) {
-    for (const auto& go : s->objects()) {
-      if (go->destroyRequested() || !go->activeInHierarchy()) continue;
-      for (const auto& c : go->components()) {
-        auto* rc = dynamic_cast<RenderComponent*>(c.get());
-        if (!rc || rc->renderKind() != K || !rc->enabled()) continue;
-        if (!fn(static_cast<T*>(rc))) return;
-      }
-    }
+// Live and drawn: the object active and not being destroyed, the component enabled.
+bool Usable(const Component& c) {
+  return c.enabled() && !c.gameObject().destroyRequested() && c.gameObject().activeInHierarchy();
+}
+
+// Drops the destroyed ones, then the usable ones in registration order.
+template <class T>
+std::vector<T*> Live(std::vector<Ref<T>>& refs) {
+  refs.erase(std::remove_if(refs.begin(), refs.end(), [](const Ref<T>& r) { return !r; }), refs.end());
+  std::vector<T*> out;
+  for (const Ref<T>& r : refs) {
+    if (Usable(*r)) out.push_back(r.get());
   }
+  return out;
 }
 
 float SmoothStep(float t) {
@@ -32,14 +35,8 @@ float SmoothStep(float t) {
 
 Camera* Camera::main() {
   Engine* eng = Engine::Current();
-  if (!eng) return nullptr;
-  Camera* found = nullptr;
-  ForEachActive<Camera, RenderKind::Camera>(*eng, [&](Camera* c) {
-    if (!c->gameObject().CompareTag(kMainCameraTag)) return true;
-    found = c;
-    return false;
-  });
-  return found;
+  CameraSystem* sys = eng ? eng->GetSystem<CameraSystem>() : nullptr;
+  return sys ? sys->MainCamera() : nullptr;
 }
 
 // Systems are added here, at creation, rather than lazily in the middle of a
@@ -48,7 +45,7 @@ void Camera::Awake() {
   if (Engine* eng = Engine::Current()) {
     eng->GetOrAddSystem<ScreenState>();
     // From the scene's start, so a shot switched on later blends in.
-    eng->GetOrAddSystem<CameraSystem>();
+    eng->GetOrAddSystem<CameraSystem>().Register(this);
   }
 }
 
@@ -144,7 +141,7 @@ bool CameraShot::isLive() const {
 }
 
 void CameraShot::Awake() {
-  if (Engine* eng = Engine::Current()) eng->GetOrAddSystem<CameraSystem>();
+  if (Engine* eng = Engine::Current()) eng->GetOrAddSystem<CameraSystem>().Register(this);
 }
 
 void CameraShot::OnEnable() {
@@ -156,17 +153,41 @@ void CameraShot::DumpState(nlohmann::json& out) const {
   out["live"] = isLive();
 }
 
-CameraShot* CameraSystem::Choose() const {
+void CameraSystem::Register(Camera* camera) {
+  if (std::find(_cameras.begin(), _cameras.end(), Ref<Camera>(camera)) == _cameras.end()) _cameras.emplace_back(camera);
+}
+
+void CameraSystem::Register(CameraShot* shot) {
+  if (std::find(_shots.begin(), _shots.end(), Ref<CameraShot>(shot)) == _shots.end()) _shots.emplace_back(shot);
+}
+
+Camera* CameraSystem::MainCamera() {
+  std::vector<Camera*> tagged;
+  for (Camera* c : Live(_cameras)) {
+    if (c->gameObject().CompareTag(kMainCameraTag)) tagged.push_back(c);
+  }
+  if (tagged.size() <= 1) return tagged.empty() ? nullptr : tagged.front();
+  // Several: the first in the scenes' object order, as a walk of the scenes finds it.
   Engine* eng = Engine::Current();
-  if (!eng) return nullptr;
+  for (Scene* s : eng ? eng->runningScenes() : std::vector<Scene*>{}) {
+    for (const auto& go : s->objects()) {
+      for (Camera* c : tagged) {
+        if (&c->gameObject() == go.get()) return c;
+      }
+    }
+  }
+  return tagged.front();
+}
+
+CameraShot* CameraSystem::Choose() {
   CameraShot* best = nullptr;
-  ForEachActive<CameraShot, RenderKind::CameraShot>(*eng, [&](CameraShot* s) {
+  // Activation serials are unique, so the choice does not depend on the order.
+  for (CameraShot* s : Live(_shots)) {
     if (!best || s->priority > best->priority ||
         (s->priority == best->priority && s->_activationSerial > best->_activationSerial)) {
       best = s;
     }
-    return true;
-  });
+  }
   return best;
 }
 

@@ -97,9 +97,17 @@ class CameraSystem final : public EngineSystem {
   // Chooses again at once (the frame's own step also does it).
   void Refresh();
 
+  // Cameras and shots join when created, so finding the main camera or the
+  // live shot never walks the whole scene; destroyed ones drop out by themselves.
+  void Register(Camera* camera);
+  void Register(CameraShot* shot);
+  Camera* MainCamera();
+
  private:
-  CameraShot* Choose() const;
+  CameraShot* Choose();
   Ref<CameraShot> _live;
+  std::vector<Ref<Camera>> _cameras;
+  std::vector<Ref<CameraShot>> _shots;
   Vec3 _fromPos{0};
   Quat _fromRot{1, 0, 0, 0};
   float _fromFov = 60;

@@ -130,6 +130,9 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::Append(const Mesh& other, const Mat4& m, const Vec4* tint) {
+  // Batching appends thousands of parts: only the new part is checked and
+  // grows the bounds, unless the mesh was left inconsistent before.
+  const bool consistent = normals.size() == positions.size() && (colors.empty() || colors.size() == positions.size());
   const auto base = static_cast<std::uint32_t>(positions.size());
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
   bool wantColors = !colors.empty() || !other.colors.empty() || tint;
@@ -144,12 +147,23 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const Vec4* tint) {
   }
   // A mirroring matrix turns the winding inside out; swap to keep fronts outside.
   bool flip = glm::determinant(glm::mat3(m)) < 0;
+  const auto count = static_cast<std::uint32_t>(other.positions.size());
   for (std::size_t i = 0; i + 2 < other.indices.size(); i += 3) {
+    if (other.indices[i] >= count || other.indices[i + 1] >= count || other.indices[i + 2] >= count) continue;
     std::uint32_t a = other.indices[i] + base, b = other.indices[i + 1] + base, c = other.indices[i + 2] + base;
     if (flip) std::swap(b, c);
     indices.insert(indices.end(), {a, b, c});
   }
-  MarkChanged();
+  if (!consistent) {
+    MarkChanged();
+    return;
+  }
+  if (base == 0 && !positions.empty()) _bounds.min = _bounds.max = positions[0];
+  for (std::size_t i = base; i < positions.size(); ++i) {
+    _bounds.min = glm::min(_bounds.min, positions[i]);
+    _bounds.max = glm::max(_bounds.max, positions[i]);
+  }
+  ++_version;
 }
 
 std::shared_ptr<Mesh> Mesh::Box(const Vec3& size) {

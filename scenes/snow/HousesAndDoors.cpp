@@ -78,25 +78,37 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     return;
   }
   int layer = layers::kInteractable;
-  if (desc.kind == "double") {
+  // Leaves turn outward: a positive turn about up swings +x toward -z.
+  const float swing = -outward * 95.0f;
+  if (desc.kind == "double" || desc.kind == "slide") {
+    // The ray finds the door by a trigger over the opening; the moving parts
+    // are solid but off the ray's layer, so the pair or the panel is always
+    // used through the door's own object.
     GameObject* door = MakeLocal(_scene, desc.name, &houseObject->transform(), opening, layer);
     door->SetTag(tags::kInteractable);
-    for (float sgn : {-1.0f, 1.0f}) {
-      GameObject* pivot = MakeLocal(_scene, sgn < 0 ? "LeftDoor" : "RightDoor", &door->transform(),
-                                    {sgn * desc.width * 0.5f, 0, 0}, layer);
-      pivot->SetTag(tags::kInteractable);
-      leaf(pivot, {-sgn * desc.width * 0.25f, 0, 0}, desc.width * 0.5f, layer);
-      MakeUsableDoor(pivot);
+    AddBoxCollider(door, leafSize + Vec3(0, 0, 0.3f), {0, desc.height * 0.5f, 0}, true);
+    auto* state = door->AddComponent<frostrail::DoorManaging>();
+    if (desc.kind == "double") {
+      state->isDoubleDoor = true;
+      for (float sgn : {-1.0f, 1.0f}) {
+        GameObject* pivot = MakeLocal(_scene, sgn < 0 ? "LeftDoor" : "RightDoor", &door->transform(),
+                                      {sgn * desc.width * 0.5f, 0, 0}, layers::kDefault);
+        leaf(pivot, {-sgn * desc.width * 0.25f, 0, 0}, desc.width * 0.5f, layers::kDefault);
+        pivot->AddComponent<frostrail::DoorManaging>();
+        (sgn < 0 ? state->leftDoorTR : state->rightDoorTR) = pivot;
+      }
+      state->leftOpenedRotation = {0, swing, 0};
+      state->rightOpenedRotation = {0, -swing, 0};
+      state->leftOpenDuration = state->rightOpenDuration = 0.7f;
+    } else {
+      GameObject* panel = MakeLocal(_scene, "Panel", &door->transform(), Vec3(0, 0, -outward * 0.05f),
+                                    layers::kDefault);
+      AddBoxCollider(panel, leafSize, {0, desc.height * 0.5f, 0});
+      AddRenderer(panel, BoxAt(leafSize, {0, desc.height * 0.5f, 0}), _palette.woodDark);
+      state->isTranslationDoor = true;
+      state->_translationDoorTargetTR = panel;
+      state->translationVector = {desc.width, 0, 0};  // behind the wall beside the opening
     }
-    return;
-  }
-  if (desc.kind == "slide") {
-    GameObject* door = MakeLocal(_scene, desc.name, &houseObject->transform(), opening, layer);
-    door->SetTag(tags::kInteractable);
-    GameObject* panel = MakeLocal(_scene, "Panel", &door->transform(), Vec3(0), layer);
-    AddBoxCollider(door, leafSize, {0, desc.height * 0.5f, 0});
-    MakeUsableDoor(door);
-    AddRenderer(panel, BoxAt(leafSize, {0, desc.height * 0.5f, 0}), _palette.woodDark);
     return;
   }
   // Hinged at the left edge of the opening; the leaf swings outward.
@@ -113,13 +125,10 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     return;
   }
   leaf(pivot, {desc.width * 0.5f, 0, 0}, desc.width, layer);
-  MakeUsableDoor(pivot);
+  auto* state = pivot->AddComponent<frostrail::DoorManaging>();
+  state->_simpleDoorTargetTR = pivot;
+  state->openedRotation = {0, swing, 0};
 }
 
-// A house door the player can use: the door state, and through it the tag and
-// a plain interactable for its prompt.
-void SnowAssembly::MakeUsableDoor(GameObject* door) {
-  door->AddComponent<frostrail::DoorManaging>();
-}
 
 }  // namespace scenes

@@ -5,6 +5,8 @@
 #include "game/player/FoostepsChangerZone.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/PlayerSafeZoneDetector.h"
+#include "game/train/TerrainTilesOccluder.h"
+#include "engine/render/Camera.h"
 #include "scenes/snow/PlayerRig.h"
 
 namespace scenes {
@@ -23,7 +25,24 @@ void SnowAssembly::BuildPlayer() {
   ro.yawDegrees = spawn->yaw;
   frostrail::PlayerRig rig = frostrail::BuildPlayerRig(_scene, spawn->position, ro);
   WirePlayerVolumes(rig);
-  MakeLocal(_scene, "TerrainRaycasterOrigin", &rig.root->transform(), {0, 1.6f, 0}, layers::kPlayer);
+  GameObject* fanOrigin = MakeLocal(_scene, "TerrainRaycasterOrigin", &rig.root->transform(), {0, 1.6f, 0},
+                                    layers::kPlayer);
+  WireTerrainCuller(rig, fanOrigin);
+}
+
+// The first-person camera skips the culled tiles' layer; the culler, riding
+// with the player, decides which tiles are on it.
+void SnowAssembly::WireTerrainCuller(const frostrail::PlayerRig& rig, GameObject* fanOrigin) {
+  GameObject* terrain = _scene.Find(names::kTerrainRoot);
+  if (!terrain) return;
+  rig.camera->cullingMask &= ~engine::LayerBit(layers::kFpvCameraIgnore);
+  auto* culler = rig.root->AddComponent<frostrail::TerrainTilesOccluder>();
+  culler->_terrainTileSize = _map.terrain.tileSize;
+  culler->_terrainLayer = _map.terrain.tileLayer;
+  culler->_fpvCameraIgnore = layers::kFpvCameraIgnore;
+  culler->_terrainsLayer = layers::kTerrainLayers;
+  culler->_terrainRaycastingOriginTR = fanOrigin;
+  for (Transform* tile : terrain->transform().children()) culler->_terrainTiles.emplace_back(&tile->gameObject());
 }
 
 // The volumes that report the player: safe zones, footstep surfaces, and the

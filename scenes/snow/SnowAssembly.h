@@ -44,7 +44,6 @@ class SnowAssembly {
   void BuildBridge();                      // Bridge.cpp
   void BuildHouses();                      // HousesAndDoors.cpp
   void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ);
-  void MakeUsableDoor(engine::GameObject* door);
   void BuildProps();                       // PropsAndItems.cpp
   void BuildItems();
   void BuildPlates();
@@ -59,6 +58,7 @@ class SnowAssembly {
   void BuildTrain();                       // Train.cpp
   void BuildMonster();                     // Monster.cpp
   void BuildPlayer();                      // PlayerWiring.cpp
+  void WireTerrainCuller(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
   void BuildNavMesh();                     // NavMesh.cpp

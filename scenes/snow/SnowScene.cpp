@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
+#include "game/content/SoundBank.h"
 #include "game/director/GameplayManager.h"
 #include "scenes/PublishingServices.h"
 #include "scenes/snow/DirectorWiring.h"
@@ -50,6 +51,12 @@ void SnowAssembly::SetLayerNames() {
   world.SetLayerName(layers::kFpvCameraIgnore, "FPVCameraIgnore");
   world.SetLayerName(layers::kDestructibleByWeapon, "DestructibleByWeapon");
   world.SetLayerName(layers::kProps, "Props");
+  // The two trains ride on rails and legs, never on the ground's bodies: their
+  // volumes would otherwise pair with every height field they pass over.
+  for (int vehicle : {layers::kSteamTrain, layers::kMonsterTrain}) {
+    world.IgnoreLayerCollision(vehicle, layers::kTerrain);
+    world.IgnoreLayerCollision(vehicle, layers::kFpvCameraIgnore);
+  }
 }
 
 
@@ -71,6 +78,9 @@ bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
 }
 
 void RegisterSnowScene(engine::SceneManager& scenes, SnowSceneOptions options) {
+  // The scene's named sounds come from the game's bank, also when a test
+  // registers the scene without the app.
+  frostrail::SoundBank::Install();
   scenes.Register(kSnowSceneName, [options](engine::Scene& scene) { return BuildSnowScene(scene, options); });
 }
 

@@ -38,6 +38,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--set", "novalue"}, "novalue"},
       {{"--set", "=1"}, "=1"},
       {{"--encipher"}, "--encipher"},
+      {{"--headless", "--script", ""}, "--script"},
+      {{"--headless", "--dump", "", "--fast"}, "--dump"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);

@@ -18,6 +18,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "scenes/SnowScene.h"
 #include "scenes/snow/PlayerRig.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -25,14 +26,6 @@ namespace {
 
 class MapEdgesPlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() /
-                ("frostrail-map-edges-" + std::to_string(::getpid()));
-    return o;
-  }
-
   void SetUp() override {
     scenes::SnowSceneOptions o;
     o.buildNavMesh = false;  // Wendel then stands still: nothing here needs him to walk
@@ -52,7 +45,7 @@ class MapEdgesPlay : public ::testing::Test {
   void PlaceOnGround(float x, float z, float yaw) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({x, 300, z}, {0, -1, 0}, &hit, 600,
-                                 LayerBit(scenes::layers::kTerrain) | LayerBit(scenes::layers::kDestructibleByWeapon),
+                                 scenes::layers::kTerrainLayers | LayerBit(scenes::layers::kDestructibleByWeapon),
                                  QueryTriggers::Ignore));
     player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
     player->transform().SetEulerAngles({0, yaw, 0});
@@ -71,7 +64,7 @@ class MapEdgesPlay : public ::testing::Test {
     return map->terrain.GridHeight(p.x, p.z);
   }
 
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   Scene* scene = nullptr;
   GameObject* player = nullptr;

@@ -1,7 +1,9 @@
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -36,8 +38,8 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uFogDensity;
 uniform vec3 uCamPos;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out float vFog;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
@@ -61,34 +63,34 @@ void main() {
     col = mix(col, uHighlightColor, 0.22 * uHighlight) + uHighlightColor * rim * rim * 0.9 * uHighlight;
   }
   float fd = uFogDensity * dist;
-  vFog = clamp(exp(-fd * fd), 0.0, 1.0);
-  vColor = vec4(col, base.a);
+  // Fogged here, so one colour is all a triangle carries to its pixels.
+  vColor = vec4(mix(uFogColor, col, clamp(exp(-fd * fd), 0.0, 1.0)), base.a);
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFs = R"(#version 330 core
 in vec4 vColor;
-in float vFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(mix(uFogColor, vColor.rgb, vFog), vColor.a);
+  fragColor = vColor;
 }
 )";
 
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  // The far-plane point is linear across the screen before its divide: worked
+  // out here once per corner instead of once per pixel.
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only uncovered pixels pass
 }
 )";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -97,8 +99,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCamPos);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
   float up = dir.y;
   vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                        : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
@@ -210,6 +211,15 @@ struct Frustum {
     return true;
   }
 };
+
+// Meshes larger than this across (batched rails, sleepers, forests, terrain
+// tiles) are cut into square cells of this size for culling.
+constexpr float kChunkSize = 20.0f;
+constexpr std::size_t kMinChunkedTriangles = 256;
+
+// Beyond this many fog lengths a surface is within 1/512 of the fog colour,
+// less than one step of an 8-bit channel.
+constexpr float kFogOpaqueLengths = 2.4977f;  // sqrt(ln 512)
 
 struct Gathered {
   std::vector<Camera*> cameras;
@@ -323,12 +333,14 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     Vec4 c = i < mesh->colors.size() ? mesh->colors[i] : Vec4(1);
     data.insert(data.end(), {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.x, c.y, c.z, c.w});
   }
+  std::vector<std::uint32_t> indices = mesh->indices;
+  BuildChunks(*mesh, indices, g);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-               mesh->indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   const GLsizei stride = 10 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -338,7 +350,57 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+  g.maxVertex = n > 0 ? static_cast<GLuint>(n - 1) : 0;
   return &g;
+}
+
+void GlRenderer::BuildChunks(const Mesh& mesh, std::vector<std::uint32_t>& indices, GpuMesh& g) {
+  g.chunks.clear();
+  const MeshBounds& b = mesh.bounds();
+  const Vec3 size = b.max - b.min;
+  const std::size_t tris = indices.size() / 3;
+  if (tris < kMinChunkedTriangles || std::max(size.x, size.z) < 2 * kChunkSize) return;
+  // Triangles go to the cell of their centre, cells in rows, so the cells of
+  // one view often sit side by side in the buffer and draw as one range.
+  const int cx = std::max(1, static_cast<int>(std::ceil(size.x / kChunkSize)));
+  const int cz = std::max(1, static_cast<int>(std::ceil(size.z / kChunkSize)));
+  const auto& pos = mesh.positions;
+  std::vector<int> cellOf(tris);
+  std::vector<std::size_t> start(static_cast<std::size_t>(cx) * cz + 1, 0);
+  for (std::size_t t = 0; t < tris; ++t) {
+    const Vec3 c = (pos[indices[t * 3]] + pos[indices[t * 3 + 1]] + pos[indices[t * 3 + 2]]) / 3.0f;
+    const int x = std::clamp(static_cast<int>((c.x - b.min.x) / kChunkSize), 0, cx - 1);
+    const int z = std::clamp(static_cast<int>((c.z - b.min.z) / kChunkSize), 0, cz - 1);
+    cellOf[t] = z * cx + x;
+    ++start[cellOf[t] + 1];
+  }
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<std::uint32_t> sorted(indices.size());
+  std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+  for (std::size_t t = 0; t < tris; ++t) {
+    const std::size_t at = fill[cellOf[t]]++ * 3;
+    sorted[at] = indices[t * 3];
+    sorted[at + 1] = indices[t * 3 + 1];
+    sorted[at + 2] = indices[t * 3 + 2];
+  }
+  indices.swap(sorted);
+  for (std::size_t cell = 0; cell + 1 < start.size(); ++cell) {
+    if (start[cell] == start[cell + 1]) continue;
+    Chunk ch;
+    ch.first = static_cast<GLuint>(start[cell] * 3);
+    ch.count = static_cast<GLsizei>((start[cell + 1] - start[cell]) * 3);
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    ch.minVertex = std::numeric_limits<GLuint>::max();
+    for (GLuint i = ch.first; i < ch.first + static_cast<GLuint>(ch.count); ++i) {
+      lo = glm::min(lo, pos[indices[i]]);
+      hi = glm::max(hi, pos[indices[i]]);
+      ch.minVertex = std::min(ch.minVertex, indices[i]);
+      ch.maxVertex = std::max(ch.maxVertex, indices[i]);
+    }
+    ch.center = (lo + hi) * 0.5f;
+    ch.radius = glm::length(hi - lo) * 0.5f;
+    g.chunks.push_back(ch);
+  }
 }
 
 void GlRenderer::SweepMeshes() {
@@ -456,11 +518,19 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     Mat4 proj = cam->projectionMatrix(aspect);
     Mat4 viewProj = proj * view;
     Vec3 camPos = cam->viewPosition();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (_stats.cameras > 1) glClear(GL_DEPTH_BUFFER_BIT);  // the first starts on the frame's clear
 
     Frustum frustum(viewProj);
+    // Past the fog's opaque distance nothing shows but the fog colour, which
+    // the clear colour and the sky's horizon already are.
+    const float fogCull = look.fog && look.fogDensity > 0 ? kFogOpaqueLengths / look.fogDensity
+                                                          : std::numeric_limits<float>::infinity();
+    auto visible = [&](const Vec3& c, float r) {
+      return frustum.SphereVisible(c, r) && glm::distance(c, camPos) - r < fogCull;
+    };
     _opaque.clear();
     _transparent.clear();
+    _ranges.clear();
     for (MeshRenderer* r : g.renderers) {
       if (!(cam->cullingMask & LayerBit(r->gameObject().layer()))) continue;
       if (!r->mesh || r->mesh->indices.empty()) continue;
@@ -469,14 +539,36 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
       Vec3 c = Vec3(model * Vec4(b.center(), 1));
       float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
       float radius = glm::length(b.extents()) * scale;
-      if (!frustum.SphereVisible(c, radius)) {
+      if (!visible(c, radius)) {
         ++_stats.culled;
         continue;
       }
       GpuMesh* gpu = Upload(r->mesh);
       if (!gpu) continue;
+      const std::size_t firstRange = _ranges.size();
+      if (gpu->chunks.empty()) {
+        _ranges.push_back({0, gpu->indexCount, 0, gpu->maxVertex});
+      } else {
+        for (const Chunk& ch : gpu->chunks) {
+          if (!visible(Vec3(model * Vec4(ch.center, 1)), ch.radius * scale)) continue;
+          // Neighbours in the buffer draw as one range.
+          if (_ranges.size() > firstRange && _ranges.back().first + _ranges.back().count == ch.first) {
+            Range& last = _ranges.back();
+            last.count += ch.count;
+            last.minVertex = std::min(last.minVertex, ch.minVertex);
+            last.maxVertex = std::max(last.maxVertex, ch.maxVertex);
+          } else {
+            _ranges.push_back({ch.first, ch.count, ch.minVertex, ch.maxVertex});
+          }
+        }
+        if (_ranges.size() == firstRange) {
+          ++_stats.culled;
+          continue;
+        }
+      }
       bool transparent = r->material && r->material->blend != BlendMode::Opaque;
-      (transparent ? _transparent : _opaque).push_back({r, gpu, model, glm::length2(c - camPos)});
+      (transparent ? _transparent : _opaque)
+          .push_back({r, gpu, model, glm::length2(c - camPos), firstRange, _ranges.size() - firstRange});
     }
     // Opaque front to back (cheaper on a software rasteriser), blended back to front.
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
@@ -517,9 +609,25 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
         glUniform1i(uUnlit, m.unlit ? 1 : 0);
         glUniform1i(uDoubleSided, m.doubleSided ? 1 : 0);
         glBindVertexArray(d.gpu->vao);
-        glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (d.rangeCount == 1) {
+          const Range& rg = _ranges[d.firstRange];
+          glDrawRangeElements(GL_TRIANGLES, rg.minVertex, rg.maxVertex, rg.count, GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(rg.first) * sizeof(std::uint32_t)));
+          _stats.triangles += rg.count / 3;
+        } else {
+          // The visible chunks of one mesh go down as one draw.
+          _multiCounts.clear();
+          _multiOffsets.clear();
+          for (std::size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
+            _multiCounts.push_back(_ranges[i].count);
+            _multiOffsets.push_back(
+                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_ranges[i].first) * sizeof(std::uint32_t)));
+            _stats.triangles += _ranges[i].count / 3;
+          }
+          glMultiDrawElements(GL_TRIANGLES, _multiCounts.data(), GL_UNSIGNED_INT, _multiOffsets.data(),
+                              static_cast<GLsizei>(_multiCounts.size()));
+        }
         ++_stats.drawCalls;
-        _stats.triangles += d.gpu->indexCount / 3;
       }
     };
     drawList(_opaque);

@@ -32,11 +32,28 @@ class GlRenderer {
   const RenderStats& stats() const { return _stats; }
 
  private:
+  // A part of a large mesh's triangles, contiguous in its index buffer, with
+  // its own bounds (mesh space), so what is off screen or lost in the fog is
+  // never sent down the pipeline.
+  struct Chunk {
+    Vec3 center{0};
+    float radius = 0;
+    GLuint first = 0;  // first index
+    GLsizei count = 0;
+    GLuint minVertex = 0, maxVertex = 0;
+  };
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     std::uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLuint maxVertex = 0;
+    std::vector<Chunk> chunks;  // empty: drawn whole
+  };
+  struct Range {
+    GLuint first;
+    GLsizei count;
+    GLuint minVertex, maxVertex;
   };
   struct Program {
     GLuint id = 0;
@@ -48,9 +65,12 @@ class GlRenderer {
     GpuMesh* gpu;
     Mat4 model;
     float sortKey;
+    std::size_t firstRange, rangeCount;  // into _ranges
   };
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+  // Cuts a large mesh into chunks, reordering `indices` to match.
+  static void BuildChunks(const Mesh& mesh, std::vector<std::uint32_t>& indices, GpuMesh& g);
   void SweepMeshes();
   void DrawSky(const Mat4& invViewProj, const Vec3& camPos, const RenderLook& look, const Vec3& sunDir);
   void DrawParticles(const std::vector<ParticleEmitter*>& emitters, const Camera& cam, const Mat4& viewProj,
@@ -65,6 +85,9 @@ class GlRenderer {
   int _framesSinceSweep = 0;
   RenderStats _stats;
   std::vector<DrawItem> _opaque, _transparent;
+  std::vector<Range> _ranges;
+  std::vector<GLsizei> _multiCounts;
+  std::vector<const void*> _multiOffsets;
   std::vector<float> _instanceData;
 };
 
