@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "tests/core/TestScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct Probe : engine::EngineSystem {
 }  // namespace
 
 TEST(Suspend, TheGameStandsStillWhileSystemsAndRealTimeGoOn) {
-  engine::Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Counter* c = nullptr;
   coretest::LoadScene(eng, [&](engine::Scene& s) { c = s.CreateObject("C")->AddComponent<Counter>(); });
   auto& probe = eng.AddSystem<Probe>();
