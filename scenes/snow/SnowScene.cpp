@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/director/GameplayManager.h"
+#include "scenes/snow/DirectorWiring.h"
 #include "scenes/snow/SnowAssembly.h"
 
 namespace scenes {
@@ -30,6 +31,7 @@ void SnowAssembly::Build() {
   BuildTrain();
   BuildMonster();
   BuildPlayer();
+  WireSnowDirector(_scene, _map, _director);
   BuildNavMesh();
 }
 
