@@ -1,0 +1,44 @@
+#pragma once
+// Keeps the first-person camera from drawing terrain tiles the player cannot
+// see: a fan of short downward rays ahead of the view finds the tiles in
+// sight, and every other tile moves to a layer that camera skips.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace frostrail {
+
+class TerrainTilesOccluder : public engine::Component {
+ public:
+  static constexpr float kFanStep = 30;
+
+  float _maxRayingLineDistance = 250;
+  float _terrainRayingDistance = 30;
+  float _terrainTileSize = 250;
+  engine::LayerMask _terrainsLayer = (1u << 3) | (1u << 11);
+  std::vector<engine::Ref<engine::GameObject>> _terrainTiles;
+  engine::Ref<engine::GameObject> _terrainRaycastingOriginTR;
+  int _terrainLayer = 3;
+  int _fpvCameraIgnore = 11;
+  float _maxDistanceToTileCenter = 250;
+
+  void Start() override;
+  void Update() override;
+  void DumpState(nlohmann::json& out) const override;
+
+  // The gun platform swaps the fan's origin between the player and its camera.
+  void UpdateOriginRaycastingTR(engine::GameObject* origin) { _terrainRaycastingOriginTR = origin; }
+
+  engine::GameObject* currentTile() const { return _currentTile.get(); }
+  std::vector<engine::GameObject*> CollectRaySeenTiles();
+
+ private:
+  engine::GameObject* TileOf(engine::GameObject* hit) const;
+  void ApplyTilesVisibility(const std::vector<engine::GameObject*>& seen);
+
+  engine::Ref<engine::GameObject> _currentTile;
+  engine::Vec3 _rayOrigin{0, 0, 0};
+};
+
+}  // namespace frostrail
