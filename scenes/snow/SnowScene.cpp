@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
+#include "game/director/DialogueLibrary.h"
 #include "game/director/GameplayManager.h"
 #include "scenes/snow/DirectorWiring.h"
 #include "scenes/snow/SnowAssembly.h"
@@ -32,6 +33,8 @@ void SnowAssembly::Build() {
   BuildMonster();
   BuildPlayer();
   WireSnowDirector(_scene, _map, _director);
+  BuildTalkAndMap();
+  WireGuide();
   BuildNavMesh();
 }
 
@@ -63,7 +66,20 @@ bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
     engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");
     return false;
   }
-  SnowAssembly(scene, *data, options).Build();
+  frostrail::DialogueLibrary dialogue;
+  std::string error;
+  if (!dialogue.LoadFolder(options.dialogueDir.empty() ? DefaultAssetsDir() / "dialogue" : options.dialogueDir,
+                           &error)) {
+    engine::Log::Error("Snow_Scene: ", error, "; the scene does not start");
+    return false;
+  }
+  SnowAssembly assembly(scene, *data, options);
+  assembly._dialogue = &dialogue;
+  assembly.Build();
+  if (!assembly._dialogueError.empty()) {
+    engine::Log::Error("Snow_Scene: ", assembly._dialogueError, "; the scene does not start");
+    return false;
+  }
   return true;
 }
 
