@@ -23,6 +23,7 @@
 #include "game/director/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
 #include "game/director/SpeechBlock.h"
+#include "game/player/InteractController.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/player/PlayerSimpleInventory.h"
 #include "game/services/RemoteGameplayFlags.h"
@@ -136,6 +137,28 @@ class GuidePlayWorld : public ::testing::Test {
     Step();
     input->SetButtonOverride(frostrail::input_names::kInteract, false);
     Step();
+  }
+
+  // Opens the key shed's door and picks the house key up, as a player does.
+  void FetchTheKey() {
+    GameObject* shedDoor = scene->Find("Buildings/KeyShed/KeyShedDoor");
+    ASSERT_NE(shedDoor, nullptr);
+    const Vec3 doorAt = shedDoor->transform().position() + Vec3(0.8f, 0, 0);
+    PlaceOnGround(doorAt.x, doorAt.z - 1.1f, doorAt + Vec3(0, 1.2f, 0));
+    PressInteract();
+    Run(2.0);
+    const Vec3 keyAt = wendel->_houseKeyObj->transform().position();
+    PlaceOnGround(keyAt.x, keyAt.z - 1.6f, keyAt, keyAt.y + 1.0f);  // under the shed's roof
+    Run(0.5);
+    // The player looks down at the key, and uses it.
+    auto* ray = frostrail::InteractController::instance.get();
+    for (int tries = 0; tries < 8 && ray->currentTarget() != wendel->_houseKeyObj.get(); ++tries) {
+      frostrail::PlayerMoveController::instance->ForcePlayerOrientationTowardsATarget(keyAt, true, 0.1f);
+      Run(0.6);
+    }
+    ASSERT_EQ(ray->currentTarget(), wendel->_houseKeyObj.get()) << "the player does not face the key";
+    PressInteract();
+    Run(0.5);
   }
 
   const frostrail::SpeechBlock& Block(const frostrail::SpeechBlockPtr& b) {

@@ -8,7 +8,6 @@
 
 
 #include "engine/audio/AudioSource.h"
-#include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 
 namespace guideplay {
@@ -63,24 +62,7 @@ TEST_F(DialogueGuidePlay, ANewGameInJapaneseRunsFromTheWakeUpToTheCab) {
   ASSERT_TRUE(wendel->_houseKeyObj->activeSelf());
 
   // The key from the shed: the door, then the key itself, by the interact key.
-  GameObject* shedDoor = scene->Find("Buildings/KeyShed/KeyShedDoor");
-  ASSERT_NE(shedDoor, nullptr);
-  const Vec3 doorAt = shedDoor->transform().position() + Vec3(0.8f, 0, 0);
-  PlaceOnGround(doorAt.x, doorAt.z - 1.1f, doorAt + Vec3(0, 1.2f, 0));
-  PressInteract();
-  Run(2.0);
-  const Vec3 keyAt = wendel->_houseKeyObj->transform().position();
-  PlaceOnGround(keyAt.x, keyAt.z - 1.6f, keyAt, keyAt.y + 1.0f);  // under the shed's roof
-  // The player looks down at the key, and uses it.
-  for (int tries = 0; tries < 8 && frostrail::InteractController::instance->currentTarget() != wendel->_houseKeyObj.get();
-       ++tries) {
-    frostrail::PlayerMoveController::instance->ForcePlayerOrientationTowardsATarget(keyAt, true, 0.1f);
-    Run(0.6);
-  }
-  ASSERT_EQ(frostrail::InteractController::instance->currentTarget(), wendel->_houseKeyObj.get())
-      << "the player does not face the key";
-  PressInteract();
-  Run(0.5);
+  FetchTheKey();
   ASSERT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("houseKey1"));
 
   // Back to Wendel: his thanks, the door turns open, he runs into the house.
