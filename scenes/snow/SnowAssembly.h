@@ -16,6 +16,7 @@ class SwitchSensor;
 }  // namespace engine
 
 namespace frostrail {
+class DialogueLibrary;
 struct PlayerRig;
 }
 
@@ -27,6 +28,10 @@ class SnowAssembly {
       : _scene(scene), _map(map), _options(options) {}
 
   void Build();
+  // The checked dialogue the characters speak from; set before Build.
+  const frostrail::DialogueLibrary* _dialogue = nullptr;
+  // Set when a block the scene needs is missing: the scene must not start.
+  std::string _dialogueError;
 
  private:
   engine::Scene& _scene;
@@ -57,6 +62,7 @@ class SnowAssembly {
   void BuildTrees();                       // Trees.cpp
   engine::GameObject* Figure(const std::string& name, const Vec3& at, float yaw, bool agent);  // Characters.cpp
   void BuildCharacters();
+  void WireGuide();                        // Wendel's speeches, runs and cab seat
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
   void BuildMonster();                     // Monster.cpp
@@ -65,6 +71,7 @@ class SnowAssembly {
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
   void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
+  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
   void BuildNavMesh();                     // NavMesh.cpp
 };
 
