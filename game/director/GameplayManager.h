@@ -28,6 +28,11 @@ class GameplayManager : public engine::Component {
   bool PlayerIsReadyForFinalBattle() const { return _playerIsReadyForFinalBattle; }
   void SetPlayerIsReadyForFinalBattle(bool v) { _playerIsReadyForFinalBattle = v; }
 
+  // The destroyed train's sequence ends the game; a second call changes nothing.
+  void OnPlayerGameOverOnTrain();
+  // Each use of the gun-platform spot; the tutorial's step nine waits on it.
+  void OnTutorialStepNineCallbackEvent() {}
+
  protected:
   int _currentGameplayMilestone = 0;
   int _playerHealth = 100;
