@@ -12,7 +12,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/physics/Physics.h"
@@ -153,7 +153,7 @@ class TrainWorld {
  private:
   static engine::AudioSource* Sound(engine::GameObject* go, const char* clip) {
     auto* src = go->AddComponent<engine::AudioSource>();
-    src->clip = engine::SoundBank::Get(clip);
+    src->clip = frostrail::SoundBank::Get(clip);
     return src;
   }
 

@@ -22,9 +22,9 @@ TEST(TrainEffects, ChuffSteamAndBrakesFollowTheTrain) {
                              e.fx = train->AddComponent<frostrail::SteamTrainEffects>();
                              e.fx->_locomotive = train->GetComponent<engine::Locomotive>();
                              e.chuff = chimney->AddComponent<engine::AudioSource>();
-                             e.chuff->clip = engine::SoundBank::Get("TrainChuffLoop");
+                             e.chuff->clip = frostrail::SoundBank::Get("TrainChuffLoop");
                              e.screech = wheels->AddComponent<engine::AudioSource>();
-                             e.screech->clip = engine::SoundBank::Get("BrakesScreech");
+                             e.screech->clip = frostrail::SoundBank::Get("BrakesScreech");
                              e.steam = chimney->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Steam);
                              e.sparks = wheels->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Sparks);
                              e.fx->_chuffSFXPlayer = e.chuff;

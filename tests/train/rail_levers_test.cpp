@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/SoundBank.h"
+#include "game/content/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RailSwitch.h"
@@ -68,7 +68,7 @@ class Junction : public ::testing::Test {
     l.lever->_rightArrowSprite = l.rightMat;
     l.lever->_leftArrowSprite = l.leftMat;
     auto* sfx = go->AddComponent<engine::AudioSource>();
-    sfx->clip = engine::SoundBank::Get("LeverClunk");
+    sfx->clip = frostrail::SoundBank::Get("LeverClunk");
     l.lever->_onSwitcherSFXPlayer = sfx;
     return l;
   }

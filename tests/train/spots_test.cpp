@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "TrainTestWorld.h"
+#include "game/content/InputNames.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ TEST(GunPlatformSpot, EnteringAndLeavingSwapTheControlsTheMarkAndTheCamera) {
 
   // The quit-platform button leaves.
   rect->anchoredPosition = {30, -20};
-  w.eng.GetOrAddSystem<engine::InputState>().SetButtonOverride(engine::input_names::kQuitPlatform, true);
+  w.eng.GetOrAddSystem<engine::InputState>().SetButtonOverride(frostrail::input_names::kQuitPlatform, true);
   w.eng.RunFrames(1);
-  w.eng.GetOrAddSystem<engine::InputState>().SetButtonOverride(engine::input_names::kQuitPlatform, false);
+  w.eng.GetOrAddSystem<engine::InputState>().SetButtonOverride(frostrail::input_names::kQuitPlatform, false);
   w.eng.RunFrames(1);
   EXPECT_FALSE(w.gunSpot->PlayerIsInMachineGunPlatform());
   EXPECT_FALSE(w.gun->PlayerIsInMachineGunPlatform()) << "at once";
