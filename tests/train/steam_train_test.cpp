@@ -7,6 +7,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "game/player/FootStepsPlayer.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "TrainTestWorld.h"
@@ -328,9 +329,9 @@ TEST(SteamTrain, AStandingPassengerStaysPutOnAGradeAndCanStillWalk) {
   ASSERT_GT(w.loco->speed(), 25);
   EXPECT_NEAR(local().z, before.z, 0.1f) << "a 4.5% grade and the pull of the engine";
   // Walking forward along the cab still works.
-  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(engine::input_names::kVertical, 1);
+  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(frostrail::input_names::kVertical, 1);
   w.Run(0.5);
-  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(engine::input_names::kVertical, 0);
+  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(frostrail::input_names::kVertical, 0);
   w.Run(0.3);
   EXPECT_GT(local().z, before.z + 0.8f);
 }
