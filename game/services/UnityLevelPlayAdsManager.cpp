@@ -32,6 +32,13 @@ void UnityLevelPlayAdsManager::ShowRewardedVideoForAReward(std::function<void(bo
     return;
   }
   _onRewardResult = onResult ? std::move(onResult) : [](bool) {};
+  if (_answerOnNextFrame) StartRoutine(AnswerOnNextFrameRoutine());
+}
+
+// A frame wait, not game time: the game may be paused while the video "plays".
+engine::Routine UnityLevelPlayAdsManager::AnswerOnNextFrameRoutine() {
+  co_await engine::NextFrame();
+  OnRewardedVideoResult(_nextFrameAnswer);
 }
 
 void UnityLevelPlayAdsManager::OnRewardedVideoResult(bool rewarded) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace frostrail {
 
@@ -40,6 +41,12 @@ class UnityLevelPlayAdsManager : public engine::Component {
   void SetRewardedVideoReady(bool ready) { _rewardedReady = ready; }
   int rewardedRequests() const { return _rewardedRequests; }
   bool rewardedVideoOnScreen() const { return static_cast<bool>(_onRewardResult); }
+  // The game without the ad services: every video shown ends by itself on
+  // the next frame with `rewarded`.
+  void SetAnswerVideosOnNextFrame(bool on, bool rewarded = true) {
+    _answerOnNextFrame = on;
+    _nextFrameAnswer = rewarded;
+  }
 
  private:
   std::function<void()> _onInterstitialDone;
@@ -49,6 +56,9 @@ class UnityLevelPlayAdsManager : public engine::Component {
   std::function<void(bool)> _onRewardResult;
   bool _rewardedReady = false;
   int _rewardedRequests = 0;
+  bool _answerOnNextFrame = false;
+  bool _nextFrameAnswer = true;
+  engine::Routine AnswerOnNextFrameRoutine();
 };
 
 // Hands `action` to the ads manager when there is one, else runs it now.
