@@ -34,6 +34,7 @@ void SnowAssembly::BuildPlayer() {
   GameObject* fanOrigin = MakeLocal(_scene, "TerrainRaycasterOrigin", &rig.root->transform(), {0, 1.6f, 0},
                                     layers::kPlayer);
   WireTerrainCuller(rig, fanOrigin);
+  BuildShopAndSettings(rig);
 }
 
 // The first-person camera skips the culled tiles' layer; the culler, riding

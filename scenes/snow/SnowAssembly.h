@@ -65,6 +65,7 @@ class SnowAssembly {
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
   void WireTrainToPlayer(const frostrail::PlayerRig& rig);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
+  void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
 };
 
