@@ -2,12 +2,19 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Singleton.h"
 #include "game/common/GameLog.h"
 
 namespace frostrail {
 
 void UnityLevelPlayAdsManager::Awake() { engine::ClaimFirstOrDestroy(instance, this); }
+
+void UnityLevelPlayAdsManager::DumpState(nlohmann::json& out) const {
+  out["interstitialRequests"] = _interstitialRequests;
+  out["rewardedRequests"] = _rewardedRequests;
+}
 
 void UnityLevelPlayAdsManager::ShowInterstitialsAds(std::function<void()> onDone) {
   ++_interstitialRequests;

@@ -18,6 +18,7 @@ class UnityLevelPlayAdsManager : public engine::Component {
   static inline engine::Ref<UnityLevelPlayAdsManager> instance;
 
   void Awake() override;
+  void DumpState(nlohmann::json& out) const override;
 
   // onDone runs when the shown interstitial closes, or at once when none is shown.
   void ShowInterstitialsAds(std::function<void()> onDone);
