@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/core/Format.h"
+#include "game/content/InputNames.h"
 
 namespace app {
 
@@ -22,11 +23,22 @@ const char* UsageText() {
          "  --help              this text\n";
 }
 
+engine::ScriptInputNames ScriptNames() {
+  namespace in = frostrail::input_names;
+  engine::ScriptInputNames names;
+  names.inputs.assign(frostrail::kGameInputNames.begin(), frostrail::kGameInputNames.end());
+  // Bound on the devices though nothing reads them yet: a script may press what a player can.
+  names.inputs.insert(names.inputs.end(), {in::kMap, in::kPause});
+  names.lookAxes = {in::kMouseX, in::kMouseY};
+  return names;
+}
+
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   auto need = [&](std::size_t& i, const std::string& flag) -> const std::string* {
-    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+    // An empty value (an unset shell variable) would quietly mean "none".
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) {
       r.error = flag + " needs a value";
       return nullptr;
     }

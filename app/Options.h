@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/ScriptedInput.h"
+
 namespace app {
 
 struct Options {
@@ -35,5 +37,7 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 const char* UsageText();
+// The input names a --script may hold or tap: those the game reads.
+engine::ScriptInputNames ScriptNames();
 
 }  // namespace app

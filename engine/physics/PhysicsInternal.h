@@ -28,6 +28,13 @@ inline float DampingFor(float drag) {
 // What a Bullet object stands for: user index 1 = Collider*, 2 = Rigidbody*.
 enum : int { kOwnerCollider = 1, kOwnerBody = 2 };
 
+inline Rigidbody* BodyOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kOwnerBody ? static_cast<Rigidbody*>(o->getUserPointer()) : nullptr;
+}
+inline Collider* ColliderOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kOwnerCollider ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
+
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld* owner);
   ~Impl();
@@ -47,10 +54,12 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> colliders;   // registration order
   bool structureDirty = true;
-  // Last sync: frame, fixed time and step flag.
-  long long syncFrame = -1;
-  double syncFixedTime = -1;
-  bool syncInStep = false;
+  // Bottom of the lowest solid fixed collider, refreshed when the fixed ones change.
+  float lowestSolid = 0;
+  bool hasSolid = false;
+  bool solidsMoved = true;
+  // Newest transform version at the last sync: none changed since when equal.
+  std::uint64_t syncedVersion = ~0ull;
 
   struct TriggerPair {
     Ref<Collider> trigger, other;
@@ -75,8 +84,16 @@ struct PhysicsWorld::Impl {
   void ApplyPending(double dt);
   void WriteBack();
   void CollectEvents();
+  void RefreshLowestSolid();
+  void CatchFallenBodies();
   void DropPairsOf(Collider* c, bool notify);
 };
+
+// Shared by the component sources (defined in Collider.cpp).
+Vec3 AbsScale(const Vec3& s);
+PhysicsWorld* CurrentWorld();  // null (and logged) without an engine
+// Appends a box's twelve outward triangles.
+void AppendBox(const btTransform& pose, const Vec3& half, std::vector<Vec3>& verts, std::vector<int>& tris);
 
 // World pose of a collider's shape origin (center and shape offset applied).
 btTransform ColliderPose(const Collider& c, const Vec3& scale, const Vec3& shapeOffset);

@@ -45,7 +45,7 @@ void InteractController::Update() {
   Highlight(reported && _promptButtonShown ? reported : nullptr);
   // The button is only there while the object can be used; a key or pad button
   // must not use what the prompt refused (doors answer for themselves).
-  const bool usable = reported && (_promptButtonShown || reported->GetComponent<DoorManaging>());
+  const bool usable = reported && (_promptButtonShown || _target.door);
   if (usable && engine::Input::GetButtonDown(input_names::kInteract)) Interact(*reported);
 }
 
@@ -96,7 +96,8 @@ GameObject* InteractController::CastRay() {
 
 void InteractController::HandleHoveredObject(GameObject& obj) {
   _currentTargetObj = &obj;
-  auto* interactable = obj.GetComponent<SimpleInteractable>();
+  ResolveTarget(obj);
+  auto* interactable = _target.interactable.get();
   if (!interactable) {
     GameLog::LogError("WEIRD: No Interactable Script Found On Object named: " + obj.name());
     SetPrompt(false, true, {});
@@ -116,6 +117,17 @@ void InteractController::HandleHoveredObject(GameObject& obj) {
   }
 }
 
+void InteractController::ResolveTarget(GameObject& obj) {
+  const bool current = _target.object.get() == &obj && (!_target.hadInteractable || _target.interactable) &&
+                       (!_target.hadDoor || _target.door);
+  if (current) return;
+  _target.object = &obj;
+  _target.interactable = obj.GetComponent<SimpleInteractable>();
+  _target.door = obj.GetComponent<DoorManaging>();
+  _target.hadInteractable = static_cast<bool>(_target.interactable);
+  _target.hadDoor = static_cast<bool>(_target.door);
+}
+
 void InteractController::ClearPrompt() {
   const bool spritesHidden = _mobileRigBtnsRefs && _mobileRigBtnsRefs->SpritesMomentarilyDeactivated;
   SetPrompt(false, !spritesHidden, {});
@@ -130,8 +142,9 @@ void InteractController::SetPrompt(bool buttonShown, bool dotShown, const std::s
 
 void InteractController::Interact(GameObject& obj) {
   _currentTargetObj = &obj;
+  ResolveTarget(obj);
   std::function<void()> action;
-  if (auto* door = obj.GetComponent<DoorManaging>()) {
+  if (auto* door = _target.door.get()) {
     // A door is used as a door even when it also carries an interactable.
     if (door->IsDoorLocked()) return;
     engine::Ref<DoorManaging> ref(door);
@@ -144,7 +157,7 @@ void InteractController::Interact(GameObject& obj) {
         if (ref) ref->OpenTheDoor();
       };
     }
-  } else if (auto* interactable = obj.GetComponent<SimpleInteractable>()) {
+  } else if (auto* interactable = _target.interactable.get()) {
     engine::Ref<SimpleInteractable> ref(interactable);
     action = [ref] {
       if (ref) ref->InteractWithObject();

@@ -18,6 +18,7 @@ class UIText;
 
 namespace frostrail {
 
+class DoorManaging;
 class MobileRigBtnsRefs;
 class SimpleInteractable;
 
@@ -54,6 +55,9 @@ class InteractController : public engine::Component {
   void ClearPrompt();
   void SetPrompt(bool buttonShown, bool dotShown, const std::string& hint);
   void Interact(engine::GameObject& obj);
+  // The parts of the object the ray reports, looked up once per target rather
+  // than every frame; looked up again if one of them has gone since.
+  void ResolveTarget(engine::GameObject& obj);
 
   engine::Ref<engine::Camera> _mainCamera;
   engine::Vec3 _screenCenter{0, 0, 0};
@@ -63,6 +67,12 @@ class InteractController : public engine::Component {
   engine::Ref<engine::GameObject> _currentTargetObj;
   engine::Ref<SimpleInteractable> _hoveredInteractable;
   engine::Ref<engine::GameObject> _highlighted;  // its renderers glow while the button shows
+  struct TargetParts {
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<SimpleInteractable> interactable;
+    engine::Ref<DoorManaging> door;
+    bool hadInteractable = false, hadDoor = false;
+  } _target;
   bool _promptButtonShown = false;
   bool _isHovering = false;
 };

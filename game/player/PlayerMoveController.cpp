@@ -17,7 +17,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerInMachineGunController.h"
-#include "game/menus/SettingsPopUpManager.h"
 #include "game/player/FootStepsPlayer.h"
 #include "game/common/GameLog.h"
 #include "game/player/PlayerStatsController.h"
@@ -54,6 +53,12 @@ void PlayerMoveController::Start() {
     _stepRayUpper = upper;
   }
   _capsuleCollider = GetComponent<engine::CapsuleCollider>();
+  if (auto* capsule = _capsuleCollider.get()) _standingMaterial = capsule->material();
+  if (auto* rb = _characterRb.get()) {
+    rb->onFellOutOfWorld = [self = engine::Ref<PlayerMoveController>(this)] {
+      if (self) self->ReturnToGround();
+    };
+  }
   UpdateInputSensitivityData();
   _jumpGroundCheckDistance = _maxGroundCheckRayDistance / 10.0f;
   _defaultGroundCheckDistance = _maxGroundCheckRayDistance;
@@ -62,6 +67,12 @@ void PlayerMoveController::Start() {
 void PlayerMoveController::Update() {
   ReadInputs();
   GroundTest();
+  // Where to come back to after a fall out of the world: taken right after a
+  // ground test, so a teleport since the last one is never mistaken for ground.
+  if (_grounded && _characterRb && !_characterRb->isKinematic()) {
+    _lastGroundedPosition = transform().position();
+    _hasGroundedPosition = true;
+  }
   if (!_playerRotationBlocked) LookRotation();
   if (_isHeadBobEnabled && _characterRb && glm::length(_characterRb->velocity()) >= 0.05f) HeadBob();
 }
@@ -74,17 +85,25 @@ void PlayerMoveController::FixedUpdate() {
   // velocity the step started with.
   const Vec3 v = rb->velocity();
   JumpAndLanding(dt, v);
+  _jumpWaitsForStep = false;
   if (_playerMovesBlocked) {
     _playerIsWalking = false;
+    HoldGroundFriction(true);
     return;
   }
   Movement(dt, v);
-  if (!_isOnSlope) StepClimbing(dt, v);
+  HoldGroundFriction(glm::length(engine::Vec2(_horizontalInput, _verticalInput)) <= 0.001f);
+  // In the air a climb would stop the body dead over a rising slope and lift
+  // it again each time it sinks: the player hopped in place for good.
+  if (!_isOnSlope && _grounded) StepClimbing(dt, v);
 }
 
 void PlayerMoveController::ReadInputs() {
   _sprintInput = engine::Input::GetButton(in::kSprint);
-  _jumpInput = engine::Input::GetButton(in::kJump);
+  // A press holds until a physics step has seen it: a frame may have no step.
+  const bool jumpHeld = engine::Input::GetButton(in::kJump);
+  if (jumpHeld || !_jumpWaitsForStep) _jumpInput = jumpHeld;
+  _jumpWaitsForStep = _jumpInput;
   _crouchInput = engine::Input::GetButton(in::kCrouch);
   _flashLightInput = engine::Input::GetButton(in::kFlashLight);
   _horizontalInput = engine::Input::GetAxis(in::kHorizontal);
@@ -122,6 +141,9 @@ void PlayerMoveController::LookRotation() {
     cam->SetLocalEulerAngles(Vec3(engine::WrapAngle360(p), 0, 0));
   }
   auto& body = transform();
+  // Rewriting an unchanged pose would wake the body every frame, so a standing
+  // player never rests.
+  if (_yawDelta == 0 && body.up().y > 0.99999f) return;
   body.SetEulerAngles(Vec3(0, body.eulerAngles().y + _yawDelta, 0));
 }
 
@@ -140,11 +162,14 @@ void PlayerMoveController::HeadBob() {
   cam->SetLocalPosition(p);
 }
 
-void PlayerMoveController::JumpAndLanding(float dt, const Vec3& /*v*/) {
+void PlayerMoveController::JumpAndLanding(float dt, const Vec3& v) {
   auto* rb = _characterRb.get();
   bool jumped = false;
   if (_grounded) {
-    if (_wasAirborne) {
+    // A jump that never left the ground (a ceiling, a step it caught on) must
+    // not keep the flag for good: once the cooldown is over it counts as landed.
+    const bool stuckJump = _playerIsJumping && _jumpCooldownTimer <= 0;
+    if (_wasAirborne || stuckJump) {
       _wasAirborne = false;
       _playerIsJumping = false;
       _maxGroundCheckRayDistance = _defaultGroundCheckDistance;
@@ -160,6 +185,9 @@ void PlayerMoveController::JumpAndLanding(float dt, const Vec3& /*v*/) {
       const float g = engine::Physics::gravity().y;
       const float impulse = std::sqrt(std::max(0.0f, _jumpHeight * -75.0f * rb->mass() * g));
       rb->AddForce(dir * impulse, engine::ForceMode::Impulse);
+      // The ground is often found a step before the body touches it: a jump
+      // fired then must not spend itself on stopping the fall.
+      if (v.y < 0) rb->AddForce(engine::kVecUp * (-v.y * rb->mass()), engine::ForceMode::Impulse);
       _jumpCooldownTimer = _jumpCooldown;
       jumped = true;
     }
@@ -195,6 +223,15 @@ void PlayerMoveController::Movement(float dt, const Vec3& v) {
   auto& body = transform();
   const Vec3 d = engine::SafeNormalize(body.right() * h + body.forward() * vert, 0.00001f);
   rb->AddForce(rb->mass() * ((d * s * dt) - dt * v) / dt, engine::ForceMode::Impulse);
+}
+
+void PlayerMoveController::HoldGroundFriction(bool standing) {
+  // Friction keeps a standing player from sliding down a slope; while the
+  // controller drives the body it would only slow the walk.
+  auto* capsule = _capsuleCollider.get();
+  if (!capsule || standing == _standingFriction) return;
+  _standingFriction = standing;
+  capsule->SetMaterial(standing ? _standingMaterial : engine::PhysicsMaterial{0.0f, _standingMaterial.bounciness});
 }
 
 bool PlayerMoveController::StepRay(const Vec3& origin, const Vec3& dir, float length) const {
@@ -301,6 +338,26 @@ void PlayerMoveController::JumpToTargetDestination(engine::GameObject* destinati
         if (auto* body = _characterRb.get()) body->SetKinematic(false);
         if (releaseBlocks) Invoke("ReleasePlayerBlocks", releaseTime, [this] { ReleasePlayerBlocks(); });
       });
+}
+
+void PlayerMoveController::ReturnToGround() {
+  auto* rb = _characterRb.get();
+  if (!rb) return;
+  Vec3 spot = transform().position();
+  engine::RaycastHit hit;
+  if (_hasGroundedPosition) {
+    spot = _lastGroundedPosition;
+  } else if (engine::Physics::Raycast(Vec3(spot.x, 10000.0f, spot.z), -engine::kVecUp, &hit, 20000.0f, _groundLayers,
+                                      engine::QueryTriggers::Ignore)) {
+    spot = hit.point;  // never grounded yet: the ground under him
+  } else {
+    GameLog::LogError("the player fell below the world with no ground to put him back on");
+    return;
+  }
+  GameLog::LogInfo("the player fell below the world; put back on the ground");
+  transform().SetPosition(spot + Vec3(0, 0.05f, 0));
+  rb->SetVelocity(Vec3(0));
+  _wasAirborne = true;  // so the landing there ends a jump in progress
 }
 
 void PlayerMoveController::ReleasePlayerBlocks() {

@@ -10,6 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "game/menus/SettingsPopUpManager.h"
 
 namespace engine {
 class Rigidbody;
@@ -26,8 +28,9 @@ class PlayerMoveController : public engine::Component {
   // The first player created keeps it.
   static inline engine::Ref<PlayerMoveController> instance;
 
-  static constexpr const char* PREF_LAST_SAVED_X_ROT_SENS = "last_Saved_X_Rot";
-  static constexpr const char* PREF_LAST_SAVED_Y_ROT_SENS = "last_Saved_Y_Rot";
+  // The settings pop-up writes them; the text lives there only.
+  static constexpr const char* PREF_LAST_SAVED_X_ROT_SENS = SettingsPopUpManager::PREF_LAST_SAVED_X_ROT_SENS;
+  static constexpr const char* PREF_LAST_SAVED_Y_ROT_SENS = SettingsPopUpManager::PREF_LAST_SAVED_Y_ROT_SENS;
 
   // Scene settings.
   engine::Ref<engine::Rigidbody> _characterRb;
@@ -73,6 +76,8 @@ class PlayerMoveController : public engine::Component {
                                float releaseTime);
   void UpdateInputSensitivityData();
   void ReleasePlayerBlocks();
+  // Back where he last stood, after a fall below the world.
+  void ReturnToGround();
 
   // Properties.
   engine::Rigidbody* PlayerRigidBody() const { return _characterRb.get(); }
@@ -106,6 +111,7 @@ class PlayerMoveController : public engine::Component {
   void JumpAndLanding(float dt, const engine::Vec3& v);
   void Movement(float dt, const engine::Vec3& v);
   void StepClimbing(float dt, const engine::Vec3& v);
+  void HoldGroundFriction(bool standing);
   bool StepRay(const engine::Vec3& origin, const engine::Vec3& dir, float length) const;
   void TurnCameraToward(engine::Vec3 position, bool releaseBlocks, float releaseTime);
   void TurnToward(engine::Ref<engine::GameObject> target, engine::Vec3 position, bool releaseBlocks,
@@ -114,6 +120,7 @@ class PlayerMoveController : public engine::Component {
   // Inputs of the frame.
   float _horizontalInput = 0, _verticalInput = 0, _mouseXInput = 0, _mouseYInput = 0;
   bool _sprintInput = false, _jumpInput = false, _crouchInput = false, _flashLightInput = false;
+  bool _jumpWaitsForStep = false;  // a press read since the last physics step
   // Motion.
   bool _grounded = false, _playerIsWalking = false, _playerIsSprinting = false, _playerIsJumping = false;
   bool _playerIsClimbingStep = false, _wasAirborne = false, _velocityZeroed = false;
@@ -123,6 +130,10 @@ class PlayerMoveController : public engine::Component {
   float _yawDelta = 0, _pitchDelta = 0;
   engine::Ref<engine::GameObject> _stepRayUpper;
   engine::Ref<engine::CapsuleCollider> _capsuleCollider;
+  engine::PhysicsMaterial _standingMaterial;  // the capsule's own, worn while the player stands
+  bool _standingFriction = true;
+  engine::Vec3 _lastGroundedPosition{0, 0, 0};
+  bool _hasGroundedPosition = false;
 };
 
 }  // namespace frostrail

@@ -154,7 +154,9 @@ PlayerRig BuildPlayerRig(engine::Scene& scene, Vec3 position, const PlayerRigOpt
   rig.body->SetFreezeRotation(true);
   rig.capsule = root->AddComponent<engine::CapsuleCollider>(kPlayerRadius, kPlayerHeight,
                                                              Vec3(0, kPlayerHeight * 0.5f, 0));
-  rig.capsule->SetMaterial({0.0f, 0.0f});  // no friction: the controller sets the speed
+  // The default material's friction holds a standing player on a slope; while
+  // he moves, the controller sets the speed at every step anyway.
+  rig.capsule->SetMaterial(engine::PhysicsMaterial{});
 
   // Ground rays start just above the soles: the short ray of a jump (a tenth
   // of 0.31 m) must still reach the ground on landing.

@@ -49,6 +49,12 @@ void SnowAssembly::SetLayerNames() {
   world.SetLayerName(layers::kFpvCameraIgnore, "FPVCameraIgnore");
   world.SetLayerName(layers::kDestructibleByWeapon, "DestructibleByWeapon");
   world.SetLayerName(layers::kProps, "Props");
+  // The two trains ride on rails and legs, never on the ground's bodies: their
+  // volumes would otherwise pair with every height field they pass over.
+  for (int vehicle : {layers::kSteamTrain, layers::kMonsterTrain}) {
+    world.IgnoreLayerCollision(vehicle, layers::kTerrain);
+    world.IgnoreLayerCollision(vehicle, layers::kFpvCameraIgnore);
+  }
 }
 
 

@@ -31,6 +31,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--frames", "0", "--screenshot", "x.png"}, "--frames"},
       {{"--frames", "3"}, "--screenshot"},
       {{"--headless", "--demo"}, "--demo"},
+      {{"--headless", "--script", ""}, "--script"},
+      {{"--headless", "--dump", "", "--fast"}, "--dump"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);

@@ -1,8 +1,12 @@
 // Bodies: resting on terrain, forces applied at the step, kinematic switching,
 // riding a moving platform, the layer matrix and collision contacts.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace phystest {
 namespace {
@@ -166,6 +170,62 @@ TEST(Bodies, CollisionEnterAndExitReachBothSides) {
   w.Steps(10);
   EXPECT_EQ(Count(ball, "Ground apart"), 1);
   EXPECT_EQ(Count(ground, "Ball apart"), 1);
+}
+
+TEST(Bodies, FrictionSwitchedAtRunTimeHoldsOrFreesASlidingBody) {
+  World w;
+  Rigidbody* rb = nullptr;
+  BoxCollider* shape = nullptr;
+  w.Load([&](Scene& s) {
+    Box(s, "Ground", {0, -0.5f, 0}, {100, 1, 100});
+    GameObject* go = s.CreateObject("Sled");
+    go->transform().SetPosition({0, 0.25f, 0});
+    shape = go->AddComponent<BoxCollider>(Vec3(0.5f));
+    shape->SetMaterial({0.0f, 0.0f});
+    rb = go->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+  });
+  w.Steps(20);
+  rb->SetVelocity({3, 0, 0});
+  w.Steps(25);
+  EXPECT_NEAR(rb->velocity().x, 3.0f, 0.05f) << "no friction: it keeps its speed";
+  // 0.6 on 0.6 brakes at about 3.5 m/s2: stopped within a second.
+  shape->SetMaterial(PhysicsMaterial{});
+  w.Steps(50);
+  EXPECT_LT(std::abs(rb->velocity().x), 0.01f);
+  rb->SetVelocity({3, 0, 0});
+  shape->SetMaterial({0.0f, 0.0f});
+  w.Steps(25);
+  EXPECT_NEAR(rb->velocity().x, 3.0f, 0.05f);
+}
+
+
+TEST(Bodies, ABodyFallingPastEverythingSolidIsHeldAndReported) {
+  World w;
+  std::vector<std::string> logs;
+  Log::SetSink([&](LogLevel, std::string_view m) { logs.emplace_back(m); });
+  GameObject* ball = nullptr;
+  GameObject* caught = nullptr;
+  int handed = 0;
+  w.Load([&](Scene& s) {
+    Box(s, "Ground", {0, -0.5f, 0}, {10, 1, 10});
+    ball = Ball(s, "Stone", {20, 1, 0}, 0.3f);
+    caught = Ball(s, "Crate", {-20, 1, 0}, 0.3f);
+  });
+  caught->GetComponent<Rigidbody>()->onFellOutOfWorld = [&] {
+    ++handed;
+    caught->transform().SetPosition({0, 1, 0});
+  };
+  auto* world = Physics::world();
+  w.Steps(300);  // 6 s: long enough to fall 170 m
+  EXPECT_FLOAT_EQ(world->fallLimit(), -1.0f - PhysicsWorld::kFallMargin);
+  Log::SetSink(nullptr);
+  EXPECT_NEAR(ball->transform().position().y, world->fallLimit(), 0.5f);
+  EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                          [](const std::string& m) { return m.find("'Stone' fell below the world") != std::string::npos; }),
+            1);
+  EXPECT_EQ(handed, 1);
+  EXPECT_NEAR(caught->transform().position().y, 0.3f, 0.05f) << "its owner put it back on the ground";
 }
 
 }  // namespace

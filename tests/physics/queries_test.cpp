@@ -1,6 +1,8 @@
 // Ray casts, sphere overlaps and sweeps: layer masks, the trigger mode, hit
 // data, sorting, and layer names.
 #include "PhysicsFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace phystest {
 namespace {
@@ -147,6 +149,25 @@ TEST(Queries, BodyChildrenAreReportedByCollider) {
   EXPECT_EQ(hit.gameObject()->name(), "Cab");
   // The mask is checked per child collider.
   EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, &hit, 100, LayerBit(0)));
+}
+
+TEST(FixedColliders, FollowAParentThatMovesAndOnlyThen) {
+  World w;
+  GameObject* gate = nullptr;
+  w.Load([&](Scene& s) {
+    gate = s.CreateObject("Gate");
+    GameObject* bar = Box(s, "Bar", {0, 0, 5}, {4, 1, 0.2f});
+    bar->transform().SetParent(&gate->transform());
+  });
+  auto hitsBar = [] { return Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, kAllLayers, QueryTriggers::Ignore); };
+  ASSERT_TRUE(hitsBar());
+  gate->transform().SetPosition({10, 0, 0});  // only the parent moves
+  EXPECT_FALSE(hitsBar());
+  w.Steps(3);
+  EXPECT_FALSE(hitsBar()) << "stays where its parent took it";
+  gate->transform().Rotate({0, 90, 0}, true);  // swings the bar across the lane again
+  gate->transform().SetPosition({-5, 0, 5});
+  EXPECT_TRUE(hitsBar());
 }
 
 }  // namespace

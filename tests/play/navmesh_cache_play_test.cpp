@@ -13,6 +13,7 @@
 #include "engine/nav/Nav.h"
 #include "game/content/InputNames.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -27,10 +28,7 @@ struct Hunt {
 // One run of the game: the player walks ahead while the monster is sent after them.
 Hunt Play(const fs::path& dataDir) {
   Hunt h;
-  EngineOptions o;
-  o.persistPrefs = false;
-  o.dataDir = dataDir;
-  Engine eng(o);
+  Engine eng(testsupport::MemoryOptions(dataDir));
   scenes::RegisterSnowScene(eng.scenes());
   EXPECT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
   auto* nav = eng.GetSystem<NavMeshSystem>();
@@ -58,9 +56,8 @@ Hunt Play(const fs::path& dataDir) {
 }  // namespace
 
 TEST(NavMeshCachePlay, SecondStartLoadsTheMeshAndTheMonsterHuntsTheSameWay) {
-  std::string tmpl = (fs::temp_directory_path() / "frostrail-navcache-play-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  const testsupport::ScratchDir scratch("navcache");
+  const fs::path dir = scratch.path();
 
   const Hunt first = Play(dir);
   EXPECT_EQ(first.source, NavBuildSource::Baked);

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "engine/core/Prefs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerInMachineGunController.h"
@@ -84,13 +87,15 @@ TEST(PlayerMovement, JumpRisesLikeAPersonAndRespectsCooldownAndLanding) {
   w.Button("Jump", true);
   float top = ground;
   int jumpsStarted = 0;
-  bool wasJumping = false;
+  bool wasAirborne = false;
   for (int i = 0; i < 120; ++i) {  // 2 s, jump held all along
     w.eng.RunFrames(1);
     top = std::max(top, w.rig.root->transform().position().y);
-    const bool j = w.rig.controller->IsPlayerJumping();
-    if (j && !wasJumping) ++jumpsStarted;
-    wasJumping = j;
+    // Held through a landing the next jump starts at once, so the flag stays
+    // set: count take-offs instead.
+    const bool airborne = !w.rig.controller->IsGrounded();
+    if (airborne && !wasAirborne) ++jumpsStarted;
+    wasAirborne = airborne;
   }
   const float rise = top - ground;
   EXPECT_GE(rise, 0.5f);
@@ -102,6 +107,21 @@ TEST(PlayerMovement, JumpRisesLikeAPersonAndRespectsCooldownAndLanding) {
   w.Run(1.5);
   EXPECT_FALSE(w.rig.controller->IsPlayerJumping());
   EXPECT_TRUE(w.rig.controller->IsGrounded());
+}
+
+TEST(PlayerMovement, AJumpThatCannotLeaveTheGroundEndsAfterTheCooldown) {
+  PlayerWorld w({.lever = false});
+  // No strength at all: the body is never airborne, so no landing clears the flag.
+  w.rig.controller->_jumpHeight = 0;
+  w.Run(0.5);
+  w.Tap("Jump");
+  w.Run(0.1);
+  ASSERT_TRUE(w.rig.controller->IsPlayerJumping());
+  ASSERT_TRUE(w.rig.controller->IsGrounded());
+  w.Run(0.3);
+  EXPECT_TRUE(w.rig.controller->IsPlayerJumping()) << "not before the cooldown";
+  w.Run(0.3);
+  EXPECT_FALSE(w.rig.controller->IsPlayerJumping()) << "the jump flag stuck";
 }
 
 TEST(PlayerMovement, JumpStillWorksWhileMovesAreBlocked) {
@@ -202,10 +222,27 @@ TEST(PlayerMovement, StepOffToOneSideIsFoundByTheAngledRays) {
   }
 }
 
+TEST(PlayerMovement, AWallAheadEndsTheStepTestBeforeTheAngledRays) {
+  // A post straight ahead, and beside it a low block that only the ray turned
+  // 45 degrees meets: the post decides, so the block is never climbed.
+  PlayerWorld w({.lever = false, .extra = [](engine::Scene& s) {
+                   playertest::Box(s, "Post", {0, 1.5f, 1.0f}, {0.08f, 3.0f, 0.2f});
+                   playertest::Box(s, "SideStep", {0.14f, 0.1f, 1.0f}, {0.12f, 0.2f, 0.2f});
+                 }});
+  w.Run(0.3);
+  w.Axis("Vertical", 1);
+  for (int i = 0; i < 60; ++i) {
+    w.eng.RunFrames(1);
+    ASSERT_FALSE(w.rig.controller->IsPlayerClimbingStep()) << "frame " << i;
+  }
+  EXPECT_GT(w.rig.root->transform().position().z, 0.5f) << "walked up to the post";
+}
+
 struct PitchCase {
   float mouseY;
   int frames;
   float expectedSigned;  // degrees, positive looks down
+  float lowerLimit = 60, upperLimit = 60;
 };
 
 TEST(PlayerLook, PitchStopsAtTheLimitsEvenForOneHugeStep) {
@@ -215,9 +252,13 @@ TEST(PlayerLook, PitchStopsAtTheLimitsEvenForOneHugeStep) {
       {-500.0f, 1, 60.0f},    // one step of 550 degrees down
       {500.0f, 1, -60.0f},    // one step of 550 degrees up
       {-0.5f, 1, 0.55f},      // 55 * 0.5 * 0.02
+      {-1.0f, 200, 30.0f, 30, 70},  // the lower limit bounds looking down
+      {1.0f, 200, -70.0f, 30, 70},  // the upper one looking up
   };
   for (const auto& c : cases) {
     PlayerWorld w({.lever = false});
+    w.rig.controller->_lowerCameraVerticalLimit = c.lowerLimit;
+    w.rig.controller->_upperCameraVerticalLimit = c.upperLimit;
     w.Run(0.1);
     w.Axis("Mouse Y", c.mouseY);
     w.eng.RunFrames(c.frames);
@@ -299,6 +340,26 @@ TEST(PlayerMovement, EmptyGroundOriginsKeepTheLastGroundedValue) {
   EXPECT_TRUE(w.rig.controller->IsGrounded());
 }
 
+TEST(PlayerMovement, WalkingOffTheMapPutsHimBackWhereHeLastStood) {
+  PlayerWorld w({.spawn = {18, 0, 0}, .lever = false});
+  w.rig.root->transform().SetEulerAngles(Vec3(0, 90, 0));
+  w.Run(0.3);
+  w.Axis("Vertical", 1);
+  while (w.rig.controller->IsGrounded()) w.eng.RunFrames(1);  // over the edge at x = 20
+  w.Run(1.0);
+  EXPECT_LT(w.rig.root->transform().position().y, -2.0f) << "falling past the edge";
+  w.Axis("Vertical", 0);  // or he would walk off again once back
+  w.Run(4.0);  // 50 m below the ground the fall ends
+  const Vec3 p = w.rig.root->transform().position();
+  EXPECT_TRUE(w.Logged("fell below the world"));
+  EXPECT_TRUE(w.rig.controller->IsGrounded());
+  EXPECT_NEAR(p.y, 0.0f, 0.1f);
+  EXPECT_GT(p.x, 19.0f);
+  EXPECT_LT(p.x, 20.0f);
+  w.Run(3.0);
+  EXPECT_NEAR(w.rig.root->transform().position().x, p.x, 0.05f) << "stays on the ground";
+}
+
 TEST(PlayerScripted, TurnTowardATargetBlocksThenReleasesOnlyWhenAsked) {
   for (bool release : {true, false}) {
     PlayerWorld w({.lever = false});
@@ -314,6 +375,34 @@ TEST(PlayerScripted, TurnTowardATargetBlocksThenReleasesOnlyWhenAsked) {
     EXPECT_EQ(w.rig.controller->PlayerMovesBlocked(), !release);
     EXPECT_EQ(w.rig.controller->PlayerRotationBlocked(), !release);
   }
+}
+
+TEST(PlayerScripted, TheBodyTurnsAboutTheVerticalAxisOnly) {
+  // A target high above and to the right: the body only yaws, the camera looks up.
+  PlayerWorld w({.lever = false});
+  w.Run(0.1);
+  w.rig.controller->ForcePlayerOrientationTowardsATarget(Vec3(10, 12, 0), true, 0.1f);
+  w.Run(1.0);
+  const auto& body = w.rig.root->transform();
+  EXPECT_NEAR(body.up().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(body.forward().x, 1.0f, 1e-3f);
+  EXPECT_GT(w.rig.cameraObject->transform().forward().y, 0.6f);
+}
+
+TEST(PlayerScripted, JumpToDestinationReleasesTheBlocksAfterTheReleaseTime) {
+  PlayerWorld w({.lever = false, .extra = [](engine::Scene& s) {
+                   s.CreateObject("CabSpot")->transform().SetPosition(Vec3(0, 1.0f, 4));
+                 }});
+  w.Run(0.2);
+  auto* spot = w.eng.scenes().activeScene()->Find("CabSpot");
+  w.rig.controller->JumpToTargetDestination(spot, 1.0f, true, 0.5f);
+  w.Run(1.2);
+  EXPECT_FALSE(w.rig.body->isKinematic());
+  EXPECT_TRUE(w.rig.controller->PlayerMovesBlocked()) << "released only after the release time";
+  EXPECT_TRUE(w.rig.controller->PlayerRotationBlocked());
+  w.Run(0.4);
+  EXPECT_FALSE(w.rig.controller->PlayerMovesBlocked());
+  EXPECT_FALSE(w.rig.controller->PlayerRotationBlocked());
 }
 
 TEST(PlayerScripted, JumpToDestinationIsKinematicUntilItLands) {

@@ -1,8 +1,13 @@
 // Run power, safe zones and the train-presence volumes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/UISlider.h"
+#include "game/player/FoostepsChangerZone.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/PlayerSafeZoneDetector.h"
 #include "game/player/PlayerMoveController.h"
@@ -93,15 +98,40 @@ TEST(SafeZones, LeavingOneVolumeClearsTheFlagEvenInsideAnother) {
   EXPECT_FALSE(w.director->PlayerIsInSafeUndetectableZone());
 }
 
-TEST(SafeZones, OnlyThePlayerCounts) {
-  frostrail::PlayerSafeZoneDetector* zone = nullptr;
-  PlayerWorld w({.spawn = {10, 0, 0}, .lever = false, .extra = [&](engine::Scene& s) {
-                   zone = Volume(s, "Safe", {0, 1, 0}, {4, 2, 4})->AddComponent<frostrail::PlayerSafeZoneDetector>();
-                   playertest::Box(s, "Crate", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
-                 }});
-  w.Run(0.2);
-  EXPECT_FALSE(zone->IsPlayerInSafeZone());
-  EXPECT_FALSE(w.director->PlayerIsInSafeUndetectableZone());
+// Each player volume reacts to a body tagged "Player" only. The crate moves
+// with a rigid body, as the player does: a volume never hears a fixed collider.
+TEST(PlayerVolumes, OnlyThePlayerTagCounts) {
+  enum class Kind { SafeZone, TrainPresence, FootstepZone };
+  for (Kind kind : {Kind::SafeZone, Kind::TrainPresence, Kind::FootstepZone}) {
+    for (const char* tag : {"Player", "Untagged"}) {
+      engine::GameObject* volume = nullptr;
+      PlayerWorld w({.spawn = {10, 0, 0}, .lever = false, .extra = [&](engine::Scene& s) {
+                       volume = Volume(s, "Volume", {0, 1, 0}, {4, 2, 4});
+                       if (kind == Kind::SafeZone) volume->AddComponent<frostrail::PlayerSafeZoneDetector>();
+                       if (kind == Kind::TrainPresence) volume->AddComponent<frostrail::IsInTriggerStayWithPlayer>();
+                       if (kind == Kind::FootstepZone) volume->AddComponent<frostrail::FoostepsChangerZone>();
+                       auto* crate = playertest::Box(s, "Crate", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+                       crate->SetTag(tag);
+                       crate->AddComponent<engine::Rigidbody>();
+                     }});
+      w.Run(0.3);
+      const bool expected = std::string(tag) == "Player";
+      switch (kind) {
+        case Kind::SafeZone:
+          EXPECT_EQ(volume->GetComponent<frostrail::PlayerSafeZoneDetector>()->IsPlayerInSafeZone(), expected) << tag;
+          EXPECT_EQ(w.director->PlayerIsInSafeUndetectableZone(), expected) << tag;
+          break;
+        case Kind::TrainPresence:
+          EXPECT_EQ(volume->GetComponent<frostrail::IsInTriggerStayWithPlayer>()->IsPlayerInTriggerStay(), expected)
+              << tag;
+          break;
+        case Kind::FootstepZone:
+          EXPECT_EQ(volume->GetComponent<frostrail::FoostepsChangerZone>()->IsPlayerInsideChangeZone(), expected)
+              << tag;
+          break;
+      }
+    }
+  }
 }
 
 TEST(TrainPresence, TrueFromTheFirstStayUntilThePlayerLeaves) {
