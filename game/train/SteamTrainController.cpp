@@ -9,7 +9,6 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
@@ -86,20 +85,6 @@ void SteamTrainController::ReadStoredValues() {
 }
 
 void SteamTrainController::Update() { CheckPlayerInsideTrain(); }
-
-void SteamTrainController::FixedUpdate() { HoldStandingPassenger(); }
-
-// The player's capsule has no friction and the player zeroes its speed only
-// when the input stops, so on a floor tilted by the grade a standing
-// passenger would slide out of the cab. The train holds him while he stands.
-void SteamTrainController::HoldStandingPassenger() {
-  if (!_playerIsInsideTrain) return;
-  auto* player = _playerMoveController.get();
-  engine::Rigidbody* rb = player ? player->PlayerRigidBody() : nullptr;
-  if (!rb || rb->isKinematic() || !player->IsGrounded() || player->IsPlayerJumping()) return;
-  if (glm::length(player->PlayerMoveInputs()) > 0.001f) return;
-  rb->SetVelocity(engine::Vec3(0));
-}
 
 void SteamTrainController::CheckPlayerInsideTrain() {
   bool aboard = false;

@@ -62,7 +62,6 @@ class SteamTrainController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void FixedUpdate() override;
   void DumpState(nlohmann::json& out) const override;
 
   // One accepted monster hit (the director filters the hits).
@@ -98,7 +97,6 @@ class SteamTrainController : public engine::Component {
 
  private:
   void CheckPlayerInsideTrain();
-  void HoldStandingPassenger();
   void StorePlayerMetalPlatesCount(int count);
   void SaveHealth(float health);
   void ReadStoredValues();

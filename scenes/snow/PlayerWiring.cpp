@@ -34,6 +34,7 @@ void SnowAssembly::BuildPlayer() {
   GameObject* fanOrigin = MakeLocal(_scene, "TerrainRaycasterOrigin", &rig.root->transform(), {0, 1.6f, 0},
                                     layers::kPlayer);
   WireTerrainCuller(rig, fanOrigin);
+  if (_train) WireTrainToPlayer(rig, fanOrigin);
   BuildShopAndSettings(rig);
 }
 
@@ -70,13 +71,13 @@ void SnowAssembly::WirePlayerVolumes(const frostrail::PlayerRig& rig) {
         if (train) train->_playerInsideTrainDetectors.emplace_back(d);
       }
     }
-    WireTrainToPlayer(rig);
   }
 }
 
 // The train carries the player along and swaps its footsteps; the gun
-// platform's spot takes over the player's controls and centre mark.
-void SnowAssembly::WireTrainToPlayer(const frostrail::PlayerRig& rig) {
+// platform's spot takes over the player's controls, centre mark and the
+// terrain culler's ray fan.
+void SnowAssembly::WireTrainToPlayer(const frostrail::PlayerRig& rig, GameObject* fanOrigin) {
   if (auto* train = _train->GetComponent<frostrail::SteamTrainController>()) {
     train->_playerMoveController = rig.controller;
     train->_playerFootStepsController = rig.footsteps;
@@ -85,6 +86,11 @@ void SnowAssembly::WireTrainToPlayer(const frostrail::PlayerRig& rig) {
     if (auto* gunSpot = spot->gameObject().GetComponent<frostrail::GetIntoArmsPlatform>()) {
       gunSpot->_playerMoveController = rig.controller;
       gunSpot->_mobileRigBtnsRefs = rig.hud.refs;
+      gunSpot->_terrainTilesOccluder = rig.root->GetComponent<frostrail::TerrainTilesOccluder>();
+      gunSpot->_playerTerrainRaycasterOrigin = fanOrigin;
+      if (Transform* gunOrigin = _train->transform().Find("GunRaycastOrigin")) {
+        gunSpot->_inMachineGunTerrainRaycasterOrigin = &gunOrigin->gameObject();
+      }
       if (GameObject* mark = rig.hud.refs ? rig.hud.refs->CenterCircleSprite() : nullptr) {
         gunSpot->_centerSpriteRectTransform = mark->GetComponent<engine::UIRect>();
         if (auto* img = mark->GetComponent<engine::UIImage>()) gunSpot->_normalCenterCircleSprite = img->sprite;

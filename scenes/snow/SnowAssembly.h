@@ -63,7 +63,7 @@ class SnowAssembly {
   void BuildPlayer();                      // PlayerWiring.cpp
   void WireTerrainCuller(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
-  void WireTrainToPlayer(const frostrail::PlayerRig& rig);
+  void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp

@@ -12,8 +12,12 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RailSwitch.h"
@@ -32,6 +36,7 @@
 #include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -42,13 +47,6 @@ using Kind = frostrail::TrainWeaponsManager::TrainWeaponKind;
 
 class TrainRidePlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-train-play-" + std::to_string(::getpid()));
-    return o;
-  }
-
   void SetUp() override {
     scenes::SnowSceneOptions o;
     o.buildNavMesh = false;
@@ -135,16 +133,12 @@ class TrainRidePlay : public ::testing::Test {
     LookAtPart(name);
   }
 
-  // A tap on a HUD touch button where it is drawn.
+  // A press on a HUD button, by its name, as a finger or a click would.
   void TapHud(GameObject* button) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->activeInHierarchy()) << button->name() << " is not shown";
-    auto& ui = eng.GetOrAddSystem<UISystem>();
-    const Vec2 at = button->GetComponent<UIRect>()->screenRect().center();
-    ui.PointerDown(3, at);
-    eng.RunFrames(2);
-    ui.PointerUp(3, at);
-    eng.RunFrames(2);
+    ASSERT_TRUE(eng.GetOrAddSystem<UISystem>().Press(button->name()));
+    eng.RunFrames(3);
   }
   void Use() { TapHud(Hud()->InteractButton()); }
 
@@ -154,7 +148,7 @@ class TrainRidePlay : public ::testing::Test {
     }
   }
 
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   Scene* scene = nullptr;
   GameObject* player = nullptr;
@@ -172,7 +166,9 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesUseTheSpotsAndKeepItAllOnRevive) {
   ASSERT_NE(door, nullptr);
   door->transform().SetLocalEulerAngles({0, 20, 0});
   const Vec3 house = scene->Find("Buildings/BigTrainHouse")->transform().position();
-  ASSERT_TRUE(WalkTo(house + Vec3(0, 0, -40), 0.8f)) << "in front of the door";
+  // Round the open leaf, which stands out from the left of the opening.
+  ASSERT_TRUE(WalkTo(house + Vec3(0, 0, -50), 0.8f)) << "before the door";
+  ASSERT_TRUE(WalkTo(house + Vec3(0, 0, -30), 0.8f)) << "in the doorway";
   ASSERT_TRUE(WalkToPart("BeforeJumpRightSide")) << "beside the cab, inside the house";
   EXPECT_FALSE(train->PlayerIsInsideTrain());
 

@@ -68,9 +68,9 @@ TEST(SteamTrain, StoredValuesComeBackOnTheNextLoad) {
 }
 
 TEST(SteamTrain, ValuesSurviveARestartOfTheGame) {
-  const auto dir = traintest::TempDir();
+  testsupport::ScratchDir dir("saves");
   {
-    TrainWorld w({}, traintest::Options(dir, true));
+    TrainWorld w({}, dir.path(), true);
     w.Load();
     w.train->SetPlayerMetalPlatesCount(77);
     w.train->SetTrainArmorLevel(3);
@@ -78,7 +78,7 @@ TEST(SteamTrain, ValuesSurviveARestartOfTheGame) {
     w.train->OnDamageTakenByMonsterAI();  // armor 3: 8 off the 10 of a first play
     w.Run(0.1);
   }
-  TrainWorld again({}, traintest::Options(dir, true));
+  TrainWorld again({}, dir.path(), true);
   again.Load();
   EXPECT_EQ(again.train->PlayerMetalPlatesCount(), 77);
   EXPECT_EQ(again.train->TrainArmorLevel(), 3);
@@ -334,6 +334,11 @@ TEST(SteamTrain, AStandingPassengerStaysPutOnAGradeAndCanStillWalk) {
   w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(frostrail::input_names::kVertical, 0);
   w.Run(0.3);
   EXPECT_GT(local().z, before.z + 0.8f);
+  // A blow still throws him.
+  const engine::Vec3 standing = local();
+  w.rig.controller->PlayerHitByMonsterTrainEffect(w.trainObj->transform().right());
+  w.Run(0.3);
+  EXPECT_GT(local().x - standing.x, 1.0f);
 }
 
 TEST(SteamTrain, LeavingWithTheLeverAtZeroLeavesTheLeverAlone) {
