@@ -25,7 +25,10 @@ Wait WaitForSeconds(double seconds);
 // The same on real time since start-up; goes on at time scale 0.
 Wait WaitForSecondsRealtime(double seconds);
 Wait NextFrame();
-// Checked once a frame, starting the next frame.
+// Checked once a frame, starting the next frame. A condition that owns
+// something (a shared_ptr capture) must be a named local, not a closure written
+// in the co_await: g++ 12 releases such a temporary twice when a waiting
+// routine is destroyed.
 Wait WaitUntil(std::function<bool()> condition);
 Wait WaitWhile(std::function<bool()> condition);
 

@@ -220,6 +220,10 @@ class GameplayManager : public engine::Component {
   void StartForcedTutorialOne();
   void OnTutorialStepFourCallbackEvent();
   void OnTutorialStepFiveCallbackEvent();
+  // The tutorial's wait for its sixth step (read by the upgrade shop); false
+  // until the tutorial sets it.
+  bool IsWaitingStepSixCallback() const { return _isWaitingStepSixCallback; }
+  void SetIsWaitingStepSixCallback(bool v) { _isWaitingStepSixCallback = v; }
 
   // Each use of the gun-platform spot; the tutorial's step nine waits on it.
   void OnTutorialStepNineCallbackEvent() {}
@@ -285,6 +289,7 @@ class GameplayManager : public engine::Component {
   bool _playerIsInsafeUndetectableZone = false;
   bool _currentlyAdsAreAllowed = true;
   bool _playerIsReadyForFinalBattle = false;
+  bool _isWaitingStepSixCallback = false;
   std::vector<int> _skippableMilestones{1, 2, 5, 7, 8, 9, 11, 12, 14, 15};
   double _lastTrainDamageTime = 0;
   double _lastFeetDamageTime = 0;

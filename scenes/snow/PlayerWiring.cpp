@@ -38,6 +38,7 @@ void SnowAssembly::BuildPlayer() {
                                     layers::kPlayer);
   WireTerrainCuller(rig, fanOrigin);
   if (_train) WireTrainToPlayer(rig, fanOrigin);
+  BuildShopAndSettings(rig);
 }
 
 // The first-person camera skips the culled tiles' layer; the culler, riding

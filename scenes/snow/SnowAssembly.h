@@ -72,6 +72,7 @@ class SnowAssembly {
   void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
   void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
+  void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
 };
 

@@ -56,6 +56,15 @@ class Runner : public Component {
       co_await NextFrame();
     }
   }
+  // The wait's condition holds its own copy of what it captures.
+  std::weak_ptr<int> watched;
+  Routine UntilCaptured() {
+    auto p = std::make_shared<int>(0);
+    watched = p;
+    auto captured = [p] { return *p > 0; };  // named: see WaitUntil
+    co_await WaitUntil(captured);
+    log.push_back("captured");
+  }
   Routine DeactivateSelf() {
     log.push_back("before");
     gameObject().SetActive(false);
@@ -255,4 +264,16 @@ TEST(DelayedCalls, AreDueInTimeOrderThenScheduleOrder) {
   f.r->Invoke("early2", 0.1, [&] { order += "2"; });
   f.eng.RunSeconds(0.5);
   EXPECT_EQ(order, "12L");
+}
+
+// Ending a routine while it waits releases what its condition captured, once.
+TEST(Routines, AConditionKeepsItsCapturesUntilTheRoutineEnds) {
+  Fixture f;
+  f.r->StartRoutine(f.r->UntilCaptured());
+  EXPECT_EQ(f.r->watched.use_count(), 3) << "the routine's locals and the condition's copy";
+  f.eng.RunFrames(2);
+  EXPECT_EQ(f.r->watched.use_count(), 3);
+  f.r->gameObject().SetActive(false);  // the routine ends with its owner's object
+  f.eng.RunFrames(1);
+  EXPECT_EQ(f.r->watched.use_count(), 0);
 }

@@ -26,6 +26,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "game/combat/PlayerInMachineGunController.h"
+#include "game/content/InputNames.h"
 #include "game/combat/TrainWeaponsManager.h"
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
