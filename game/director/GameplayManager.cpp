@@ -8,6 +8,11 @@ namespace frostrail {
 
 void GameplayManager::Awake() { engine::ClaimLast(instance, this); }
 
+void GameplayManager::OnPlayerGameOverOnTrain() {
+  if (_gameIsOver) return;
+  _gameIsOver = true;
+}
+
 void GameplayManager::DumpState(nlohmann::json& out) const {
   out["milestone"] = _currentGameplayMilestone;
   out["playerHealth"] = _playerHealth;

@@ -28,6 +28,9 @@ class GameplayManager : public engine::Component {
   bool PlayerIsReadyForFinalBattle() const { return _playerIsReadyForFinalBattle; }
   void SetPlayerIsReadyForFinalBattle(bool v) { _playerIsReadyForFinalBattle = v; }
 
+  // The destroyed train's sequence ends the game; a second call changes nothing.
+  void OnPlayerGameOverOnTrain();
+
  protected:
   int _currentGameplayMilestone = 0;
   int _playerHealth = 100;
