@@ -30,6 +30,8 @@ class GameplayManager : public engine::Component {
 
   // The destroyed train's sequence ends the game; a second call changes nothing.
   void OnPlayerGameOverOnTrain();
+  // Each use of the gun-platform spot; the tutorial's step nine waits on it.
+  void OnTutorialStepNineCallbackEvent() {}
 
  protected:
   int _currentGameplayMilestone = 0;

@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "game/content/SoundBank.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/physics/Physics.h"
@@ -21,7 +22,16 @@
 #include "game/director/GameplayManager.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/PlayerMoveController.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "game/combat/PlayerInMachineGunController.h"
+#include "game/player/MobileRigBtnsRefs.h"
 #include "game/train/CabControls.h"
+#include "game/train/GetIntoArmsPlatform.h"
+#include "game/train/GetPlayerInTrain.h"
+#include "game/train/TrainUpgradesCase.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/snow/PlayerRig.h"
 
@@ -128,9 +138,25 @@ class TrainWorld {
   engine::GameObject* brakesModel = nullptr;
   engine::GameObject* enginesOnObj = nullptr;
   engine::GameObject* enginesOffObj = nullptr;
+  frostrail::GetPlayerInTrain* getIn = nullptr;
+  engine::GameObject* landing = nullptr;
+  frostrail::GetIntoArmsPlatform* gunSpot = nullptr;
+  frostrail::PlayerInMachineGunController* gun = nullptr;
+  engine::GameObject* gunCam = nullptr;
+  std::shared_ptr<engine::Sprite> normalMark = engine::Sprite::Named("CenterCircle");
+  std::shared_ptr<engine::Sprite> crossMark = engine::Sprite::Named("CrossForm");
+  frostrail::TrainUpgradesCase* upgradesCase = nullptr;
+  std::shared_ptr<engine::Material> caseMat = engine::Material::Create({0.7f, 0.6f, 0.2f, 1}, "CaseMat");
+  engine::GameObject* shopPanel = nullptr;
   frostrail::PlayerRig rig;
 
  private:
+  static engine::AudioSource* Sound(engine::GameObject* go, const char* clip) {
+    auto* src = go->AddComponent<engine::AudioSource>();
+    src->clip = frostrail::SoundBank::Get(clip);
+    return src;
+  }
+
   void Build(engine::Scene& s) {
     if (opt.first) opt.first(s);
     director = s.CreateObject("GameplayManager")->AddComponent<frostrail::GameplayManager>();
@@ -166,16 +192,16 @@ class TrainWorld {
     accel->_leverToRotate = leverModel;
     accel->_steamTrainController = loco;
     accel->_trainEmergencyBrakesLever = brakes;
-    accel->_onLeverSwitchedSFXPlayer = accelObj->AddComponent<engine::AudioSource>();
+    accel->_onLeverSwitchedSFXPlayer = Sound(accelObj, "LeverClunk");
     brakes->_leverToRotate = brakesModel;
     brakes->_steamTrainController = loco;
     brakes->_trainAccelerationLever = accel;
-    brakes->_onLeverSwitchedSFXPlayer = brakesObj->AddComponent<engine::AudioSource>();
+    brakes->_onLeverSwitchedSFXPlayer = Sound(brakesObj, "LeverClunk");
     engines->_steamTrainController = loco;
     engines->_enginesAreONObj = enginesOnObj;
     engines->_enginesAreOFFObj = enginesOffObj;
     engines->_trainAccelerationLever = accel;
-    engines->_onInteractSFXPlayer = enginesObj->AddComponent<engine::AudioSource>();
+    engines->_onInteractSFXPlayer = Sound(enginesObj, "SwitchClick");
 
     train = trainObj->AddComponent<frostrail::SteamTrainController>();
     train->_steamTrainSystemManager = loco;
@@ -183,11 +209,40 @@ class TrainWorld {
     train->_trainAccelerationLever = accel;
     train->_monsterTrainDamagePerHitPerAmorLvl = opt.damagePerArmorLevel;
 
+    // The spots: one outside to jump in, the gun platform's and the upgrade case inside.
+    auto* getInObj = s.CreateObject("GetInSpotRight", &trainObj->transform());
+    getInObj->transform().SetLocalPosition({2.3f, 1.3f, 0});
+    landing = s.CreateObject("CabLanding", &trainObj->transform());
+    landing->transform().SetLocalPosition({0.3f, kFloorTop + 0.05f, 0});
+    getIn = getInObj->AddComponent<frostrail::GetPlayerInTrain>();
+    getIn->_steamTrainController = train;
+    getIn->_jumpDestination = landing;
+
+    gun = s.CreateObject("GunPlatform", &trainObj->transform())->AddComponent<frostrail::PlayerInMachineGunController>();
+    gunCam = s.CreateObject("GunPlatformCam", &trainObj->transform());
+    gunSpot = s.CreateObject("GunPlatformSpot", &trainObj->transform())->AddComponent<frostrail::GetIntoArmsPlatform>();
+    gunSpot->_gameplayManager = director;
+    gunSpot->_machineGunViewCam = gunCam;
+    gunSpot->_playerInMachineGunController = gun;
+    gunSpot->_normalCenterCircleSprite = normalMark;
+    gunSpot->_crossFormCircleSprite = crossMark;
+
+    auto* caseObj = s.CreateObject("UpgradesCase", &trainObj->transform());
+    upgradesCase = caseObj->AddComponent<frostrail::TrainUpgradesCase>();
+    upgradesCase->_itemMat = caseMat;
+    shopPanel = s.CreateObject("TrainUpgradeUICanvas");
+    upgradesCase->_trainUpgradeUICanvas = shopPanel;
+
     if (opt.extra) opt.extra(s);
     if (opt.player) {
       rig = frostrail::BuildPlayerRig(s, opt.spawn);
       train->_playerMoveController = rig.controller;
       train->_playerFootStepsController = rig.footsteps;
+      gunSpot->_playerMoveController = rig.controller;
+      gunSpot->_mobileRigBtnsRefs = rig.hud.refs;
+      if (auto* mark = rig.hud.refs->CenterCircleSprite()) {
+        gunSpot->_centerSpriteRectTransform = mark->GetComponent<engine::UIRect>();
+      }
     }
   }
 };
