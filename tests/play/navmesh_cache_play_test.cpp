@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/Nav.h"
 #include "game/content/InputNames.h"
+#include "game/monster/MonsterTrainAIController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
 
@@ -44,8 +45,12 @@ Hunt Play(const fs::path& dataDir) {
   auto& input = eng.GetOrAddSystem<InputState>();
   eng.RunSeconds(1.0);
   input.SetAxisOverride(frostrail::input_names::kVertical, 1.0f);
+  // A fresh game hides the monster; it is sent on its way as a cut-scene would.
+  auto* ai = monster->GetComponent<frostrail::MonsterTrainAIController>();
+  EXPECT_NE(ai, nullptr);
+  if (!ai) return h;
   for (int i = 0; i < 16; ++i) {
-    marker->transform().SetPosition(player->transform().position());
+    ai->MoveToTargetPoint(player->transform().position(), 13);
     eng.RunSeconds(0.5);
     h.monster.push_back(monster->transform().position());
   }

@@ -6,6 +6,7 @@
 #include "game/content/InputNames.h"
 #include "game/train/TerrainTilesOccluder.h"
 #include "TrainTestWorld.h"
+#include "game/content/InputNames.h"
 
 namespace {
 
