@@ -12,6 +12,9 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 #include "game/content/InputNames.h"
@@ -32,6 +35,7 @@
 #include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -42,13 +46,6 @@ using Kind = frostrail::TrainWeaponsManager::TrainWeaponKind;
 
 class TrainRidePlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-train-play-" + std::to_string(::getpid()));
-    return o;
-  }
-
   void SetUp() override {
     scenes::SnowSceneOptions o;
     o.buildNavMesh = false;
@@ -150,7 +147,7 @@ class TrainRidePlay : public ::testing::Test {
     }
   }
 
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   Scene* scene = nullptr;
   GameObject* player = nullptr;

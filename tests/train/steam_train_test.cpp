@@ -70,9 +70,9 @@ TEST(SteamTrain, StoredValuesComeBackOnTheNextLoad) {
 }
 
 TEST(SteamTrain, ValuesSurviveARestartOfTheGame) {
-  const auto dir = traintest::TempDir();
+  testsupport::ScratchDir dir("saves");
   {
-    TrainWorld w({}, traintest::Options(dir, true));
+    TrainWorld w({}, dir.path(), true);
     w.Load();
     w.train->SetPlayerMetalPlatesCount(77);
     w.train->SetTrainArmorLevel(3);
@@ -80,7 +80,7 @@ TEST(SteamTrain, ValuesSurviveARestartOfTheGame) {
     w.train->OnDamageTakenByMonsterAI();  // armor 3: 8 off the 10 of a first play
     w.Run(0.1);
   }
-  TrainWorld again({}, traintest::Options(dir, true));
+  TrainWorld again({}, dir.path(), true);
   again.Load();
   EXPECT_EQ(again.train->PlayerMetalPlatesCount(), 77);
   EXPECT_EQ(again.train->TrainArmorLevel(), 3);
