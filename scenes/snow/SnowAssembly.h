@@ -16,6 +16,7 @@ class SwitchSensor;
 }  // namespace engine
 
 namespace frostrail {
+class PlayerInMachineGunController;
 struct PlayerRig;
 }
 
@@ -59,6 +60,8 @@ class SnowAssembly {
   void BuildCharacters();
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
+  void BuildGunPlatformWeapons(frostrail::PlayerInMachineGunController* gun, engine::GameObject* pivot,  // TrainWeapons.cpp
+                               engine::GameObject* const models[4]);
   void BuildMonster();                     // Monster.cpp
   void BuildPlayer();                      // PlayerWiring.cpp
   void WireTerrainCuller(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
