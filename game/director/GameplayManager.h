@@ -33,6 +33,7 @@ class UIButton;
 namespace frostrail {
 
 class AfterTrainSwitchControl;
+class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
 class PlayerInMachineGunController;
@@ -81,6 +82,8 @@ class GameplayManager : public engine::Component {
   engine::Ref<engine::GameObject> _firstNPCObj;
   engine::Ref<MonsterTrainAIController> _mainMonsterTrainAIController;
   engine::Ref<PlayerInMachineGunController> _playerInWeaponPlatormController;
+  // A fresh game forgets which world plates were picked.
+  engine::Ref<InGameMetalPlatesManager> _inGameMetalPlatesManager;
   engine::Ref<engine::GameObject> _blackCanvasUI;
   engine::Ref<engine::GameObject> _firstTutorialBoundaries;
   engine::Ref<engine::GameObject> _myMapSystemObj;

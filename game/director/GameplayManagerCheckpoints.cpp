@@ -16,6 +16,7 @@
 #include "game/combat/TrainWeaponsManager.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
+#include "game/player/MetalPlates.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
@@ -100,7 +101,7 @@ void GameplayManager::StartFreshGame() {
 
 void GameplayManager::DeleteSavedProgressData() {
   if (auto* train = _steamTrainController.get()) train->DeleteSavedTrainStatsAndPlatesCountData();
-  // The consumed-plates file goes here too once the plates manager joins the director.
+  if (auto* plates = _inGameMetalPlatesManager.get()) plates->DeletePreviouslySavedData();
   if (auto* weapons = _trainWeaponsManager.get()) weapons->DeletedSavedPrefsData();
   Prefs::DeleteKey(PREF_PROGRESS_SAVING);
 }
