@@ -332,14 +332,16 @@ void PlayerInMachineGunController::AddFlameTime(float seconds) {
 
 void PlayerInMachineGunController::SpawnBurnEffect() {
   engine::GameObject* origin = _flameThrowerCenterRaycastOrigin.get();
-  auto* monster = MonsterTrainAIController::instance.get();
-  if (!_currentWeaponIsFireThrower || !origin || !_fireBurnVFXPrefab || !monster) return;
+  if (!_currentWeaponIsFireThrower || !origin || !_fireBurnVFXPrefab) return;
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(origin->transform().position(), origin->transform().forward(), &hit, kBurnRayLength,
-                                _monsterTrainLayer)) {
+                                _monsterTrainLayer) ||
+      !hit.collider) {
     return;
   }
-  engine::Transform& m = monster->transform();
+  // The burn rides on the monster the ray met.
+  auto* monster = hit.collider->GetComponentInParent<MonsterTrainAIController>();
+  engine::Transform& m = monster ? monster->transform() : hit.collider->transform();
   engine::GameObject* burn = engine::Instantiate(*_fireBurnVFXPrefab, &m);
   burn->SetActive(true);
   burn->transform().SetPosition(hit.point + m.forward() * 0.05f + m.up() * 0.05f);
