@@ -5,7 +5,7 @@
 // reloaded through its restore, and later the game is started again: the
 // picked plate stays gone and the plate count is kept, while the inventory
 // (in memory only) holds just what the restore gives and the key lies in the
-// world again.
+// world again. A fresh game after that shows every plate again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,6 +243,17 @@ TEST_F(PickupsPlay, APickedPlateStaysGoneAcrossARestoreAndARestartWhileTheInvent
     EXPECT_TRUE(Session::PlateGone(s.scene->Find("MetalPlates/" + plateName)));
     EXPECT_EQ(s.Plates(), platesAfterPick);
     EXPECT_TRUE(s.Inventory().IsItemInInventory("MetalBoxPlates1"));
+    // Game over and "no thanks": the next load is a fresh game.
+    Prefs::SetInt(GameplayManager::PREF_REVIVE_OR_NOT, 0);
+  }
+  {
+    Session s(dir.path());
+    s.Load();
+    ASSERT_EQ(GameplayManager::instance->startedFromCheckpoint(), 1);
+    EXPECT_FALSE(Files::Exists(frostrail::InGameMetalPlatesManager::kDefaultFileName)) << "a fresh game forgets";
+    GameObject* plate = s.scene->Find("MetalPlates/" + plateName);
+    EXPECT_NE(plate->GetComponent<frostrail::PickableMetalPlate>(), nullptr) << "every plate lies there again";
+    EXPECT_TRUE(plate->GetComponent<MeshRenderer>()->enabled());
   }
 }
 
