@@ -99,15 +99,6 @@ namespace {
 
 using Kind = frostrail::TrainWeaponsManager::TrainWeaponKind;
 
-engine::AudioSource* AddSound(GameObject* go, const char* clip, bool loop = false) {
-  auto* src = go->AddComponent<engine::AudioSource>();
-  src->clip = frostrail::SoundBank::Get(clip);
-  src->loop = loop;
-  src->spatialBlend = 1.0f;
-  src->minDistance = 3.0f;
-  return src;
-}
-
 GameObject* Point(GameObject* train, const char* name) {
   Transform* t = train->transform().Find(name);
   return t ? &t->gameObject() : nullptr;

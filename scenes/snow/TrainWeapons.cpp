@@ -12,20 +12,10 @@
 #include "game/combat/ObjectsPool.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/combat/R65RocketHead.h"
-#include "game/content/SoundBank.h"
 
 namespace scenes {
 
 namespace {
-
-engine::AudioSource* Sound(GameObject* go, const char* clip, bool loop) {
-  auto* src = go->AddComponent<engine::AudioSource>();
-  src->clip = frostrail::SoundBank::Get(clip);
-  src->loop = loop;
-  src->spatialBlend = 1.0f;
-  src->minDistance = 4.0f;
-  return src;
-}
 
 engine::ParticleEmitter* Effect(GameObject* go, engine::ParticlePreset preset, bool playOnAwake = false) {
   auto* fx = go->AddComponent<engine::ParticleEmitter>(preset);
@@ -66,7 +56,7 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   muzzle->transform().SetLocalRotation(kUpToForward);
   GameObject* flash = MakeLocal(_scene, "MuzzleFlash", &muzzle->transform(), Vec3(0), layers::kSteamTrain);
   gun->_firePointMachineGunVFX = Effect(flash, engine::ParticlePreset::MuzzleFlash);
-  gun->_machinegunShootingSFX = Sound(muzzle, "MachineGunFireLoop", true);
+  gun->_machinegunShootingSFX = AddSound(muzzle, "MachineGunFireLoop", true, 4.0f);
   GameObject* smoke = MakeLocal(_scene, "OverheatSmoke", &muzzle->transform(), Vec3(0), layers::kSteamTrain);
   auto* smokeFX = Effect(smoke, engine::ParticlePreset::Smoke);
   smokeFX->settings.drift = {0, 1.2f, 0};
@@ -112,9 +102,8 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   rocket->_startLaunchVFX = Effect(exhaust, engine::ParticlePreset::Smoke);
   GameObject* blast = MakeLocal(_scene, "Explosion", &rocketObj->transform(), Vec3(0), layers::kIgnoreRaycast);
   rocket->_explosionVFX = Effect(blast, engine::ParticlePreset::Explosion);
-  rocket->_rocketExplosionSFXPlayer = Sound(blast, "Explosion", false);
-  rocket->_rocketExplosionSFXPlayer->minDistance = 15.0f;
-  rocket->_rocketLaunchSFXPlayer = Sound(rocketObj, "RocketLaunch", false);
+  rocket->_rocketExplosionSFXPlayer = AddSound(blast, "Explosion", false, 15.0f);
+  rocket->_rocketLaunchSFXPlayer = AddSound(rocketObj, "RocketLaunch", false, 4.0f);
   rocket->_r65RocketsLauncherWeaponData = Weapon("R65 rockets launcher", 8.0f, 22.0f);
   rocket->_collideableLayers = {layers::kDefault,      layers::kTerrain, layers::kFpvCameraIgnore, layers::kMonsterTrain,
                                 layers::kDestructibleByWeapon, layers::kProps};
@@ -136,7 +125,7 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   flameFX->settings.sizeEnd = 2.2f;
   flameFX->settings.rate = 160;
   gun->_weaponFireVFX = flameFX;
-  gun->_flameThrowingSFXPlayer = Sound(nozzle, "FlameLoop", true);
+  gun->_flameThrowingSFXPlayer = AddSound(nozzle, "FlameLoop", true, 4.0f);
   gun->_flameThrowerCenterRaycastOrigin = nozzle;
   GameObject* zone = MakeLocal(_scene, "FlameZone", &pivot->transform(), {0, 0, 8.0f}, layers::kIgnoreRaycast);
   AddBoxCollider(zone, {4.0f, 4.0f, 12.0f}, Vec3(0), true);

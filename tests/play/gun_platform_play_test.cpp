@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
@@ -36,6 +37,7 @@
 #include "game/train/GetIntoArmsPlatform.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -70,6 +72,7 @@ class GunPlatformPlay : public ::testing::Test {
     trainObj = scene->Find(scenes::names::kSteamTrain);
     ASSERT_TRUE(player && trainObj);
     train = trainObj->GetComponent<SteamTrainController>();
+    act = std::make_unique<playtest::PlayerActions>(eng, player);
     eng.RunSeconds(0.5);
     gun = PlayerInMachineGunController::instance.get();
     ASSERT_TRUE(train && gun);
@@ -78,8 +81,7 @@ class GunPlatformPlay : public ::testing::Test {
 
   GameplayManager& director() { return *GameplayManager::instance; }
   MonsterTrainAIController& monster() { return *MonsterTrainAIController::instance; }
-  frostrail::MobileRigBtnsRefs* Hud() const { return frostrail::MobileRigBtnsRefs::instance.get(); }
-  std::string Prompt() const { return Hud()->HelpingDescription()->text; }
+  frostrail::MobileRigBtnsRefs* Hud() const { return act->Hud(); }
   GameObject* Part(const std::string& path) const {
     Transform* t = trainObj->transform().Find(path);
     return t ? &t->gameObject() : nullptr;
@@ -93,39 +95,6 @@ class GunPlatformPlay : public ::testing::Test {
     }
     return done();
   }
-
-  void LookAt(const Vec3& point) {
-    auto* controller = frostrail::PlayerMoveController::instance.get();
-    Transform* cam = controller->FppCameraTR();
-    const Vec3 d = point - cam->position();
-    player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
-    cam->SetLocalEulerAngles({WrapAngle360(-std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg), 0, 0});
-    eng.RunFrames(3);
-  }
-  bool WalkTo(const std::function<Vec3()>& goal, float within) {
-    bool reached = false;
-    for (double t = 0; t < 30 && !reached; t += kFrame) {
-      Vec3 d = goal() - player->transform().position();
-      d.y = 0;
-      if (glm::length(d) < within) {
-        reached = true;
-        break;
-      }
-      player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
-      input->SetAxisOverride(frostrail::input_names::kVertical, 1);
-      eng.RunFrames(1, kFrame);
-    }
-    input->SetAxisOverride(frostrail::input_names::kVertical, 0);
-    eng.RunSeconds(0.3);
-    return reached;
-  }
-  void TapHud(GameObject* button) {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->activeInHierarchy()) << button->name() << " is not shown";
-    ASSERT_TRUE(eng.GetOrAddSystem<UISystem>().Press(button->name()));
-    eng.RunFrames(3);
-  }
-  void Use() { TapHud(Hud()->InteractButton()); }
 
   // A finger on a HUD button, found by its name, held until lifted.
   void HoldHudButton(const std::string& name, bool down) {
@@ -157,17 +126,17 @@ class GunPlatformPlay : public ::testing::Test {
       const char* rackNames[] = {"RackMachineGunOne", "RackRocketsLauncher", "RackFireThrower", "RackSuperMachineGun"};
       GameObject* item = Part(std::string("WeaponRack/") + rackNames[static_cast<int>(kind)]);
       ASSERT_TRUE(item && item->activeSelf());
-      ASSERT_TRUE(WalkTo([&] { return item->transform().position() - trainObj->transform().right() * 0.9f; }, 0.2f));
-      LookAt(item->transform().position());
-      EXPECT_EQ(Prompt(), "Use Weapon: " + frostrail::TrainWeaponsManager::GetCorrectWeaponName(kind));
-      Use();
+      ASSERT_TRUE(act->WalkTo([&] { return item->transform().position() - trainObj->transform().right() * 0.9f; }, 0.2f));
+      act->LookAt(item->transform().position());
+      EXPECT_EQ(act->Prompt(), "Use Weapon: " + frostrail::TrainWeaponsManager::GetCorrectWeaponName(kind));
+      act->Use();
       ASSERT_EQ(arsenal->CurrentTrainWeapon(), kind);
     }
     GameObject* spot = Part("GunPlatformSpot");
-    ASSERT_TRUE(WalkTo([&] { return spot->transform().position() + trainObj->transform().forward() * 0.9f; }, 0.2f));
-    LookAt(spot->transform().position());
-    EXPECT_EQ(Prompt(), "Get Into MachineGun Platform!");
-    Use();
+    ASSERT_TRUE(act->WalkTo([&] { return spot->transform().position() + trainObj->transform().forward() * 0.9f; }, 0.2f));
+    act->LookAt(spot->transform().position());
+    EXPECT_EQ(act->Prompt(), "Get Into MachineGun Platform!");
+    act->Use();
     eng.RunSeconds(0.7);
     ASSERT_TRUE(gun->PlayerIsInMachineGunPlatform());
     ASSERT_TRUE(Hud()->FireOneButton()->activeInHierarchy());
@@ -215,6 +184,7 @@ class GunPlatformPlay : public ::testing::Test {
   GameObject* trainObj = nullptr;
   SteamTrainController* train = nullptr;
   PlayerInMachineGunController* gun = nullptr;
+  std::unique_ptr<playtest::PlayerActions> act;
 };
 
 TEST_F(GunPlatformPlay, TheMachineGunDrivesTheMonsterOffAndOverheats) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
@@ -34,6 +35,7 @@
 #include "game/services/RemoteGameplayFlags.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -68,42 +70,17 @@ class Session {
     scene = eng.scenes().activeScene();
     player = scene->Find(scenes::names::kPlayer);
     ASSERT_NE(player, nullptr);
+    act = std::make_unique<playtest::PlayerActions>(eng, player);
     // The restore's black screen, and the plates file's load 1.5 s in with
     // its consumed plates' pickups removed a second later.
     eng.RunSeconds(3.0);
   }
 
-  frostrail::MobileRigBtnsRefs* Hud() const { return frostrail::MobileRigBtnsRefs::instance.get(); }
-  std::string Prompt() const { return Hud()->HelpingDescription()->text; }
-  bool PromptButton() const { return Hud()->InteractButton()->activeInHierarchy(); }
+  std::string Prompt() const { return act->Prompt(); }
+  bool PromptButton() const { return act->PromptButton(); }
   PlayerSimpleInventory& Inventory() const { return *PlayerSimpleInventory::instance; }
   int Plates() const { return SteamTrainController::instance->PlayerMetalPlatesCount(); }
 
-  void LookAt(const Vec3& point) {
-    Transform* cam = frostrail::PlayerMoveController::instance->FppCameraTR();
-    const Vec3 d = point - cam->position();
-    player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
-    cam->SetLocalEulerAngles({WrapAngle360(-std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg), 0, 0});
-    eng.RunFrames(3);
-  }
-  bool WalkTo(const Vec3& goal, float within) {
-    for (double t = 0; t < 60; t += kFrame) {
-      Vec3 d = goal - player->transform().position();
-      d.y = 0;
-      if (glm::length(d) < within) {
-        input->SetAxisOverride(frostrail::input_names::kVertical, 0);
-        eng.RunSeconds(0.3);
-        return true;
-      }
-      player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
-      input->SetAxisOverride(frostrail::input_names::kVertical, 1);
-      eng.RunFrames(1, kFrame);
-    }
-    input->SetAxisOverride(frostrail::input_names::kVertical, 0);
-    const Vec3 p = player->transform().position();
-    ADD_FAILURE() << "stuck at " << p.x << " " << p.y << " " << p.z;
-    return false;
-  }
   // Steps in front of `target` from where the player stands and looks at it.
   void StepUpTo(GameObject* target) {
     ASSERT_NE(target, nullptr);
@@ -111,14 +88,10 @@ class Session {
     Vec3 away = player->transform().position() - at;
     away.y = 0;
     away = glm::length(away) > 0.01f ? glm::normalize(away) : Vec3(1, 0, 0);
-    ASSERT_TRUE(WalkTo(at + away * 1.1f, 0.25f)) << "could not reach " << target->name();
-    LookAt(at);
+    ASSERT_TRUE(act->WalkTo([at, away] { return at + away * 1.1f; }, 0.25f)) << "could not reach " << target->name();
+    act->LookAt(at);
   }
-  void Use() {
-    ASSERT_TRUE(PromptButton()) << "no interact button for \"" << Prompt() << "\"";
-    ASSERT_TRUE(eng.GetOrAddSystem<UISystem>().Press(Hud()->InteractButton()->name()));
-    eng.RunFrames(3);
-  }
+  void Use() { act->Use(); }
   // The player is dropped a few metres from `target`, inside the building it lies in.
   void ArriveNear(GameObject* target, const Vec3& offset) {
     ASSERT_NE(target, nullptr);
@@ -148,6 +121,7 @@ class Session {
   InputState* input = nullptr;
   Scene* scene = nullptr;
   GameObject* player = nullptr;
+  std::unique_ptr<playtest::PlayerActions> act;
 };
 
 class PickupsPlay : public ::testing::Test {
