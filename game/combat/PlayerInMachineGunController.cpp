@@ -58,7 +58,9 @@ void PlayerInMachineGunController::Start() {
 }
 
 void PlayerInMachineGunController::UpdateSensitivities() {
-  if (auto* player = PlayerMoveController::instance.get()) player->UpdateInputSensitivityData();
+  if (auto* player = PlayerMoveController::instance.get()) {
+    SetSensitivities(player->HorizontalRotationSensitivity(), player->VerticalRotationSensitivity());
+  }
 }
 
 void PlayerInMachineGunController::ResetCrossFormPos() {

@@ -91,7 +91,8 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   auto* rocket = rocketObj->AddComponent<frostrail::R65RocketHead>();
   rocketObj->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
   rocket->_rocketWarHeadRb = rocketObj->GetComponent<engine::Rigidbody>();
-  rocket->_rocketCollider = AddBoxCollider(rocketObj, {0.9f, 0.2f, 0.2f}, Vec3(0));
+  // A trigger until launched: the loaded rocket pushes nothing in the tube.
+  rocket->_rocketCollider = AddBoxCollider(rocketObj, {0.9f, 0.2f, 0.2f}, Vec3(0), true);
   rocket->_rocketHeadRenderer = [&] {
     AddRenderer(rocketObj, BoxAt({0.9f, 0.18f, 0.18f}, Vec3(0)), rocketMat);
     return rocketObj->GetComponent<engine::MeshRenderer>();
@@ -122,7 +123,7 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   flameFX->settings.lifetimeMin = 0.6f;
   flameFX->settings.lifetimeMax = 0.9f;
   flameFX->settings.sizeStart = 0.4f;
-  flameFX->settings.sizeEnd = 2.2f;
+  flameFX->settings.sizeEnd = 1.4f;
   flameFX->settings.rate = 160;
   gun->_weaponFireVFX = flameFX;
   gun->_flameThrowingSFXPlayer = AddSound(nozzle, "FlameLoop", true, 4.0f);
