@@ -3,8 +3,8 @@
 // platform, and when the monster comes hunting turns the gun on it with the
 // look axes and holds the HUD's fire button until the monster, badly hurt,
 // runs off to hide. Each weapon in turn: the machine gun overheats and rests,
-// the rocket launcher reloads its dummy rocket, the fire thrower burns the
-// monster standing in its flame.
+// the super machine gun spins its barrels, the rocket launcher reloads its
+// dummy rocket, the fire thrower burns the monster standing in its flame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +172,22 @@ class GunPlatformPlay : public ::testing::Test {
     input->SetAxisOverride(frostrail::input_names::kMouseY, axis(dPitch, gun->VerticalSensitivity()));
   }
   void AimAtMonster() { Aim(MonsterBody()); }
+
+  // A machine gun on the monster: once it is near, the fire button is held
+  // until the monster, under the health that breaks its hunt off, runs to hide.
+  void HoldFireUntilItHides() {
+    ASSERT_TRUE(RunUntil([&] { return MonsterDistance() < 45; }, 120, [&] { AimAtMonster(); })) << "never came close";
+    HoldHudButton(FireButtonName(), true);
+    bool barShown = false;
+    ASSERT_TRUE(RunUntil([&] { return monster().GetMonsterTrainState() == State::GOING_TO_HIDE; }, 60,
+                         [&] {
+                           AimAtMonster();
+                           barShown = barShown || Hud()->EnemyHealthBarObj()->activeInHierarchy();
+                         }))
+        << "health " << monster().CurrentMonsterTrainHealth();
+    EXPECT_LT(monster().CurrentMonsterTrainHealth(), 80);
+    EXPECT_TRUE(barShown) << "the hits show the monster's health";
+  }
   void StopAiming() {
     input->SetAxisOverride(frostrail::input_names::kMouseX, 0);
     input->SetAxisOverride(frostrail::input_names::kMouseY, 0);
@@ -190,17 +206,7 @@ class GunPlatformPlay : public ::testing::Test {
 TEST_F(GunPlatformPlay, TheMachineGunDrivesTheMonsterOffAndOverheats) {
   BoardAndMan(Kind::MACHINE_GUN_ONE);
   MonsterHunts();
-  ASSERT_TRUE(RunUntil([&] { return MonsterDistance() < 45; }, 120, [&] { AimAtMonster(); })) << "never came close";
-  HoldHudButton(FireButtonName(), true);
-  bool barShown = false;
-  ASSERT_TRUE(RunUntil([&] { return monster().GetMonsterTrainState() == State::GOING_TO_HIDE; }, 60,
-                       [&] {
-                         AimAtMonster();
-                         barShown = barShown || Hud()->EnemyHealthBarObj()->activeInHierarchy();
-                       }))
-      << "health " << monster().CurrentMonsterTrainHealth();
-  EXPECT_LT(monster().CurrentMonsterTrainHealth(), 80);
-  EXPECT_TRUE(barShown) << "the hits show the monster's health";
+  ASSERT_NO_FATAL_FAILURE(HoldFireUntilItHides());
   EXPECT_FALSE(gun->machineGunOverheated()) << "a few seconds of fire drove it off";
   EXPECT_GT(gun->shotsFired(), 0);
   // Still holding: the gun overheats, smokes and rests, then fires again.
@@ -216,6 +222,20 @@ TEST_F(GunPlatformPlay, TheMachineGunDrivesTheMonsterOffAndOverheats) {
   HoldHudButton(FireButtonName(), false);
   eng.RunSeconds(0.2);
   EXPECT_FALSE(gun->firing());
+  StopAiming();
+}
+
+TEST_F(GunPlatformPlay, TheSuperMachineGunSpinsAndDrivesTheMonsterOff) {
+  BoardAndMan(Kind::SUPER_MACHINE_GUN);
+  MonsterHunts();
+  ASSERT_NO_FATAL_FAILURE(HoldFireUntilItHides());
+  EXPECT_TRUE(gun->barrelRotating());
+  EXPECT_GT(gun->superMachineGunFireTime(), 0);
+  EXPECT_FLOAT_EQ(gun->machineGunFireTime(), 0) << "the normal gun's count is its own";
+  HoldHudButton(FireButtonName(), false);
+  eng.RunSeconds(0.2);
+  EXPECT_FALSE(gun->firing());
+  EXPECT_FALSE(gun->barrelRotating());
   StopAiming();
 }
 
