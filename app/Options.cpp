@@ -19,6 +19,8 @@ const char* UsageText() {
          "  --screenshot FILE   render --frames N frames (default 3), write the last one as PNG, exit\n"
          "  --frames N          frames to render before the screenshot\n"
          "  --map FILE.png      write a top-down picture of the map, exit\n"
+         "  --set KEY=VALUE     override one setting of $XDG_CONFIG_HOME/frostrail/settings.json\n"
+         "  --encipher TEXT     print TEXT enciphered as the settings store it, exit\n"
          "  --help              this text\n";
 }
 
@@ -56,6 +58,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--dump") { if ((v = need(i, a))) o.dumpFile = *v; }
     else if (a == "--screenshot") { if ((v = need(i, a))) o.screenshotFile = *v; }
     else if (a == "--map") { if ((v = need(i, a))) o.mapFile = *v; }
+    else if (a == "--set") {
+      if ((v = need(i, a))) {
+        if (v->find('=') == std::string::npos || v->front() == '=') r.error = "--set takes key=value, not '" + *v + "'";
+        else o.settings.push_back(*v);
+      }
+    } else if (a == "--encipher") {
+      // The text may start with dashes: it is taken as it stands.
+      if (i + 1 >= args.size()) r.error = "--encipher needs a text";
+      else o.encipher = args[++i];
+    }
     else if (a == "--seconds") {
       if ((v = need(i, a))) {
         auto n = engine::ParseNumber(*v);

@@ -22,6 +22,8 @@ struct Options {
   int frames = 0;
   std::string mapFile;
   std::optional<unsigned long long> seed;
+  std::vector<std::string> settings;  // --set key=value, in order
+  std::optional<std::string> encipher;
 };
 
 struct ParseResult {

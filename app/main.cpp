@@ -18,6 +18,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "game/services/ServicesSettings.h"
+#include "game/services/StringDecryptor.h"
 #include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
@@ -50,6 +52,20 @@ int main(int argc, char** argv) {
   const app::Options& opt = parsed.options;
   if (opt.help) {
     std::cout << app::UsageText();
+    return 0;
+  }
+
+  // The publishing services' settings: the file, then --set.
+  {
+    std::string error;
+    frostrail::ServicesSettings::Current() =
+        frostrail::LoadServicesSettings(frostrail::DefaultServicesSettingsFile(), opt.settings, &error);
+    if (!error.empty()) return Fail(error);
+  }
+  if (opt.encipher) {
+    auto text = frostrail::StringDecryptor::EncryptString(*opt.encipher);
+    if (!text) return Fail("the cipher key or vector of the settings is not usable");
+    std::cout << *text << "\n";
     return 0;
   }
 

@@ -117,6 +117,25 @@ TEST(Runner, HelpListsTheOptions) {
   }
 }
 
+TEST(Runner, EncipherPrintsTheTextAsTheSettingsStoreIt) {
+  fs::path dir = Scratch("encipher");
+  // The default key and vector give the stored name suffix.
+  const std::string noConfig = "env XDG_CONFIG_HOME=" + (dir / "none").string() + " ";
+  Result r = RunGame("--encipher _gmd.json", noConfig);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "YoDWmFitL+6zGA8vJRJIQw==\n");
+  // The settings file's vector, then the same from --set.
+  fs::create_directories(dir / "config" / "frostrail");
+  std::ofstream(dir / "config" / "frostrail" / "settings.json") << R"({"cipherIV": "AAAAAAAAAAAAAAAAAAAAAA=="})";
+  Result fromFile = RunGame("--encipher _gmd.json", "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ");
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.output;
+  EXPECT_NE(fromFile.output, r.output);
+  EXPECT_EQ(RunGame("--set cipherIV=AAAAAAAAAAAAAAAAAAAAAA== --encipher _gmd.json", noConfig).output, fromFile.output);
+  Result bad = RunGame("--set noSuchKey=1 --encipher x", noConfig);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("noSuchKey"), std::string::npos);
+}
+
 TEST(Runner, AScriptedWalkInTheSnowSceneMovesThePlayer) {
   fs::path dir = Scratch("walk");
   {

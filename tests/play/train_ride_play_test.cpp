@@ -35,6 +35,7 @@
 #include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "sdk/ads/LevelPlay.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -139,7 +140,17 @@ class TrainRidePlay : public ::testing::Test {
     ASSERT_TRUE(eng.GetOrAddSystem<UISystem>().Press(button->name()));
     eng.RunFrames(3);
   }
-  void Use() { TapHud(Hud()->InteractButton()); }
+  // Past the ads' cool-down an interact first brings the test ad: the player
+  // waits out its countdown and closes it, and the interaction goes on.
+  void Use() {
+    TapHud(Hud()->InteractButton());
+    auto* ads = sdk::ads::LevelPlay::Get();
+    if (!ads || !ads->adOnScreen()) return;
+    auto& ui = eng.GetOrAddSystem<UISystem>();
+    for (int i = 0; i < 100 && !ui.Press("TestAdCloseBtn"); ++i) eng.RunSeconds(0.1);
+    eng.RunFrames(3);
+    ASSERT_FALSE(ads->adOnScreen());
+  }
 
   void RideUntil(float distance, double limit = 60) {
     for (double t = 0; t < limit && loco->distance() < distance; t += 0.1) {
