@@ -70,6 +70,9 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   // Sparks where the bullets land, in the world, reused from a pool.
   GameObject* sparkTemplate = MakeLocal(_scene, "MachineGunHitSparkles", &templates->transform(), Vec3(0), layers::kIgnoreRaycast);
   Effect(sparkTemplate, engine::ParticlePreset::Sparks, true);
+  auto* ricochet = AddSound(sparkTemplate, "BulletHit", false, 4.0f);
+  ricochet->playOnAwake = true;  // each time a copy is taken from the pool
+  ricochet->volume = 0.5f;
   sparkTemplate->AddComponent<frostrail::ObjectAutoDisabler>();
   GameObject* poolObj = _scene.CreateObject("MachineGunSparklesPool");
   auto* pool = poolObj->AddComponent<frostrail::ObjectsPool>();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -178,15 +179,25 @@ class GunPlatformPlay : public ::testing::Test {
   void HoldFireUntilItHides() {
     ASSERT_TRUE(RunUntil([&] { return MonsterDistance() < 45; }, 120, [&] { AimAtMonster(); })) << "never came close";
     HoldHudButton(FireButtonName(), true);
-    bool barShown = false;
+    bool barShown = false, sparksSeenAndHeard = false;
+    GameObject* pool = scene->Find("MachineGunSparklesPool");
+    ASSERT_NE(pool, nullptr);
     ASSERT_TRUE(RunUntil([&] { return monster().GetMonsterTrainState() == State::GOING_TO_HIDE; }, 60,
                          [&] {
                            AimAtMonster();
                            barShown = barShown || Hud()->EnemyHealthBarObj()->activeInHierarchy();
+                           for (Transform* spark : pool->transform().children()) {
+                             auto* fx = spark->gameObject().GetComponent<ParticleEmitter>();
+                             auto* sound = spark->gameObject().GetComponent<AudioSource>();
+                             sparksSeenAndHeard = sparksSeenAndHeard || (spark->gameObject().activeSelf() && fx &&
+                                                                         fx->particleCount() > 0 && sound &&
+                                                                         sound->isPlaying());
+                           }
                          }))
         << "health " << monster().CurrentMonsterTrainHealth();
     EXPECT_LT(monster().CurrentMonsterTrainHealth(), 80);
     EXPECT_TRUE(barShown) << "the hits show the monster's health";
+    EXPECT_TRUE(sparksSeenAndHeard) << "hits spark and ring where they land";
   }
   void StopAiming() {
     input->SetAxisOverride(frostrail::input_names::kMouseX, 0);
