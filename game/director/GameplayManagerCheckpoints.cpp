@@ -14,6 +14,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/combat/TrainWeaponsManager.h"
+#include "game/director/FirstStoryNPCController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
 #include "game/player/MetalPlates.h"
@@ -92,7 +93,7 @@ void GameplayManager::StartFreshGame() {
   SetShown(_firstTutorialBoundaries.get(), true);
   if (_mobileRigBtnsRefs) SetShown(_mobileRigBtnsRefs->MapButton(), false);
   _currentGameplayMilestone = 1;
-  // Wendel's first speech series starts here once the guide joins the director.
+  if (auto* wendel = _firstStoryNPCController.get()) wendel->PlayNPCFirstSpeechSeries();
   StartRoutine(PatrolAfterLongDelayRoutine());
   DeleteSavedProgressData();
   _oneTimeProgressionEvent.Invoke(0);
@@ -119,7 +120,7 @@ void GameplayManager::MonsterEnters(int state) {
 
 void GameplayManager::RestoreCheckpoint(int checkpoint) {
   const CheckpointPose& pose = *PoseForCheckpoint(checkpoint);
-  // Wendel's big train-house door opens here once the guide joins the director.
+  if (auto* wendel = _firstStoryNPCController.get()) wendel->OpenTheBigTrainHouseDoor();
   SetShown(_blackCanvasUI.get(), true);
   Invoke("HideBlackCanvas", 2.0, [this] { HideBlackCanvas(); });
   if (_faderInAndOutMMFPlayer) _faderInAndOutMMFPlayer->Play();
@@ -217,7 +218,7 @@ void GameplayManager::PlaceWendel() {
   wendel->transform().SetParent(nullptr, true);
   wendel->transform().SetPosition(kWendelAtOrrin);
   wendel->transform().SetEulerAngles({0, kWendelAtOrrinYaw, 0});
-  // His milestone wait starts here once the guide joins the director.
+  if (auto* guide = _firstStoryNPCController.get()) guide->TriggerWaitForNextMilestoneRoutine();
 }
 
 void GameplayManager::GiveItem(const std::string& itemUniqueID) { _itemGivenByRestore.Invoke(itemUniqueID); }

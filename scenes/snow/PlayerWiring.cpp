@@ -1,5 +1,6 @@
 // The player rig at its spawn, and the volumes that report the player: safe
 // zones, footstep surfaces, the train's presence detectors.
+#include "game/player/PlayerSimpleInventory.h"
 #include "scenes/snow/SnowAssembly.h"
 
 #include "engine/ui/UIImage.h"
@@ -32,6 +33,8 @@ void SnowAssembly::BuildPlayer() {
   ro.yawDegrees = spawn->yaw;
   frostrail::PlayerRig rig = frostrail::BuildPlayerRig(_scene, spawn->position, ro);
   WirePlayerVolumes(rig);
+  // What the player carries: the house key and the story's boxes.
+  rig.root->AddComponent<frostrail::PlayerSimpleInventory>();
   GameObject* fanOrigin = MakeLocal(_scene, "TerrainRaycasterOrigin", &rig.root->transform(), {0, 1.6f, 0},
                                     layers::kPlayer);
   WireTerrainCuller(rig, fanOrigin);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/content/SoundBank.h"
+#include "game/director/DialogueLibrary.h"
 #include "game/director/GameplayManager.h"
 #include "scenes/PublishingServices.h"
 #include "scenes/snow/DirectorWiring.h"
@@ -36,6 +37,8 @@ void SnowAssembly::Build() {
   // The director's and the monster's references, once everything they steer exists.
   WireSnowDirector(_scene, _map, _director);
   BuildPublishingServices(_scene);
+  BuildTalkAndMap();
+  WireGuide();
   BuildNavMesh();
 }
 
@@ -74,7 +77,20 @@ bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
     engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");
     return false;
   }
-  SnowAssembly(scene, *data, options).Build();
+  frostrail::DialogueLibrary dialogue;
+  std::string error;
+  if (!dialogue.LoadFolder(options.dialogueDir.empty() ? DefaultAssetsDir() / "dialogue" : options.dialogueDir,
+                           &error)) {
+    engine::Log::Error("Snow_Scene: ", error, "; the scene does not start");
+    return false;
+  }
+  SnowAssembly assembly(scene, *data, options);
+  assembly._dialogue = &dialogue;
+  assembly.Build();
+  if (!assembly._dialogueError.empty()) {
+    engine::Log::Error("Snow_Scene: ", assembly._dialogueError, "; the scene does not start");
+    return false;
+  }
   return true;
 }
 
