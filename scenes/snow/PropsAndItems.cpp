@@ -9,7 +9,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/player/CollectibleItem.h"
 #include "game/player/MetalPlates.h"
-#include "game/player/PlayerSimpleInventory.h"
 
 namespace scenes {
 
@@ -57,8 +56,6 @@ void SnowAssembly::BuildProps() {
 
 void SnowAssembly::BuildItems() {
   GameObject* root = _scene.CreateObject("Items");
-  // What the player carries lives beside what lies about; it starts empty.
-  root->AddComponent<frostrail::PlayerSimpleInventory>();
   std::map<std::string, GameObject*> groups;
   for (const ItemDesc& it : _map.items) {
     Transform* parent = &root->transform();
