@@ -26,6 +26,8 @@ inline constexpr int kMonsterTrain = 10;
 inline constexpr int kFpvCameraIgnore = 11;
 inline constexpr int kDestructibleByWeapon = 12;
 inline constexpr int kProps = 13;
+// The monster's contact volume: the guns aim at its body, not at this.
+inline constexpr int kMonsterContact = 14;
 // Both terrain layers: a tile the culler hides is still ground to every query.
 inline constexpr unsigned kTerrainLayers = (1u << kTerrain) | (1u << kFpvCameraIgnore);
 }  // namespace layers

@@ -43,6 +43,7 @@ namespace frostrail {
 
 class AfterTrainSwitchControl;
 class FirstStoryNPCController;
+class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
 class PlayerInMachineGunController;
@@ -91,6 +92,8 @@ class GameplayManager : public engine::Component {
   engine::Ref<engine::GameObject> _firstNPCObj;
   engine::Ref<MonsterTrainAIController> _mainMonsterTrainAIController;
   engine::Ref<PlayerInMachineGunController> _playerInWeaponPlatormController;
+  // A fresh game forgets which world plates were picked.
+  engine::Ref<InGameMetalPlatesManager> _inGameMetalPlatesManager;
   engine::Ref<engine::GameObject> _blackCanvasUI;
   engine::Ref<engine::GameObject> _firstTutorialBoundaries;
   engine::Ref<engine::GameObject> _myMapSystemObj;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
@@ -16,6 +17,7 @@
 #include "game/director/FirstStoryNPCController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
+#include "game/player/MetalPlates.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
@@ -100,7 +102,7 @@ void GameplayManager::StartFreshGame() {
 
 void GameplayManager::DeleteSavedProgressData() {
   if (auto* train = _steamTrainController.get()) train->DeleteSavedTrainStatsAndPlatesCountData();
-  // The consumed-plates file goes here too once the plates manager joins the director.
+  if (auto* plates = _inGameMetalPlatesManager.get()) plates->DeletePreviouslySavedData();
   if (auto* weapons = _trainWeaponsManager.get()) weapons->DeletedSavedPrefsData();
   Prefs::DeleteKey(PREF_PROGRESS_SAVING);
 }

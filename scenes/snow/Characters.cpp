@@ -166,13 +166,19 @@ void SnowAssembly::WireGuide() {
     creak->maxDistance = 120.0f;
     guide->_bigTrainHouseDoorOpenSFX = creak;
   }
-  // The house key, picked up through the interaction ray.
+  // The house key, picked up through the interaction ray: the items' pickup,
+  // carrying the item the guide waits for.
   if (GameObject* houseKey = _scene.Find("Items/HouseKey")) {
     guide->_houseKeyObj = houseKey;
-    auto* pickup = houseKey->AddComponent<frostrail::CollectibleItem>();
-    pickup->_itemData = frostrail::MakeItem("House Key", guide->_houseKeyID, true);
+    auto* pickup = houseKey->GetComponent<frostrail::CollectibleItem>();
+    if (!pickup) {
+      pickup = houseKey->AddComponent<frostrail::CollectibleItem>();
+      if (auto* r = houseKey->GetComponent<engine::MeshRenderer>()) pickup->_itemRenderers.emplace_back(r);
+    }
+    if (!pickup->_itemData || pickup->_itemData->itemUniqueID != guide->_houseKeyID) {
+      pickup->_itemData = frostrail::MakeItem("House Key", guide->_houseKeyID, true);
+    }
     pickup->_itemData->itemTR = houseKey;
-    if (auto* r = houseKey->GetComponent<engine::MeshRenderer>()) pickup->_itemRenderers.emplace_back(r);
   }
   guide->_endOfScndSpeechClip = LineClip(*thanks, 0, pitch);
   guide->_thanksForKeySpeechBlock = thanks;

@@ -5,6 +5,7 @@
 
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "game/combat/PlayerInMachineGunController.h"
 #include "game/player/FoostepsChangerZone.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -89,6 +90,7 @@ void SnowAssembly::WireTrainToPlayer(const frostrail::PlayerRig& rig, GameObject
     if (auto* gunSpot = spot->gameObject().GetComponent<frostrail::GetIntoArmsPlatform>()) {
       gunSpot->_playerMoveController = rig.controller;
       gunSpot->_mobileRigBtnsRefs = rig.hud.refs;
+      if (auto* gun = gunSpot->_playerInMachineGunController.get()) gun->_mobileRigBtnsRefs = rig.hud.refs;
       gunSpot->_terrainTilesOccluder = rig.root->GetComponent<frostrail::TerrainTilesOccluder>();
       gunSpot->_playerTerrainRaycasterOrigin = fanOrigin;
       if (Transform* gunOrigin = _train->transform().Find("GunRaycastOrigin")) {

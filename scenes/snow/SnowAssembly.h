@@ -17,6 +17,7 @@ class SwitchSensor;
 
 namespace frostrail {
 class DialogueLibrary;
+class PlayerInMachineGunController;
 struct PlayerRig;
 }
 
@@ -65,6 +66,8 @@ class SnowAssembly {
   void WireGuide();                        // Wendel's speeches, runs and cab seat
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
+  void BuildGunPlatformWeapons(frostrail::PlayerInMachineGunController* gun, engine::GameObject* pivot,  // TrainWeapons.cpp
+                               engine::GameObject* const models[4]);
   void BuildMonster();                     // Monster.cpp
   void BuildPlayer();                      // PlayerWiring.cpp
   void WireTerrainCuller(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);

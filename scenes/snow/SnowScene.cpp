@@ -54,9 +54,10 @@ void SnowAssembly::SetLayerNames() {
   world.SetLayerName(layers::kFpvCameraIgnore, "FPVCameraIgnore");
   world.SetLayerName(layers::kDestructibleByWeapon, "DestructibleByWeapon");
   world.SetLayerName(layers::kProps, "Props");
+  world.SetLayerName(layers::kMonsterContact, "MonsterContact");
   // The two trains ride on rails and legs, never on the ground's bodies: their
   // volumes would otherwise pair with every height field they pass over.
-  for (int vehicle : {layers::kSteamTrain, layers::kMonsterTrain}) {
+  for (int vehicle : {layers::kSteamTrain, layers::kMonsterTrain, layers::kMonsterContact}) {
     world.IgnoreLayerCollision(vehicle, layers::kTerrain);
     world.IgnoreLayerCollision(vehicle, layers::kFpvCameraIgnore);
   }
