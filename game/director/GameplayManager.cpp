@@ -6,6 +6,7 @@
 #include "engine/ui/UIButton.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/PlayerMoveController.h"
+#include "game/tutorial/ForcedTutorial.h"
 
 namespace frostrail {
 
@@ -34,7 +35,8 @@ void GameplayManager::Start() {
   SetShown(_orrinArrowIndicatorObj, false);
   SetShown(_trainCircleSpriteObj, true);
   Invoke("ActivateDeferredObjects", 5.0, [this] { ActivateDeferredObjects(); });
-  // The tutorial's panel is set up by the tutorial when it joins the director.
+  // Before the restore: a checkpoint-2 restore re-arms a step on the clean panel.
+  if (auto* tutorial = _forcedTutorial.get()) tutorial->SetUpPanel();
   SetUpTalkAndMap();
   RestoreSavedProgress();
   StartRoutine(WaitForRemoteConfigRoutine());

@@ -10,7 +10,7 @@
 //   GameplayManagerHealth.cpp       damage, game over, revive, restart, victory
 //   GameplayManagerMusic.cpp        ambience loops and chase music
 //   GameplayManagerTalk.cpp         talk canvas, cut-scene skip, map view
-//   GameplayManagerStorySeams.cpp   Orrin's missions and the tutorial, to come
+//   GameplayManagerStorySeams.cpp   Orrin's missions (to come) and the tutorial's handlers
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -43,6 +43,7 @@ namespace frostrail {
 
 class AfterTrainSwitchControl;
 class FirstStoryNPCController;
+class ForcedTutorial;
 class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
@@ -220,16 +221,35 @@ class GameplayManager : public engine::Component {
   void SkipOrrinSpeechTwo();
   void SkipOrrinSpeechThree();
   void SkipOrrinSpeechFour();
+
+  // ---- the forced tutorial (game/tutorial/; these forward to it) ----
+  engine::Ref<ForcedTutorial> _forcedTutorial;
+  void TriggerSpecialTutoStepZero();
   void StartForcedTutorialOne();
+  void OnTutorialStepOneCallbackEvent();
+  void OnTutorialStepTwoCallbackEvent();
+  void OnTutorialStepThreeCallbackEvent();
   void OnTutorialStepFourCallbackEvent();
   void OnTutorialStepFiveCallbackEvent();
+  void OnTutorialStepSixCallbackEvent();
+  void OnTutorialStepSevenCallbackEvent();
+  void OnTutorialStepEightCallbackEvent();
+  // Each use of the gun-platform spot; the tutorial's step nine waits on it.
+  void OnTutorialStepNineCallbackEvent();
+  void PrepareForSecondAutoStopTrigger();
+  void DeleteTutosFinishedPlayerPref();
+  void ShowTutorialMessage(int msgIndex, float duration);
+  // The storage door's demolition asks for its fragments to go `delay` s later;
+  // the tutorial's late message follows.
+  void CleanRayFireStorageFragments(float delay);
+  // The first metal-plates box found (the mission events call it): line 24 and the finish hint.
+  void OnTutorialMetalPlatesBoxFound();
+  // Destroys the stored fragments of the demolished props; unset: logged, nothing destroyed.
+  engine::VoidEvent _destroyStoredFragments;
   // The tutorial's wait for its sixth step (read by the upgrade shop); false
   // until the tutorial sets it.
   bool IsWaitingStepSixCallback() const { return _isWaitingStepSixCallback; }
   void SetIsWaitingStepSixCallback(bool v) { _isWaitingStepSixCallback = v; }
-
-  // Each use of the gun-platform spot; the tutorial's step nine waits on it.
-  void OnTutorialStepNineCallbackEvent() {}
 
   // How the game-over screen was left; the first choice wins.
   enum class LeaveChoice { None, Revive, RewardedRevive, NoThanks, PlayAgain };
@@ -272,6 +292,7 @@ class GameplayManager : public engine::Component {
   engine::Routine ReviveAndReloadRoutine();
   engine::Routine RestartFromScratchRoutine();
   engine::Routine PrepareExplosionCutsceneRoutine();
+  engine::Routine CleanStorageFragmentsRoutine();
   // Talk and map (GameplayManagerTalk.cpp).
   void SetUpTalkAndMap();
   void SetFog(bool on);
@@ -315,6 +336,7 @@ class GameplayManager : public engine::Component {
   bool _mapViewOpen = false;
   bool _skipAnswerPending = false;
   int _skipRequest = 0;
+  float _delayToWait = 0;
 };
 
 }  // namespace frostrail

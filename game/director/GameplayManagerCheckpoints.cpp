@@ -24,6 +24,7 @@
 #include "game/services/RemoteGameplayFlags.h"
 #include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
+#include "game/tutorial/ForcedTutorial.h"
 
 namespace frostrail {
 
@@ -140,7 +141,7 @@ void GameplayManager::RestoreCheckpoint(int checkpoint) {
       SetShown(_orrinArrowIndicatorObj.get(), true);
       StartRoutine(PatrolAfterShortDelayRoutine());
       PlayBGEnvironmentLoops();
-      // The tutorial's step-eight wait is re-armed here by the tutorial.
+      if (auto* tutorial = _forcedTutorial.get()) tutorial->RearmStepEightAfterRestore();
       break;
     case 3:
       MonsterEnters(patrol);

@@ -16,6 +16,8 @@ class IsInTriggerStayWithPlayer : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override;
 
   bool IsPlayerInTriggerStay() const { return _isInTriggerStayWithPlayer; }
+  // A teleport in or out: the next contact confirms or corrects it.
+  void SetPlayerInTriggerStay(bool in) { _isInTriggerStayWithPlayer = in; }
 
  private:
   bool _isInTriggerStayWithPlayer = false;

@@ -86,6 +86,13 @@ void SteamTrainController::ReadStoredValues() {
 
 void SteamTrainController::Update() { CheckPlayerInsideTrain(); }
 
+void SteamTrainController::RegisterPlayerAboardNow(bool aboard) {
+  for (const auto& d : _playerInsideTrainDetectors) {
+    if (d) d->SetPlayerInTriggerStay(aboard);
+  }
+  CheckPlayerInsideTrain();
+}
+
 void SteamTrainController::CheckPlayerInsideTrain() {
   bool aboard = false;
   for (const auto& d : _playerInsideTrainDetectors) {

@@ -85,6 +85,9 @@ class SteamTrainController : public engine::Component {
   // Clamps to 0..99999 and saves.
   void SetPlayerMetalPlatesCount(int count) { StorePlayerMetalPlatesCount(count); }
   bool PlayerIsInsideTrain() const { return _playerIsInsideTrain; }
+  // A scripted move into or out of the cab counts from this frame, not from
+  // the detectors' next trigger contact.
+  void RegisterPlayerAboardNow(bool aboard);
   bool TrainEnginesAreON() const { return _trainEnginesAreON; }
   void SetTrainEnginesAreON(bool on) { _trainEnginesAreON = on; }
   engine::Locomotive* SteamTrainSystemManager() const { return _steamTrainSystemManager.get(); }

@@ -17,11 +17,15 @@ class SwitchSensor;
 
 namespace frostrail {
 class DialogueLibrary;
+class ForcedTutorial;
+class GameplayManager;
 class PlayerInMachineGunController;
 struct PlayerRig;
 }
 
 namespace scenes {
+
+struct MapImage;
 
 class SnowAssembly {
  public:
@@ -77,6 +81,13 @@ class SnowAssembly {
   void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
+  void BuildTutorial();                    // Tutorial.cpp: the forced tutorial's panel, markers and volumes
+  void BuildTutorialPanel(frostrail::ForcedTutorial& tuto);
+  void BuildTutorialMapPieces(frostrail::ForcedTutorial& tuto, frostrail::GameplayManager& gm);
+  engine::GameObject* TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size);
+  engine::GameObject* TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos);
+  // The map picture, drawn by BuildTalkAndMap; the tutorial lays its lesson over it.
+  const MapImage* _mapImage = nullptr;
 };
 
 }  // namespace scenes

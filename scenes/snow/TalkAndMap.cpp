@@ -124,6 +124,7 @@ void SnowAssembly::BuildTalkAndMap() {
   // The map view, over everything but the black canvas.
   const MapImage* image = nullptr;
   auto sprite = MapSprite(_map, &image);
+  _mapImage = image;
   GameObject* mapView = _scene.CreateObject(names::kMapView);
   mapView->AddComponent<engine::Canvas>()->sortOrder = 35;
   GameObject* back = _scene.CreateObject("Background", &mapView->transform());

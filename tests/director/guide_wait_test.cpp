@@ -15,6 +15,7 @@
 #include "engine/ui/UIText.h"
 #include "game/director/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
+#include "game/tutorial/ForcedTutorial.h"
 #include "game/director/NextTargetPosUpdater.h"
 #include "game/monster/SpiderLegsAnimator.h"
 #include "game/player/PlayerMoveController.h"
@@ -236,8 +237,8 @@ TEST_F(GuideWaitTest, ASkipWithNoSeriesRunningStillAppliesItsOutcomeAndMarksNoth
 }
 
 TEST_F(GuideWaitTest, OnceInTheCabHeRunsNowhereAndIsPlacedByTeleportOnly) {
-  // Without the remote flags the tutorial takes over after his boarding:
-  // nothing is released and the last subtitle stays.
+  // Without the remote flags the tutorial takes over after his boarding: it
+  // hides the talk canvas and keeps the player until its first line is read.
   frostrail::RemoteGameplayFlags::ResetToDefaults();
   gm->SetCurrentGameplayMilestone(5);
   gm->ShowAndUpdateTalkingUICanvas("Wendel: last words", "");
@@ -249,8 +250,10 @@ TEST_F(GuideWaitTest, OnceInTheCabHeRunsNowhereAndIsPlacedByTeleportOnly) {
   }()) << "he never boarded";
   eng.RunSeconds(5.0);
   EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
-  EXPECT_TRUE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked());
-  EXPECT_EQ(Subtitle(), "Wendel: last words");
+  ASSERT_NE(gm->_forcedTutorial.get(), nullptr);
+  EXPECT_EQ(gm->_forcedTutorial->forcedTutorialOneStarts(), 1);
+  EXPECT_EQ(gm->_forcedTutorial->lastLineShown(), 0);
+  EXPECT_EQ(Subtitle(), "");
   EXPECT_EQ(wendel->mapButtonPulses(), 0);
 
   const Vec3 seated = wendel->transform().position();

@@ -66,6 +66,8 @@ class GunPlatformPlay : public ::testing::Test {
     // Continued at Orrin's, with a repaired train.
     eng.prefs().SetInt(GameplayManager::PREF_PROGRESS_SAVING, 2);
     eng.prefs().SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, "100.00");
+    // The tutorial was finished before: its second stop does not take the HUD away.
+    eng.prefs().SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
     ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
     input = &eng.GetOrAddSystem<InputState>();
     scene = eng.scenes().activeScene();

@@ -1,0 +1,408 @@
+// The forced tutorial's scene pieces: the darkened panel with its line, the
+// arrows and cubes that mark what to use, the circles, road and slides the
+// map lesson lays over the map, the train volumes and the first area's
+// boundary that move it on; and the wiring of all of them into the tutorial.
+// A reference the tutorial needs and the scene cannot give stops the scene.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Fonts.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
+#include "game/combat/PlayerInMachineGunController.h"
+#include "game/director/DialogueLibrary.h"
+#include "game/director/GameplayManager.h"
+#include "game/director/MapViewPlayerMarker.h"
+#include "game/director/NextTargetPosUpdater.h"
+#include "game/menus/TrainUpgradesUIManager.h"
+#include "game/player/InteractController.h"
+#include "game/player/PlayerMoveController.h"
+#include "game/train/CabControls.h"
+#include "game/train/GetIntoArmsPlatform.h"
+#include "game/train/GetPlayerInTrain.h"
+#include "game/train/SteamTrainController.h"
+#include "game/train/TrainUpgradesCase.h"
+#include "game/tutorial/ForcedTutorial.h"
+#include "game/tutorial/TutorialVolumes.h"
+#include "scenes/map/MapPicture.h"
+#include "scenes/snow/SnowAssembly.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Vec2;
+using frostrail::ForcedTutorial;
+
+GameObject* Piece(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* go = s.CreateObject(name, &parent->transform());
+  go->AddComponent<engine::UIRect>()->Place(anchor, pos, size, {0.5f, 0.5f});
+  return go;
+}
+
+engine::UIImage* Picture(GameObject* go, engine::Color color) {
+  auto* img = go->AddComponent<engine::UIImage>();
+  img->color = color;
+  img->raycastTarget = false;
+  return img;
+}
+
+GameObject* Child(GameObject* parent, const std::string& name) {
+  if (!parent) return nullptr;
+  engine::Transform* t = parent->transform().Find(name);
+  return t ? &t->gameObject() : nullptr;
+}
+
+// A ring, drawn once: the map's circles around the train, Orrin's house and the switches.
+std::shared_ptr<engine::Sprite> RingSprite() {
+  static std::shared_ptr<engine::Sprite> ring = [] {
+    const int n = 64;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const float r = std::hypot(x + 0.5f - n * 0.5f, y + 0.5f - n * 0.5f) / (n * 0.5f);
+        if (r > 0.78f && r < 0.98f) {
+          const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
+          px[i] = px[i + 1] = px[i + 2] = px[i + 3] = 255;
+        }
+      }
+    }
+    return engine::Sprite::FromPixels("TutorialRing", n, n, std::move(px));
+  }();
+  return ring;
+}
+
+// An arrow pointing right, for the sign beside the map's back button.
+std::shared_ptr<engine::Sprite> ArrowSprite() {
+  static std::shared_ptr<engine::Sprite> arrow = [] {
+    const int n = 64;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const float fy = std::abs(y + 0.5f - n * 0.5f) / (n * 0.5f);
+        const bool shaft = x < n * 0.6f && fy < 0.25f;
+        const bool head = x >= n * 0.5f && fy < 1.0f - (x - n * 0.5f) / (n * 0.5f);
+        if (shaft || head) {
+          const std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
+          px[i] = px[i + 1] = px[i + 2] = px[i + 3] = 255;
+        }
+      }
+    }
+    return engine::Sprite::FromPixels("TutorialArrow", n, n, std::move(px));
+  }();
+  return arrow;
+}
+
+// The road from the train's house to Orrin's, drawn over a transparent copy of the map's frame.
+std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& image, const std::vector<std::string>& routes) {
+  const int w = image.width, h = image.height;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
+  const int radius = std::max(2, static_cast<int>(std::lround(3.0f * image.pixelsPerMetre)));
+  for (const std::string& name : routes) {
+    const Route* r = map.FindRoute(name);
+    if (!r) continue;
+    for (const Vec3& p : r->samples) {
+      float fx = 0, fy = 0;
+      image.WorldToPixel(map, p.x, p.z, &fx, &fy);
+      for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+          const int x = static_cast<int>(fx) + dx, y = static_cast<int>(fy) + dy;
+          if (x < 0 || y < 0 || x >= w || y >= h || dx * dx + dy * dy > radius * radius) continue;
+          const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+          px[i] = 255;
+          px[i + 1] = 200;
+          px[i + 2] = 40;
+          px[i + 3] = 230;
+        }
+      }
+    }
+  }
+  return engine::Sprite::FromPixels("TutorialRoad", w, h, std::move(px));
+}
+
+// A square crop of the map picture around a world point: one slide of the lesson.
+std::shared_ptr<engine::Sprite> Slide(const MapData& map, const MapImage& image, const std::string& name, Vec3 at,
+                                      float metres) {
+  float cx = 0, cy = 0;
+  image.WorldToPixel(map, at.x, at.z, &cx, &cy);
+  const int half = std::max(8, static_cast<int>(metres * 0.5f * image.pixelsPerMetre));
+  const int n = half * 2;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const int sx = std::clamp(static_cast<int>(cx) - half + x, 0, image.width - 1);
+      const int sy = std::clamp(static_cast<int>(cy) - half + y, 0, image.height - 1);
+      const std::size_t s = (static_cast<std::size_t>(sy) * image.width + sx) * 3;
+      const std::size_t d = (static_cast<std::size_t>(y) * n + x) * 4;
+      px[d] = image.rgb[s];
+      px[d + 1] = image.rgb[s + 1];
+      px[d + 2] = image.rgb[s + 2];
+      px[d + 3] = 255;
+    }
+  }
+  return engine::Sprite::FromPixels(name, n, n, std::move(px));
+}
+
+}  // namespace
+
+// The darkening canvas, the line and its two backgrounds.
+void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
+  GameObject* canvas = _scene.CreateObject("TutorialCanvas");
+  // Over the map view and its markers: the lesson talks over the map.
+  canvas->AddComponent<engine::Canvas>()->sortOrder = 37;
+  GameObject* vignette = _scene.CreateObject("FakeVignettePanel", &canvas->transform());
+  vignette->AddComponent<engine::UIRect>()->Stretch();
+  // Takes presses: while it shows, only the panel's own words count.
+  vignette->AddComponent<engine::UIImage>()->color = {0.0f, 0.0f, 0.02f, 0.55f};
+  GameObject* normal = Piece(_scene, "NormalTextBackground", canvas, {0.5f, 1.0f}, {0, -150}, {1500, 210});
+  Picture(normal, {0.03f, 0.04f, 0.08f, 0.85f});
+  GameObject* big = Piece(_scene, "BigTextBackground", canvas, {0.5f, 1.0f}, {0, -230}, {1600, 380});
+  Picture(big, {0.03f, 0.04f, 0.08f, 0.9f});
+  GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 1.0f}, {0, -150}, {1440, 360});
+  auto* text = textObj->AddComponent<engine::UIText>("", 34);
+  text->alignment = engine::TextAnchor::UpperCenter;
+  tuto._fakeVignetteUICanvas = canvas;
+  tuto._fakeVignettePanelObj = vignette;
+  tuto._normalTextBackgroundObj = normal;
+  tuto._bigTextBackgroundObj = big;
+  tuto._stepDataTextSpot = text;
+  canvas->SetActive(false);
+}
+
+// What the map lesson lays over the map view: circles, the road, the slides, the back arrow.
+void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::GameplayManager& gm) {
+  GameObject* mapView = _scene.Find(names::kMapView);
+  GameObject* picture = mapView ? Child(mapView, "MapPicture") : nullptr;
+  if (!mapView || !picture || !_mapImage) return;
+  const MapImage& image = *_mapImage;
+  auto* frame = picture->GetComponent<engine::UIRect>();
+  const Vec2 size = frame ? frame->sizeDelta : Vec2(1000, 1000);
+  // Canvas units of a world point on the picture (its centre is the picture's centre).
+  auto onPicture = [&](float x, float z) {
+    float px = 0, py = 0;
+    image.WorldToPixel(_map, x, z, &px, &py);
+    return Vec2((px / image.width - 0.5f) * size.x, (0.5f - py / image.height) * size.y);
+  };
+  auto ring = [&](const std::string& name, GameObject* parent, Vec2 at, float diameter, engine::Color color) {
+    GameObject* go = Piece(_scene, name, parent, {0.5f, 0.5f}, at, {diameter, diameter});
+    Picture(go, color)->sprite = RingSprite();
+    go->SetActive(false);
+    return go;
+  };
+  const engine::Color gold{1.0f, 0.8f, 0.15f, 1}, cyan{0.3f, 0.9f, 1.0f, 1}, green{0.45f, 1.0f, 0.4f, 1};
+
+  // The train's circle follows the train as the player's marker follows him.
+  GameObject* trainFrame = Piece(_scene, "TrainCircleFrame", picture, {0.5f, 0.5f}, {0, 0}, size);
+  GameObject* trainCircle = ring("TrainCircle", trainFrame, {0, 0}, 70, cyan);
+  if (auto* marker = _scene.Find(names::kPlayerMapPos)) {
+    if (auto* playerFollow = marker->GetComponent<frostrail::MapViewPlayerMarker>()) {
+      auto* follow = trainFrame->AddComponent<frostrail::MapViewPlayerMarker>();
+      follow->_pictureRect = trainFrame->GetComponent<engine::UIRect>();
+      follow->_markerRect = trainCircle->GetComponent<engine::UIRect>();
+      follow->_player = _train;
+      follow->_uPerMetre = playerFollow->_uPerMetre;
+      follow->_uOffset = playerFollow->_uOffset;
+      follow->_vPerMetre = playerFollow->_vPerMetre;
+      follow->_vOffset = playerFollow->_vOffset;
+    }
+  }
+  tuto._trainCircleSpriteObj = trainCircle;
+  gm._trainCircleSpriteObj = trainCircle;
+  if (const House* orrin = _map.FindHouse("OrrinHouse")) {
+    tuto._orrinHouseCircleSpriteObj = ring("OrrinHouseCircle", picture, onPicture(orrin->position.x, orrin->position.z), 80, gold);
+  }
+  for (const Lever& lever : _map.levers) {
+    tuto._railSwitchersCirclesList.emplace_back(
+        ring("SwitchCircle_" + lever.zone, picture, onPicture(lever.position.x, lever.position.z), 46, green));
+  }
+
+  // The road the first trip takes: from the fresh start's route on to Orrin's.
+  std::vector<std::string> road;
+  if (const TrainStart* start = _map.StartForCheckpoint(1)) road.push_back(start->route);
+  if (const TrainStart* orrin = _map.StartForCheckpoint(2)) road.push_back(orrin->route);
+  GameObject* roadImg = Piece(_scene, "TutoTempMapRoad", picture, {0.5f, 0.5f}, {0, 0}, size);
+  Picture(roadImg, {1, 1, 1, 1})->sprite = RoadSprite(_map, image, road);
+  roadImg->SetActive(false);
+  tuto._tutoTempMapRoadImg = roadImg;
+
+  // The slides, in the left margin of the map view: the train's house, a
+  // switch lever, Orrin's house and the storage house.
+  GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 0.5f}, {330, 0}, {560, 560});
+  auto* slideImg = Picture(slide, {1, 1, 1, 1});
+  slide->SetActive(false);
+  tuto._tutoImage = slideImg;
+  const char* slidePlaces[] = {"BigTrainHouse", "", "OrrinHouse", "StorageHouse"};
+  for (int i = 0; i < ForcedTutorial::kMaxSlides; ++i) {
+    Vec3 at{0, 0, 0};
+    if (i == 1) {
+      if (_map.levers.empty()) continue;
+      at = _map.levers.front().position;
+    } else if (const House* h = _map.FindHouse(slidePlaces[i])) {
+      at = h->position;
+    } else {
+      continue;
+    }
+    tuto._tutoSpritesList.push_back(Slide(_map, image, "TutoSlide" + std::to_string(i + 1), at, 160));
+  }
+
+  // The map's back button and the arrow that points at it.
+  tuto._mapBackBtnObj = Child(mapView, "CloseMapButton");
+  GameObject* arrow = Piece(_scene, "ArrowSignMapBackBtn", mapView, {1.0f, 1.0f}, {-360, -80}, {90, 70});
+  Picture(arrow, gold)->sprite = ArrowSprite();
+  arrow->SetActive(false);
+  tuto._arrowSignMapBackBtnObj = arrow;
+}
+
+// An arrow and a cube over a thing to use: the cube glows around it, the arrow points down at it.
+GameObject* SnowAssembly::TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size) {
+  static std::shared_ptr<engine::Material> mat = [] {
+    auto m = engine::Material::Create({0.3f, 1.0f, 0.45f, 0.35f}, "TutorialCube");
+    m->unlit = true;
+    return m;
+  }();
+  GameObject* cube = MakeLocal(_scene, name, parent, localPos, layers::kIgnoreRaycast);
+  AddRenderer(cube, engine::Mesh::Box({size, size, size}), mat);
+  cube->SetActive(false);
+  return cube;
+}
+
+GameObject* SnowAssembly::TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos) {
+  GameObject* arrow = MakeLocal(_scene, name, parent, localPos, layers::kIgnoreRaycast);
+  AddRenderer(arrow, Cone(0.35f, -0.8f, 6), _palette.marker);
+  arrow->SetActive(false);
+  return arrow;
+}
+
+void SnowAssembly::BuildTutorial() {
+  auto* gm = _director->GetComponent<frostrail::GameplayManager>();
+  if (!gm || !_dialogue) return;
+  std::string error;
+  auto lines = _dialogue->Require("TutorialMessages", &error);
+  if (!lines) {
+    if (_dialogueError.empty()) _dialogueError = error;
+    return;
+  }
+  auto* tuto = _director->AddComponent<ForcedTutorial>();
+  gm->_forcedTutorial = tuto;
+  tuto->_gameplayManager = gm;
+  tuto->_tutorialsSpeechBlock = lines;
+  BuildTutorialPanel(*tuto);
+  BuildTutorialMapPieces(*tuto, *gm);
+
+  // The markers in the cab, carried with the train.
+  engine::Transform* train = _train ? &_train->transform() : nullptr;
+  auto at = [&](const char* point) {
+    GameObject* p = Child(_train, point);
+    return p ? p->transform().localPosition() : Vec3(0);
+  };
+  auto mark = [&](const char* point, const std::string& step, engine::Ref<GameObject>& arrow, engine::Ref<GameObject>* cube) {
+    if (!train || !Child(_train, point)) return;
+    arrow = TutorialArrow(step + "Arrow", train, at(point) + Vec3(0, 1.1f, 0));
+    if (cube) *cube = TutorialCube(step + "Cube", train, at(point), 0.7f);
+  };
+  mark("GetInSpotLeft", "TutoStepOne", tuto->_stepOneArrowSpriteObj, &tuto->_stepOneCubeObj);
+  mark("EnginesSwitch", "TutoStepTwo", tuto->_stepTwoArrowSpriteObj, &tuto->_stepTwoCubeObj);
+  mark("AccelerationLever", "TutoStepThree", tuto->_stepThreeArrowSpriteObj, &tuto->_stepThreeCubeObj);
+  mark("UpgradesCase", "TutoStepFive", tuto->_stepFiveArrowSpriteObj, &tuto->_stepFiveCubeObj);
+  mark("GunPlatformSpot", "TutoStepSix", tuto->_stepSixArrowSpriteObj, &tuto->_stepSixCubeObj);
+  tuto->_trainFrontViewTR = Child(_train, "TrainFrontView");
+  tuto->_tutoStepNineVirtualCam = Child(_train, "TutoStepNineCam");
+
+  // Step zero: three cubes in the first area, the arrow over the first.
+  GameObject* tutorialPoints = _scene.Find("Points/Tutorial");
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "StepZeroCube" + std::to_string(i);
+    GameObject* p = Child(tutorialPoints, name);
+    if (!p) continue;
+    tuto->_stepZeroCubesList.emplace_back(TutorialCube(name + "Marker", &p->transform(), Vec3(0), 1.6f));
+    if (i == 1) tuto->_stepZeroArrowSpriteObj = TutorialArrow("StepZeroArrow", &p->transform(), {0, 1.8f, 0});
+  }
+  // Orrin's house, and the storage house's door the gun platform is shown.
+  if (GameObject* orrin = _scene.Find("Points/LookAt/OrrinLookAt")) {
+    tuto->_lookAtNPCOrrinTR = orrin;
+    tuto->_stepSevenArrowSpriteObj = TutorialArrow("TutoStepSevenArrow", &orrin->transform(), {0, 1.2f, 0});
+  }
+  if (GameObject* door = _scene.Find("Buildings/StorageHouse/StorageHouseDoor")) {
+    tuto->_stepNineCubeObj = TutorialCube("TutoStepNineCube", &door->transform(), {0, 1.5f, 0}, 3.5f);
+    tuto->_stepNineArrowSpriteObj = TutorialArrow("TutoStepNineArrow", &door->transform(), {0, 4.5f, 0});
+  }
+  if (const Place* before = _map.FindPlace("BeforeOrrinHouse")) {
+    tuto->_beforeOrrinHousePos = before->position;
+    tuto->_beforeOrrinHouseYaw = before->yaw;
+  }
+  if (GameObject* marker = _scene.Find("Points/Markers/OrrinHouseMarker")) {
+    tuto->_orrinHouseTargetUpdater = marker->GetComponent<frostrail::NextTargetPosUpdater>();
+  }
+
+  // The train's controls and the director's other pieces.
+  tuto->_steamTrainController = gm->_steamTrainController;
+  tuto->_trainEnginesCotnroller = gm->_trainEnginesCotnroller;
+  tuto->_trainAccelerationLeverController = gm->_trainAccelerationLeverController;
+  tuto->_playerInWeaponPlatormController = gm->_playerInWeaponPlatormController;
+  tuto->_trainUpgradesCase = _scene.FindObjectOfType<frostrail::TrainUpgradesCase>(true);
+  tuto->_trainUpgradesUIManager = _scene.FindObjectOfType<frostrail::TrainUpgradesUIManager>(true);
+  tuto->_getIntoArmsPlatformScript = _scene.FindObjectOfType<frostrail::GetIntoArmsPlatform>(true);
+  tuto->_interactController = _scene.FindObjectOfType<frostrail::InteractController>(true);
+  for (auto* spot : _scene.FindObjectsOfType<frostrail::GetPlayerInTrain>(true)) tuto->_stepOneGetPlayerInTrainList.emplace_back(spot);
+
+  // The post-interaction events of the boarding spots, the engines, the lever and the case.
+  engine::Ref<frostrail::GameplayManager> self(gm);
+  auto call = [self](void (frostrail::GameplayManager::*fn)()) {
+    return [self, fn] {
+      if (auto* g = self.get()) (g->*fn)();
+    };
+  };
+  for (auto& spot : tuto->_stepOneGetPlayerInTrainList) {
+    spot->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepOneCallbackEvent));
+  }
+  if (auto* e = tuto->_trainEnginesCotnroller.get()) {
+    e->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepTwoCallbackEvent));
+  }
+  if (auto* l = tuto->_trainAccelerationLeverController.get()) {
+    l->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepThreeCallbackEvent));
+  }
+  if (auto* c = tuto->_trainUpgradesCase.get()) {
+    c->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepSixCallbackEvent));
+  }
+
+  // The train's three volumes, and the first area's walls.
+  for (const VolumeDesc& v : _map.volumes) {
+    void (frostrail::GameplayManager::*fn)() = nullptr;
+    if (v.callback == "OnTutorialStepSevenCallbackEvent") fn = &frostrail::GameplayManager::OnTutorialStepSevenCallbackEvent;
+    if (v.callback == "PrepareForSecondAutoStopTrigger") fn = &frostrail::GameplayManager::PrepareForSecondAutoStopTrigger;
+    if (v.callback == "OnTutorialStepEightCallbackEvent") fn = &frostrail::GameplayManager::OnTutorialStepEightCallbackEvent;
+    if (fn) {
+      GameObject* go = _scene.Find("Volumes/" + v.name);
+      if (!go) {
+        if (_dialogueError.empty()) _dialogueError = "the tutorial's volume \"" + v.name + "\" is missing";
+        continue;
+      }
+      go->AddComponent<frostrail::TutorialTrainVolume>()->_onTrainEntered.AddPersistentListener(call(fn));
+    }
+    if (v.kind == "boundary" && v.name == "FirstTutorialBoundaries") {
+      GameObject* go = _scene.Find("Volumes/" + v.name);
+      if (!go) continue;
+      auto* watch = go->AddComponent<frostrail::FirstAreaBoundaryWatch>();
+      watch->_size = v.size;
+      if (auto* player = gm->_playerMoveController.get()) watch->_player = &player->gameObject();
+      watch->_onBoundaryReached.AddPersistentListener(call(&frostrail::GameplayManager::TriggerSpecialTutoStepZero));
+    }
+  }
+
+  const std::string missing = tuto->MissingReference();
+  if (!missing.empty() && _dialogueError.empty()) _dialogueError = "the forced tutorial's " + missing + " is not in the scene";
+
+  // Every character the tutorial's lines can show, upper-cased, in the stored language.
+  const auto language = frostrail::SpeechBlock::CurrentLanguage();
+  for (const auto& l : lines->Lines(language)) engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, language));
+  for (const auto& l : lines->Lines(frostrail::SpeechBlock::GameLanguage::ENGLISH)) {
+    engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, frostrail::SpeechBlock::GameLanguage::ENGLISH));
+  }
+  engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(frostrail::SpeechBlock::TutorialPrefix(language), language));
+}
+
+}  // namespace scenes
