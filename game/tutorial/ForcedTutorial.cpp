@@ -87,6 +87,7 @@ std::string ForcedTutorial::MissingReference() const {
       {"_tutoImage", static_cast<bool>(_tutoImage)},
       {"_stepFiveArrowSpriteObj", static_cast<bool>(_stepFiveArrowSpriteObj)},
       {"_stepFiveCubeObj", static_cast<bool>(_stepFiveCubeObj)},
+      {"_caseLessonSpot", static_cast<bool>(_caseLessonSpot)},
       {"_stepSixArrowSpriteObj", static_cast<bool>(_stepSixArrowSpriteObj)},
       {"_stepSixCubeObj", static_cast<bool>(_stepSixCubeObj)},
       {"_stepSevenArrowSpriteObj", static_cast<bool>(_stepSevenArrowSpriteObj)},
@@ -204,12 +205,16 @@ bool ForcedTutorial::PlayerIsInsideTrain() const {
   return train && train->PlayerIsInsideTrain();
 }
 
-void ForcedTutorial::PutPlayerAtCabSpot() {
+void ForcedTutorial::PutPlayerAtCabSpot(engine::GameObject* spot) {
   auto* p = Player();
   auto* train = _steamTrainController.get();
   if (!p || !train) return;
   p->transform().SetParent(&train->transform(), true);
-  p->transform().SetLocalPosition(kCabSpot);
+  if (spot) {
+    p->transform().SetPosition(spot->transform().position());
+  } else {
+    p->transform().SetLocalPosition(kCabSpot);
+  }
   // Aboard from this frame on, not from the next trigger contact.
   train->RegisterPlayerAboardNow(true);
 }
@@ -366,8 +371,8 @@ engine::Routine ForcedTutorial::ForcedTutorialOneRoutine() {
   SetPlayerKinematic(true);
   if (auto* p = Player()) {
     p->transform().SetParent(nullptr, true);
-    p->transform().SetPosition(kStepOneSpot);
-    p->transform().SetEulerAngles({0, kStepOneYaw, 0});
+    p->transform().SetPosition(_tutorialOneStartPos);
+    p->transform().SetEulerAngles({0, _tutorialOneStartYaw, 0});
   }
   HideHudFor(25);
   SetShown(_fakeVignetteUICanvas, true);

@@ -50,9 +50,6 @@ class ForcedTutorial : public engine::Component {
   static constexpr float kOrrinHouseReach = 50.0f;
   // Where the cab lessons stand the player, local to the train.
   static constexpr engine::Vec3 kCabSpot{0.77f, 3.002f, 0.038f};
-  // Where forced tutorial one puts the player, beside the train's house.
-  static constexpr engine::Vec3 kStepOneSpot{-522.39f, 23.506f, 36.528f};
-  static constexpr float kStepOneYaw = 6.846f;
 
   // ---- scene references ----
   engine::Ref<GameplayManager> _gameplayManager;
@@ -81,6 +78,9 @@ class ForcedTutorial : public engine::Component {
   std::vector<std::shared_ptr<engine::Sprite>> _tutoSpritesList;
   // The case, Orrin's house and the gun platform.
   engine::Ref<engine::GameObject> _stepFiveArrowSpriteObj, _stepFiveCubeObj;
+  // Where the case lesson stands the player in the cab: within the interaction
+  // ray's reach of the case (this train's cab spot is not).
+  engine::Ref<engine::GameObject> _caseLessonSpot;
   engine::Ref<engine::GameObject> _stepSixArrowSpriteObj, _stepSixCubeObj;
   engine::Ref<engine::GameObject> _stepSevenArrowSpriteObj;
   engine::Ref<engine::GameObject> _stepNineArrowSpriteObj, _stepNineCubeObj, _tutoStepNineVirtualCam;
@@ -90,7 +90,10 @@ class ForcedTutorial : public engine::Component {
   engine::Ref<PlayerInMachineGunController> _playerInWeaponPlatormController;
   engine::Ref<NextTargetPosUpdater> _orrinHouseTargetUpdater;
   engine::Ref<engine::GameObject> _lookAtNPCOrrinTR;
-  // Before Orrin's house, from the map's places.
+  // Where forced tutorial one puts the player (before the train house's door),
+  // and the place before Orrin's house, from the map's places.
+  engine::Vec3 _tutorialOneStartPos{-515.5f, 23.5f, 31.5f};
+  float _tutorialOneStartYaw = 6.846f;
   engine::Vec3 _beforeOrrinHousePos{367.88f, 12.384f, -283.58f};
   float _beforeOrrinHouseYaw = 275.233f;
 
@@ -160,7 +163,8 @@ class ForcedTutorial : public engine::Component {
   void BlockPlayer(bool blocked);
   void SetPlayerKinematic(bool kinematic);
   void ReleasePlayer();
-  void PutPlayerAtCabSpot();
+  // At the cab spot, or at `spot` (a point of the train) when given.
+  void PutPlayerAtCabSpot(engine::GameObject* spot = nullptr);
   void PutPlayerBeforeOrrinHouse();
   bool PlayerIsInsideTrain() const;
   bool PlayerIsOnGunPlatform() const;

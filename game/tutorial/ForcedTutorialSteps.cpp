@@ -127,7 +127,7 @@ void ForcedTutorial::OnTutorialStepFiveCallbackEvent() {
 engine::Routine ForcedTutorial::AfterTutorialStepFiveRoutine() {
   HideHudFor(75);
   SetPlayerKinematic(true);
-  PutPlayerAtCabSpot();
+  PutPlayerAtCabSpot(_caseLessonSpot.get());
   TurnPlayerToward(_stepFiveCubeObj.get());
   co_await WaitForSeconds(0.75);
   SetShown(_fakeVignetteUICanvas, true);

@@ -310,6 +310,7 @@ void SnowAssembly::BuildTutorial() {
   mark("UpgradesCase", "TutoStepFive", tuto->_stepFiveArrowSpriteObj, &tuto->_stepFiveCubeObj);
   mark("GunPlatformSpot", "TutoStepSix", tuto->_stepSixArrowSpriteObj, &tuto->_stepSixCubeObj);
   tuto->_trainFrontViewTR = Child(_train, "TrainFrontView");
+  tuto->_caseLessonSpot = Child(_train, "CaseLessonSpot");
   tuto->_tutoStepNineVirtualCam = Child(_train, "TutoStepNineCam");
 
   // Step zero: three cubes in the first area, the arrow over the first.
@@ -330,9 +331,17 @@ void SnowAssembly::BuildTutorial() {
     tuto->_stepNineCubeObj = TutorialCube("TutoStepNineCube", &door->transform(), {0, 1.5f, 0}, 3.5f);
     tuto->_stepNineArrowSpriteObj = TutorialArrow("TutoStepNineArrow", &door->transform(), {0, 4.5f, 0});
   }
+  if (const Place* start = _map.FindPlace("TutorialOneStart")) {
+    tuto->_tutorialOneStartPos = start->position;
+    tuto->_tutorialOneStartYaw = start->yaw;
+  } else if (_dialogueError.empty()) {
+    _dialogueError = "the map has no place \"TutorialOneStart\" for the forced tutorial";
+  }
   if (const Place* before = _map.FindPlace("BeforeOrrinHouse")) {
     tuto->_beforeOrrinHousePos = before->position;
     tuto->_beforeOrrinHouseYaw = before->yaw;
+  } else if (_dialogueError.empty()) {
+    _dialogueError = "the map has no place \"BeforeOrrinHouse\" for the forced tutorial";
   }
   if (GameObject* marker = _scene.Find("Points/Markers/OrrinHouseMarker")) {
     tuto->_orrinHouseTargetUpdater = marker->GetComponent<frostrail::NextTargetPosUpdater>();

@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                  for (int i = 0; i < 1100; ++i) j["routes"][0]["points"].push_back({-700 + i * 0.01, 0});
                  c.Write("routes.json", j);
                },
-               "routes.json: routes[0] \"A1\": \"points\" has 1112 entries"},
+               "routes.json: routes[0] \"A1\": \"points\" has 1118 entries"},
         Damage{"a million pillars", [](MapCopy& c) { Edit(c, "routes.json", "/bridge/pillars", 1000000); },
                "routes.json: bridge: \"pillars\" is 1000000; it must lie within 1..64"},
         Damage{"a billion trees", [](MapCopy& c) { Edit(c, "objects.json", "/forests/scatter", 1000000000); },

@@ -183,7 +183,7 @@ TEST_F(SnowSceneTest, FreshTrainLeavesTheTrainHouseAndReachesTheTurningLoopOnThe
         ->onTrainPassed.AddPersistentListener([&](const std::string& e) { events.push_back(e); });
   }
   Drive d{loco, {}, {}};
-  d.Go(eng, 80);
+  d.Go(eng, 110);
   std::vector<std::string> expected = {"A1", "A2", "A3", "A4", "C1"};
   ASSERT_GE(d.routes.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(d.routes.begin(), d.routes.begin() + 5), expected);

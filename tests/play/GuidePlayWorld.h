@@ -53,10 +53,15 @@ class GuidePlayWorld : public ::testing::Test {
 
   void TearDown() override { frostrail::RemoteGameplayFlags::ResetToDefaults(); }
 
-  // Loads the scene as a new game in `language` (the remote flags with tutorials off).
-  void StartNewGame(int language) {
+  // Loads the scene as a new game in `language` (the remote flags with tutorials
+  // off, or, with `flagsArrive` false, no flags at all: the tutorial is on).
+  void StartNewGame(int language, bool flagsArrive = true) {
     Prefs::SetInt(frostrail::SpeechBlock::PREF_GAMING_LANGUAGE, language);
-    frostrail::RemoteGameplayFlags::ApplyRemoteFlags(false, false, true, false);
+    if (flagsArrive) {
+      frostrail::RemoteGameplayFlags::ApplyRemoteFlags(false, false, true, false);
+    } else {
+      frostrail::RemoteGameplayFlags::ResetToDefaults();
+    }
     if (!registered) {
       scenes::SnowSceneOptions o;
       o.trees = false;

@@ -1,0 +1,269 @@
+// A first game with no remote flags: the forced tutorial takes over when
+// Wendel's third speech ends. The darkened panel leads the scripted player,
+// line by line, through boarding, the engines, the acceleration lever, the
+// map lesson (opened and closed with the HUD's buttons) and the upgrade
+// case; the train rolls on to Orrin's house, where the player is set down
+// and the second stop is armed.
+#include "GuidePlayWorld.h"
+
+#include "PlayerActions.h"
+#include "engine/rail/Locomotive.h"
+#include "engine/rail/RouteSpline.h"
+#include "engine/ui/TextCase.h"
+#include "game/menus/TrainUpgradesUIManager.h"
+#include "game/player/InteractController.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/train/CabControls.h"
+#include "game/train/SteamTrainController.h"
+#include "game/tutorial/ForcedTutorial.h"
+
+namespace guideplay {
+namespace {
+
+using frostrail::FirstStoryNPCController;
+using frostrail::ForcedTutorial;
+using Lang = frostrail::SpeechBlock::GameLanguage;
+
+class TutorialPlay : public GuidePlayWorld {
+ protected:
+  void Begin() {
+    // Heard before, so the first two series can be skipped; the third plays to its end.
+    for (const char* key : {FirstStoryNPCController::PREF_SEEN_SPEECH_ONE, FirstStoryNPCController::PREF_SEEN_SPEECH_TWO}) {
+      Prefs::SetInt(key, 1);
+    }
+    StartNewGame(0, false);
+    tuto = gm->_forcedTutorial.get();
+    ASSERT_NE(tuto, nullptr);
+    hud = frostrail::MobileRigBtnsRefs::instance.get();
+    act = std::make_unique<playtest::PlayerActions>(eng, player);
+    train = scene->Find(scenes::names::kSteamTrain);
+    ASSERT_NE(train, nullptr);
+    gm->_oneTimeProgressionEvent.AddListener([this](int i) { events.push_back(i); });
+  }
+  std::string Panel() const {
+    auto* t = tuto->_stepDataTextSpot.get();
+    return t && tuto->_fakeVignetteUICanvas->activeInHierarchy() ? t->text : "";
+  }
+  std::string Line(int i) const {
+    return engine::UpperCaseUtf8("TUTORIAL: " + tuto->_tutorialsSpeechBlock->Lines(Lang::ENGLISH)[i], "en");
+  }
+  // Waits for line i on the panel, then checks it stays about `seconds`.
+  void ExpectLine(int i, double within, double seconds = -1) {
+    ASSERT_TRUE(RunUntil([&] { return Panel() == Line(i); }, within)) << "line " << i << " never showed; panel: " << Panel();
+    if (seconds < 0) return;
+    const double from = eng.time().time;
+    ASSERT_TRUE(RunUntil([&] { return Panel() != Line(i); }, seconds + 2)) << "line " << i << " stays";
+    EXPECT_NEAR(eng.time().time - from, seconds, 0.15) << "line " << i;
+  }
+  GameObject* TrainPart(const char* name) const {
+    Transform* t = train->transform().Find(name);
+    return t ? &t->gameObject() : nullptr;
+  }
+  // Steps up to a part of the train (in the cab: `back` metres behind it along
+  // the train, or in front for a negative `back`; 0 stays put), looks at it
+  // and uses it with the HUD's button.
+  void UseTrainPart(const char* name, const std::string& prompt, float back = 0.8f) {
+    GameObject* part = TrainPart(name);
+    ASSERT_NE(part, nullptr) << name;
+    if (back != 0) {
+      auto at = [&] { return part->transform().position() - train->transform().forward() * back; };
+      ASSERT_TRUE(act->WalkTo(at, 0.15f, 10)) << "could not reach " << name;
+    }
+    // Aimed at it, not at the control beside it.
+    auto* ray = frostrail::InteractController::instance.get();
+    auto aimed = [&] {
+      GameObject* t = ray->currentTarget();
+      return t && (t == part || t->transform().IsChildOf(part->transform())) && act->PromptButton() &&
+             act->Prompt() == prompt;
+    };
+    const Vec3 offsets[] = {{0, 0, 0}, {0, 0.1f, 0}, {0, -0.1f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}};
+    for (int tries = 0; tries < 10 && !aimed(); ++tries) {
+      act->LookAt(part->transform().position() + offsets[tries % 5]);
+      Run(0.1);
+    }
+    ASSERT_TRUE(aimed()) << "nothing to use at " << name << "; prompt: " << act->Prompt();
+    act->Use();
+    CloseTestAd();
+  }
+  // An interstitial loaded before the test turned the fill off may come up
+  // first: the player waits out its countdown and closes it.
+  void CloseTestAd() {
+    auto* sdk = sdk::ads::LevelPlay::Get();
+    if (!sdk || !sdk->adOnScreen()) return;
+    for (int i = 0; i < 100 && !ui->Press("TestAdCloseBtn"); ++i) eng.RunSeconds(0.1);
+    eng.RunFrames(3);
+    ASSERT_FALSE(sdk->adOnScreen());
+  }
+
+  ForcedTutorial* tuto = nullptr;
+  frostrail::MobileRigBtnsRefs* hud = nullptr;
+  std::unique_ptr<playtest::PlayerActions> act;
+  GameObject* train = nullptr;
+  std::vector<int> events;
+};
+
+TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCaseToOrrinsHouse) {
+  Begin();
+  // The opening, the first two series skipped with Enter.
+  for (int m : {1, 2}) {
+    if (m == 2) {
+      ASSERT_TRUE(RunUntil([&] { return wendel->waitRunning(); }, 30));
+      StandNearWendel(3.0f);
+    }
+    ASSERT_TRUE(RunUntil([&] { return SkipShown(); }, 5)) << "no skip in series " << m;
+    input->SetButtonOverride(frostrail::input_names::kSkipCutscene, true);
+    Step();
+    input->SetButtonOverride(frostrail::input_names::kSkipCutscene, false);
+    ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == m + 1; }, 3));
+  }
+  FetchTheKey();
+  StandNearWendel(3.0f);
+  ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == 5; }, 40));
+  ASSERT_TRUE(RunUntil([&] { return wendel->waitRunning(); }, 30)) << "he never reached the train";
+  StandNearWendel(2.5f);
+
+  // The third series to its end: the tutorial takes over, once.
+  ASSERT_TRUE(RunUntil([&] { return tuto->forcedTutorialOneStarts() == 1; }, 80));
+  EXPECT_EQ(Subtitle(), "");
+  ExpectLine(0, 1);
+  EXPECT_TRUE(tuto->_stepOneArrowSpriteObj->activeSelf());
+  EXPECT_TRUE(hud->hidingActive());
+  ExpectLine(0, 0, 10.0);
+  EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
+  EXPECT_TRUE(tuto->WaitingStep(1));
+  EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked());
+  EXPECT_FALSE(hud->MapButton()->activeSelf()) << "the map waits for its lesson";
+
+  // Board at the marked spot.
+  // Through the train house's open door, then along the train to the spot.
+  GameObject* spot = TrainPart("GetInSpotLeft");
+  ASSERT_TRUE(act->WalkTo([] { return Vec3(-516.0f, 0, 44.0f); }, 1.0f, 20));
+  ASSERT_TRUE(act->WalkTo([&] { return spot->transform().position(); }, 1.2f, 40));
+  UseTrainPart("GetInSpotLeft", "Get Inside The Train", 0);
+  ExpectLine(1, 3);
+  EXPECT_TRUE(tuto->_stepTwoCubeObj->activeSelf());
+  ExpectLine(1, 0, 10.0);
+  auto* trainCtl = frostrail::SteamTrainController::instance.get();
+  ASSERT_TRUE(trainCtl->PlayerIsInsideTrain());
+  EXPECT_TRUE(tuto->WaitingStep(2));
+
+  // The engines, then three lines on the lever.
+  UseTrainPart("EnginesSwitch", "Turn Engines ON");
+  ASSERT_TRUE(gm->_trainEnginesCotnroller->EnginesAreOn());
+  ExpectLine(2, 2, 7.7);
+  ExpectLine(3, 0.2, 7.7);
+  ExpectLine(4, 0.2, 7.7);
+  EXPECT_TRUE(tuto->WaitingStep(3));
+  UseTrainPart("AccelerationLever", "Switch Lever");
+  Run(1.0);
+  EXPECT_TRUE(gm->_trainAccelerationLeverController->AccelerationLeverIsOnOne());
+  const double leverAt = eng.time().time;
+
+  // Line 5 and the pulsing map button; the player taps it within 7 s.
+  ExpectLine(5, 11);
+  EXPECT_TRUE(hud->MapButton()->activeInHierarchy());
+  EXPECT_TRUE(hud->MapBtnShowImgObj()->activeInHierarchy());
+  EXPECT_FALSE(tuto->_fakeVignettePanelObj->activeSelf());
+  Run(2.0);
+  const int interstitials = ads->interstitialRequests();
+  act->TapHud(hud->MapButton());
+  EXPECT_TRUE(gm->MapViewIsOpen());
+  EXPECT_EQ(ads->interstitialRequests(), interstitials + 1);
+  EXPECT_FALSE(hud->MapBtnShowImgObj()->activeSelf());
+  Run(6.0);
+  EXPECT_EQ(ads->interstitialRequests(), interstitials + 1) << "the map opened a second time";
+
+  // The lesson: the back button hidden until line 14, four slides.
+  ExpectLine(6, 0.5);
+  EXPECT_FALSE(tuto->_mapBackBtnObj->activeSelf());
+  EXPECT_TRUE(tuto->_orrinHouseCircleSpriteObj->activeSelf());
+  ExpectLine(7, 12);
+  ExpectLine(8, 14);
+  ASSERT_EQ(tuto->_tutoSpritesList.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    const std::string slide = engine::UpperCaseUtf8(tuto->_tutorialsSpeechBlock->Lines(Lang::ENGLISH)[9 + i], "en");
+    ASSERT_TRUE(RunUntil([&] { return Panel() == slide; }, 14)) << "slide " << i;
+    EXPECT_EQ(tuto->_tutoImage->sprite, tuto->_tutoSpritesList[i]);
+    EXPECT_FALSE(tuto->WaitingStep(5));
+  }
+  ExpectLine(13, 10);
+  ExpectLine(14, 12);
+  EXPECT_TRUE(tuto->_mapBackBtnObj->activeInHierarchy());
+  EXPECT_TRUE(tuto->_arrowSignMapBackBtnObj->activeSelf());
+  Run(1.0);
+  act->TapHud(tuto->_mapBackBtnObj.get());
+  EXPECT_FALSE(gm->MapViewIsOpen());
+
+  // The case: seated in the cab facing it, the player uses it before the 7 s run out.
+  ExpectLine(15, 1.5, 9.7);
+  EXPECT_TRUE(gm->IsWaitingStepSixCallback());
+  UseTrainPart("UpgradesCase", "Upgrade Your Train", 0);
+  auto* shop = scene->FindObjectOfType<frostrail::TrainUpgradesUIManager>(true);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->_shopPanel->activeInHierarchy());
+  EXPECT_FALSE(shop->_GetFreeMpBtn->gameObject().activeSelf()) << "the free plates wait for the tutorial's end";
+  EXPECT_FALSE(gm->IsWaitingStepSixCallback());
+  ExpectLine(16, 1, 11.7);
+  EXPECT_FALSE(shop->_shopPanel->activeInHierarchy());
+  ExpectLine(17, 1.5, 11.7);
+  EXPECT_TRUE(tuto->WaitingStep(7));
+  const double armedAt = eng.time().time;
+  std::printf("step seven armed %.1f s after the lever\n", armedAt - leverAt);
+
+  // The train reaches Orrin's house by itself; the lever is pulled back.
+  ExpectLine(18, 120);
+  std::printf("line 18 %.1f s after the lever\n", eng.time().time - leverAt);
+  EXPECT_GE(eng.time().time - leverAt, 154.2) << "the train came before step seven could be armed";
+  Run(1.5);
+  EXPECT_FALSE(gm->_trainAccelerationLeverController->AccelerationLeverIsOnOne());
+  // The player stays aboard: about ten seconds later he is set down anyway.
+  ExpectLine(19, 20);
+  EXPECT_FALSE(trainCtl->PlayerIsInsideTrain());
+  const Vec3 at = player->transform().position();
+  EXPECT_NEAR(at.x, 367.88f, 0.2f);
+  EXPECT_NEAR(at.z, -283.58f, 0.2f);
+  ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(8); }, 9));
+  EXPECT_TRUE(hud->GetFreeMetalPlatesBtnObj()->activeSelf());
+  EXPECT_TRUE(tuto->freePlatesPulseRunning());
+  for (int e = 5; e <= 11; ++e) {
+    EXPECT_EQ(std::count(events.begin(), events.end(), e), 1) << "event " << e;
+  }
+  EXPECT_FALSE(Prefs::HasKey(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished));
+
+  // Orrin's first speech comes with his missions. The player walks back,
+  // boards and drives on: the HUD hides at the prepare volume.
+  auto* loco = train->GetComponent<engine::Locomotive>();
+  ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 20)) << "the train does not stop at Orrin's";
+  GameObject* right = TrainPart("GetInSpotRight");
+  GameObject* left = TrainPart("GetInSpotLeft");
+  GameObject* near = glm::distance(player->transform().position(), right->transform().position()) <
+                             glm::distance(player->transform().position(), left->transform().position())
+                         ? right
+                         : left;
+  ASSERT_TRUE(act->WalkTo([&] { return near->transform().position(); }, 1.2f, 60));
+  UseTrainPart(near->name().c_str(), "Get Inside The Train", 0);
+  Run(1.5);
+  ASSERT_TRUE(trainCtl->PlayerIsInsideTrain());
+  EXPECT_TRUE(tuto->WaitingStep(8)) << "boarding again ends nothing";
+  UseTrainPart("AccelerationLever", "Switch Lever");
+  ASSERT_TRUE(RunUntil([&] { return hud->hidingActive(); }, 40)) << "the prepare volume did not hide the HUD";
+  EXPECT_EQ(loco->currentRoute()->name(), "A2");
+
+  // The second stop: seated in the cab, line 20, then the gun platform.
+  ExpectLine(20, 40);
+  Run(0.5);
+  EXPECT_EQ(loco->currentRoute()->name(), "A3");
+  ExpectLine(20, 0, 7.2);
+  EXPECT_TRUE(tuto->WaitingStep(9));
+  UseTrainPart("GunPlatformSpot", "Get Into MachineGun Platform!", -0.8f);
+  ExpectLine(21, 2.0);
+  EXPECT_TRUE(tuto->_tutoStepNineVirtualCam->activeSelf()) << "the shot of the storage door";
+  // Its 7.7 s, and the panel stays while the view comes back from the shot.
+  ExpectLine(21, 0, 7.7 + 0.75);
+  EXPECT_FALSE(tuto->_tutoStepNineVirtualCam->activeSelf());
+  for (int s = 1; s <= 9; ++s) EXPECT_FALSE(tuto->WaitingStep(s)) << "step " << s;
+  // The storage door, its box and the finish hint wait for the mission events.
+}
+
+}  // namespace
+}  // namespace guideplay
