@@ -16,12 +16,13 @@ void TalkAndMapKeys::Update() {
   auto* gm = _gameplayManager.get();
   if (!gm) return;
   if (engine::Input::GetButtonDown(input_names::kSkipCutscene)) PressIfUsable(gm->_skipCutsceneButton.get());
-  if (engine::Input::GetButtonDown(input_names::kMap)) {
-    if (gm->MapViewIsOpen()) {
-      gm->OnCloseMapBtnClicked();
-    } else {
-      PressIfUsable(gm->_mapBtn.get());
-    }
+  const bool mapKey = engine::Input::GetButtonDown(input_names::kMap);
+  if (gm->MapViewIsOpen()) {
+    auto* back = _mapBackBtnObj.get();
+    const bool backShown = !back || back->activeInHierarchy();
+    if (backShown && (mapKey || engine::Input::GetButtonDown(input_names::kPause))) gm->OnCloseMapBtnClicked();
+  } else if (mapKey) {
+    PressIfUsable(gm->_mapBtn.get());
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Keys for the director's screens: Enter presses the cut-scene skip while it
-// is shown and usable, and the map key opens the map view (as its HUD button
-// does) and closes it again.
+// Keys for the director's screens, each doing only what a tap could: Enter
+// presses the cut-scene skip while it is shown and usable, the map key opens
+// the map view while the HUD's map button shows, and the map key or Esc
+// closes it while its back button shows (the tutorial's lesson hides it).
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
 namespace frostrail {
@@ -12,6 +14,7 @@ class GameplayManager;
 class TalkAndMapKeys : public engine::Component {
  public:
   engine::Ref<GameplayManager> _gameplayManager;
+  engine::Ref<engine::GameObject> _mapBackBtnObj;
 
   void Update() override;
 };

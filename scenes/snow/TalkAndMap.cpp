@@ -165,7 +165,9 @@ void SnowAssembly::BuildTalkAndMap() {
   GameObject* look = _scene.CreateObject("RenderSettings");
   auto* settings = look->AddComponent<engine::RenderSettings>();
 
-  _director->AddComponent<frostrail::TalkAndMapKeys>()->_gameplayManager = gm;
+  auto* keys = _director->AddComponent<frostrail::TalkAndMapKeys>();
+  keys->_gameplayManager = gm;
+  keys->_mapBackBtnObj = close;
   if (!gm) return;
   gm->_NpcsTalkingUICanvas = talk;
   gm->_talkingUITextSpot = line;
