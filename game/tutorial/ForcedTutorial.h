@@ -130,6 +130,9 @@ class ForcedTutorial : public engine::Component {
   void OnStorageFragmentsCleaned();
   void OnFirstMetalPlatesBoxFound();
 
+  // The free-plates button's pulse, from its authored scale; a running one is stopped first.
+  void PulseFreeMpButton();
+
   // ---- the panel ----
   void ResetTutorialUI();
   void ShowTutorialMessage(int msgIndex, float duration);
@@ -177,7 +180,6 @@ class ForcedTutorial : public engine::Component {
   engine::Routine PulseRoutine(engine::Ref<engine::GameObject> obj, int handleSlot);
   void StopPulse(int handleSlot, engine::GameObject* obj);
   engine::Routine PulseFreeMpButtonRoutine();
-  void PulseFreeMpButton();
   // Routines, in step order.
   engine::Routine ShowTutorialMessageRoutine(int msgIndex, float duration);
   engine::Routine TutorialStepZeroRoutine();
