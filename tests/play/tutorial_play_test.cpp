@@ -95,17 +95,8 @@ class TutorialPlay : public GuidePlayWorld {
     ASSERT_FALSE(sdk->adOnScreen());
   }
 
-  ForcedTutorial* tuto = nullptr;
-  frostrail::MobileRigBtnsRefs* hud = nullptr;
-  std::unique_ptr<playtest::PlayerActions> act;
-  GameObject* train = nullptr;
-  std::vector<int> events;
-};
-
-TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCaseToOrrinsHouse) {
-  Begin();
-  // The opening, the first two series skipped with Enter.
-  for (int m : {1, 2}) {
+  // Wendel's series `m` (1 or 2), heard before, skipped with Enter.
+  void SkipSeries(int m) {
     if (m == 2) {
       ASSERT_TRUE(RunUntil([&] { return wendel->waitRunning(); }, 30));
       StandNearWendel(3.0f);
@@ -116,11 +107,45 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
     input->SetButtonOverride(frostrail::input_names::kSkipCutscene, false);
     ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == m + 1; }, 3));
   }
-  FetchTheKey();
-  StandNearWendel(3.0f);
-  ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == 5; }, 40));
-  ASSERT_TRUE(RunUntil([&] { return wendel->waitRunning(); }, 30)) << "he never reached the train";
-  StandNearWendel(2.5f);
+  // The second series, the key, and the player beside Wendel at the train for the third.
+  void PlayToTheThirdSeries() {
+    SkipSeries(2);
+    FetchTheKey();
+    StandNearWendel(3.0f);
+    ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == 5; }, 40));
+    ASSERT_TRUE(RunUntil([&] { return wendel->waitRunning(); }, 30)) << "he never reached the train";
+    StandNearWendel(2.5f);
+  }
+  // West from the start, up to the fence of the first area.
+  void WalkToTheFence() {
+    GameObject* fence = scene->Find("Volumes/FirstTutorialBoundaries");
+    ASSERT_NE(fence, nullptr);
+    ASSERT_TRUE(fence->activeInHierarchy());
+    const Vec3 c = fence->transform().position();
+    const float west = c.x - 75.0f + 1.2f;  // its west wall, 150 m across
+    const float z = player->transform().position().z;
+    ASSERT_TRUE(act->WalkTo([&] { return Vec3(west, 0, z); }, 0.4f, 60));
+  }
+
+  ForcedTutorial* tuto = nullptr;
+  frostrail::MobileRigBtnsRefs* hud = nullptr;
+  std::unique_ptr<playtest::PlayerActions> act;
+  GameObject* train = nullptr;
+  std::vector<int> events;
+};
+
+TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCaseToOrrinsHouse) {
+  Begin();
+  // Between the first two series the player walks up to the first area's
+  // fence: step zero, once, on the big background.
+  SkipSeries(1);
+  WalkToTheFence();
+  ExpectLine(22, 2);
+  EXPECT_TRUE(tuto->_bigTextBackgroundObj->activeSelf());
+  EXPECT_TRUE(tuto->_stepZeroArrowSpriteObj->activeSelf());
+  ExpectLine(22, 0, 11.7);
+  EXPECT_EQ(tuto->stepZeroRuns(), 1);
+  PlayToTheThirdSeries();
 
   // The third series to its end: the tutorial takes over, once.
   ASSERT_TRUE(RunUntil([&] { return tuto->forcedTutorialOneStarts() == 1; }, 80));
@@ -207,12 +232,9 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   EXPECT_FALSE(shop->_shopPanel->activeInHierarchy());
   ExpectLine(17, 1.5, 11.7);
   EXPECT_TRUE(tuto->WaitingStep(7));
-  const double armedAt = eng.time().time;
-  std::printf("step seven armed %.1f s after the lever\n", armedAt - leverAt);
 
   // The train reaches Orrin's house by itself; the lever is pulled back.
   ExpectLine(18, 120);
-  std::printf("line 18 %.1f s after the lever\n", eng.time().time - leverAt);
   EXPECT_GE(eng.time().time - leverAt, 154.2) << "the train came before step seven could be armed";
   Run(1.5);
   EXPECT_FALSE(gm->_trainAccelerationLeverController->AccelerationLeverIsOnOne());
@@ -263,6 +285,61 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   EXPECT_FALSE(tuto->_tutoStepNineVirtualCam->activeSelf());
   for (int s = 1; s <= 9; ++s) EXPECT_FALSE(tuto->WaitingStep(s)) << "step " << s;
   // The storage door, its box and the finish hint wait for the mission events.
+}
+
+
+// A continue at checkpoint 2 with the tutorial unfinished: the second stop
+// is armed again; driving on gives its line, the gun platform the last.
+TEST_F(TutorialPlay, ACheckpointTwoRestoreRearmsTheSecondStopAndLeadsToTheGunPlatform) {
+  Prefs::SetInt(frostrail::GameplayManager::PREF_PROGRESS_SAVING, 2);
+  Begin();
+  Step();
+  ASSERT_EQ(gm->startedFromCheckpoint(), 2);
+  EXPECT_TRUE(tuto->WaitingStep(8));
+  Run(2.5);
+  // Aboard by the nearer spot, engines on, lever pushed.
+  auto* trainCtl = frostrail::SteamTrainController::instance.get();
+  GameObject* right = TrainPart("GetInSpotRight");
+  GameObject* left = TrainPart("GetInSpotLeft");
+  GameObject* near = glm::distance(player->transform().position(), right->transform().position()) <
+                             glm::distance(player->transform().position(), left->transform().position())
+                         ? right
+                         : left;
+  ASSERT_TRUE(act->WalkTo([&] { return near->transform().position(); }, 1.2f, 60));
+  UseTrainPart(near->name().c_str(), "Get Inside The Train", 0);
+  Run(1.5);
+  ASSERT_TRUE(trainCtl->PlayerIsInsideTrain());
+  if (!gm->_trainEnginesCotnroller->EnginesAreOn()) UseTrainPart("EnginesSwitch", "Turn Engines ON");
+  UseTrainPart("AccelerationLever", "Switch Lever");
+  ExpectLine(20, 60);
+  ExpectLine(20, 0, 7.7);
+  ASSERT_TRUE(tuto->WaitingStep(9));
+  UseTrainPart("GunPlatformSpot", "Get Into MachineGun Platform!", -0.8f);
+  ExpectLine(21, 2.0);
+  ExpectLine(21, 0, 7.7 + 0.75);
+  for (int s = 1; s <= 9; ++s) EXPECT_FALSE(tuto->WaitingStep(s)) << "step " << s;
+  EXPECT_FALSE(Prefs::HasKey(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished));
+}
+
+TEST_F(TutorialPlay, AFinishedPlayerMeetsNoFenceLessonButTheForcedStepsAgain) {
+  Prefs::SetInt(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished, 1);
+  Begin();
+  Step();
+  ASSERT_EQ(gm->startedFromCheckpoint(), 1);
+  EXPECT_FALSE(tuto->WaitingStep(8));
+  SkipSeries(1);
+  WalkToTheFence();
+  Run(3.0);
+  EXPECT_EQ(tuto->stepZeroRuns(), 0);
+  EXPECT_EQ(Panel(), "");
+  // Back to where Wendel waits.
+  const Vec3 w = wendel->transform().position();
+  ASSERT_TRUE(act->WalkTo([&] { return w; }, 6.0f, 60));
+  PlayToTheThirdSeries();
+  ASSERT_TRUE(RunUntil([&] { return tuto->forcedTutorialOneStarts() == 1; }, 80));
+  ExpectLine(0, 1, 10.0);
+  EXPECT_TRUE(tuto->WaitingStep(1));
+  EXPECT_EQ(std::count(events.begin(), events.end(), 5), 1);
 }
 
 }  // namespace
