@@ -26,14 +26,6 @@ using engine::WaitForSeconds;
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
-
 const char* IcuLocale(SpeechBlock::GameLanguage language) {
   static const char* const kLocales[SpeechBlock::kLanguageCount] = {"en", "zh", "ja", "ko", "de",
                                                                     "fr", "es", "it", "ru"};
@@ -125,6 +117,14 @@ void ForcedTutorial::DumpState(nlohmann::json& out) const {
   out["stepSixDone"] = _stepSixDone;
   out["lastLine"] = _lastLineShown;
   out["text"] = _stepDataTextSpot ? _stepDataTextSpot->text : std::string();
+}
+
+void ForcedTutorial::SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+
+void ForcedTutorial::SetShown(engine::GameObject* go, bool shown) {
+  if (go) go->SetActive(shown);
 }
 
 // ---- when it runs ----

@@ -155,6 +155,8 @@ class ForcedTutorial : public engine::Component {
 
  private:
   // Shared pieces.
+  static void SetShown(const engine::Ref<engine::GameObject>& go, bool shown);
+  static void SetShown(engine::GameObject* go, bool shown);
   GameplayManager* Director() const { return _gameplayManager.get(); }
   PlayerMoveController* Player() const;
   MobileRigBtnsRefs* Hud() const;

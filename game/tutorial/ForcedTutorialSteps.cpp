@@ -26,18 +26,6 @@ using engine::Prefs;
 using engine::Tweens;
 using engine::WaitForSeconds;
 
-namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-void SetShown(engine::GameObject* go, bool shown) {
-  if (go) go->SetActive(shown);
-}
-
-
-}  // namespace
-
 bool ForcedTutorial::PlayerIsOnGunPlatform() const {
   auto* gun = _playerInWeaponPlatormController.get();
   auto* spot = _getIntoArmsPlatformScript.get();

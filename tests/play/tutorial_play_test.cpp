@@ -116,6 +116,18 @@ class TutorialPlay : public GuidePlayWorld {
     ASSERT_TRUE(RunUntil([&] { return wendel->waitRunning(); }, 30)) << "he never reached the train";
     StandNearWendel(2.5f);
   }
+  // Walks to the nearer get-in spot and jumps aboard.
+  void BoardByTheNearerSpot() {
+    GameObject* right = TrainPart("GetInSpotRight");
+    GameObject* left = TrainPart("GetInSpotLeft");
+    const Vec3 p = player->transform().position();
+    GameObject* near = glm::distance(p, right->transform().position()) < glm::distance(p, left->transform().position())
+                           ? right
+                           : left;
+    ASSERT_TRUE(act->WalkTo([&] { return near->transform().position(); }, 1.2f, 60));
+    UseTrainPart(near->name().c_str(), "Get Inside The Train", 0);
+    Run(1.5);
+  }
   // West from the start, up to the fence of the first area.
   void WalkToTheFence() {
     GameObject* fence = scene->Find("Volumes/FirstTutorialBoundaries");
@@ -256,15 +268,7 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   // boards and drives on: the HUD hides at the prepare volume.
   auto* loco = train->GetComponent<engine::Locomotive>();
   ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 20)) << "the train does not stop at Orrin's";
-  GameObject* right = TrainPart("GetInSpotRight");
-  GameObject* left = TrainPart("GetInSpotLeft");
-  GameObject* near = glm::distance(player->transform().position(), right->transform().position()) <
-                             glm::distance(player->transform().position(), left->transform().position())
-                         ? right
-                         : left;
-  ASSERT_TRUE(act->WalkTo([&] { return near->transform().position(); }, 1.2f, 60));
-  UseTrainPart(near->name().c_str(), "Get Inside The Train", 0);
-  Run(1.5);
+  BoardByTheNearerSpot();
   ASSERT_TRUE(trainCtl->PlayerIsInsideTrain());
   EXPECT_TRUE(tuto->WaitingStep(8)) << "boarding again ends nothing";
   UseTrainPart("AccelerationLever", "Switch Lever");
@@ -299,15 +303,7 @@ TEST_F(TutorialPlay, ACheckpointTwoRestoreRearmsTheSecondStopAndLeadsToTheGunPla
   Run(2.5);
   // Aboard by the nearer spot, engines on, lever pushed.
   auto* trainCtl = frostrail::SteamTrainController::instance.get();
-  GameObject* right = TrainPart("GetInSpotRight");
-  GameObject* left = TrainPart("GetInSpotLeft");
-  GameObject* near = glm::distance(player->transform().position(), right->transform().position()) <
-                             glm::distance(player->transform().position(), left->transform().position())
-                         ? right
-                         : left;
-  ASSERT_TRUE(act->WalkTo([&] { return near->transform().position(); }, 1.2f, 60));
-  UseTrainPart(near->name().c_str(), "Get Inside The Train", 0);
-  Run(1.5);
+  BoardByTheNearerSpot();
   ASSERT_TRUE(trainCtl->PlayerIsInsideTrain());
   if (!gm->_trainEnginesCotnroller->EnginesAreOn()) UseTrainPart("EnginesSwitch", "Turn Engines ON");
   UseTrainPart("AccelerationLever", "Switch Lever");
