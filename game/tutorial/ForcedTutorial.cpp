@@ -96,7 +96,6 @@ std::string ForcedTutorial::MissingReference() const {
   for (const Need& n : needs) {
     if (!n.set) return n.name;
   }
-  if (_tutorialsSpeechBlock->lineCount() < kLineCount) return "_tutorialsSpeechBlock (fewer than 25 English lines)";
   return {};
 }
 

@@ -158,11 +158,12 @@ void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
   vignette->AddComponent<engine::UIRect>()->Stretch();
   // Takes presses: while it shows, only the panel's own words count.
   vignette->AddComponent<engine::UIImage>()->color = {0.0f, 0.0f, 0.02f, 0.55f};
-  GameObject* normal = Piece(_scene, "NormalTextBackground", canvas, {0.5f, 1.0f}, {0, -150}, {1500, 210});
+  // Along the top edge (canvas y runs down from it), the line starting 20 units into its background.
+  GameObject* normal = Piece(_scene, "NormalTextBackground", canvas, {0.5f, 0.0f}, {0, 150}, {1500, 210});
   Picture(normal, {0.03f, 0.04f, 0.08f, 0.85f});
-  GameObject* big = Piece(_scene, "BigTextBackground", canvas, {0.5f, 1.0f}, {0, -230}, {1600, 380});
+  GameObject* big = Piece(_scene, "BigTextBackground", canvas, {0.5f, 0.0f}, {0, 200}, {1600, 380});
   Picture(big, {0.03f, 0.04f, 0.08f, 0.9f});
-  GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 1.0f}, {0, -150}, {1440, 360});
+  GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 0.0f}, {0, 245}, {1440, 360});
   auto* text = textObj->AddComponent<engine::UIText>("", 34);
   text->alignment = engine::TextAnchor::UpperCenter;
   tuto._fakeVignetteUICanvas = canvas;

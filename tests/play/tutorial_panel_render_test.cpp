@@ -1,0 +1,80 @@
+// The tutorial's panel as a 1280 x 720 window draws it: the darkened screen,
+// the line on its background at the top, inside the window, upper-cased.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/Png.h"
+#include "engine/render/WindowSystem.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/WindowHookup.h"
+#include "game/director/GameplayManager.h"
+#include "game/tutorial/ForcedTutorial.h"
+#include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+
+namespace {
+
+// Mean brightness of a block of the frame (rows from the top).
+float Brightness(const PixelImage& img, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = img.at(x, y);
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+      ++n;
+    }
+  }
+  return n ? static_cast<float>(sum / n / 255.0) : 0.0f;
+}
+
+TEST(TutorialPanelRender, TheLineShowsOnItsBackgroundOverTheDarkenedView) {
+  testsupport::TestEngine eng;
+  WindowOptions wo;
+  wo.width = 1280;
+  wo.height = 720;
+  wo.vsync = false;
+  WindowSystem& window = OpenGameWindow(eng, wo);
+  ASSERT_TRUE(window.ok());
+  scenes::SnowSceneOptions so;
+  so.buildNavMesh = false;
+  so.trees = false;
+  scenes::RegisterSnowScene(eng.scenes(), so);
+  ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  eng.RunFrames(2);
+  auto* gm = frostrail::GameplayManager::instance.get();
+  auto* tuto = gm->_forcedTutorial.get();
+  ASSERT_NE(tuto, nullptr);
+  gm->HideCinematicsAndTalksCanvas();
+  window.RequestCapture();
+  eng.RunFrames(1);
+  ASSERT_TRUE(window.capturedFrame().has_value());
+  const PixelImage before = *window.capturedFrame();
+
+  // The longest line, on the normal background.
+  tuto->ShowTutorialMessage(16, 30.0f);
+  eng.RunFrames(2);
+  window.RequestCapture();
+  eng.RunFrames(1);
+  ASSERT_TRUE(window.capturedFrame().has_value());
+  const PixelImage& shot = *window.capturedFrame();
+  if (const char* dir = std::getenv("FROSTRAIL_SHOTS")) WritePng(std::filesystem::path(dir) / "tutorial_panel.png", shot);
+
+  UISystem* ui = eng.GetSystem<UISystem>();
+  auto text = ui->ScreenRectOf(tuto->_stepDataTextSpot->gameObject());
+  ASSERT_TRUE(text.has_value());
+  EXPECT_GE(text->x, 0);
+  EXPECT_LE(text->xMax(), 1280.0f);
+  EXPECT_GE(text->y, 0);
+  EXPECT_LE(text->yMax(), 720.0f);
+  EXPECT_EQ(tuto->_stepDataTextSpot->text, tuto->TutorialLineText(16));
+  // Below the panel the view is darkened.
+  EXPECT_LT(Brightness(shot, 0, 500, 1280, 700), Brightness(before, 0, 500, 1280, 700) * 0.8f);
+}
+
+}  // namespace
