@@ -3,10 +3,49 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Singleton.h"
+#include "engine/ui/UIButton.h"
+#include "game/monster/MonsterTrainAIController.h"
+#include "game/player/PlayerMoveController.h"
 
 namespace frostrail {
 
-void GameplayManager::Awake() { engine::ClaimLast(instance, this); }
+namespace {
+void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+}  // namespace
+
+void GameplayManager::Awake() {
+  engine::ClaimLast(instance, this);
+  // The end-of-game canvases start in their first state.
+  SetShown(_gameIsOverUICanvasObj, false);
+  SetShown(_gameOverTxtObj, true);
+  SetShown(_gameOverLoadingObj, false);
+  SetShown(_gameWinUICanvasObj, false);
+  SetShown(_textDataObj, true);
+  SetShown(_loadingUIObj, false);
+}
+
+void GameplayManager::Start() {
+  SetShown(_blackCanvasUI, false);
+  SetShown(_firstTutorialBoundaries, false);
+  if (_playerMoveController) _playerTR = &_playerMoveController->gameObject();
+  SetShown(_myMapSystemObj, false);
+  SetShown(_orrinArrowIndicatorObj, false);
+  SetShown(_trainCircleSpriteObj, true);
+  Invoke("ActivateDeferredObjects", 5.0, [this] { ActivateDeferredObjects(); });
+  // The map button's listener, the skip button and the tutorial's panel are
+  // set up by the map view and the tutorial when they join the director.
+  RestoreSavedProgress();
+  StartRoutine(WaitForRemoteConfigRoutine());
+}
+
+void GameplayManager::ActivateDeferredObjects() {
+  SetShown(_trainBigHouseObj, true);
+  SetShown(_finalBridgeObj, true);
+}
+
+void GameplayManager::HideBlackCanvas() { SetShown(_blackCanvasUI, false); }
 
 void GameplayManager::DumpState(nlohmann::json& out) const {
   out["milestone"] = _currentGameplayMilestone;
@@ -15,6 +54,9 @@ void GameplayManager::DumpState(nlohmann::json& out) const {
   out["hunted"] = _playerIsHuntedByMonsterTrain;
   out["inSafeZone"] = _playerIsInsafeUndetectableZone;
   out["adsAllowed"] = _currentlyAdsAreAllowed;
+  out["startedFromCheckpoint"] = _startedFromCheckpoint;
+  out["monsterModelChosen"] = _monsterModelChosen;
+  out["leaveChoice"] = static_cast<int>(_leaveChoice);
 }
 
 }  // namespace frostrail

@@ -1,20 +1,134 @@
 #pragma once
-// The game director. For now it holds only the shared state that the player,
-// the interaction ray and the safe zones read and write; start-up, story,
-// health and game over join it later.
+// The game director of "Snow_Scene". It owns the state the rest of the game
+// reads and writes (milestone, player health, game over, hunted, safe zone,
+// ads allowed), decides on its first frame between a fresh game and a saved
+// checkpoint, waits for the remote gameplay flags to pick the monster's
+// model, and runs the end of a game and the background sound. It has no
+// per-frame work. The class is spread over files by concern:
+//   GameplayManager.cpp             shared state, creation, first frame
+//   GameplayManagerCheckpoints.cpp  fresh game, checkpoint restores, timers, flags wait
+//   GameplayManagerHealth.cpp       damage, game over, revive, restart, victory
+//   GameplayManagerMusic.cpp        ambience loops and chase music
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class AudioSource;
+class FeedbackPlayer;
+class Locomotive;
+class ParticleEmitter;
+class RouteSpline;
+class UIButton;
+}  // namespace engine
 
 namespace frostrail {
+
+class AfterTrainSwitchControl;
+class MobileRigBtnsRefs;
+class MonsterTrainAIController;
+class PlayerInMachineGunController;
+class PlayerMoveController;
+class SteamTrainController;
+class TrainAccelerationLever;
+class TrainEnginesController;
+class TrainWeaponsManager;
 
 class GameplayManager : public engine::Component {
  public:
   // Each new director takes over: a reloaded scene brings its own.
   static inline engine::Ref<GameplayManager> instance;
 
+  static constexpr const char* PREF_REVIVE_OR_NOT = "PREF_ReviveNextTime";
+  static constexpr const char* PREF_PROGRESS_SAVING = "PREF_LastSavedMilestone";
+  static constexpr const char* PREF_FORCE_TUTO_Finished = "PrefPlayerFinishedTutos";
+
+  // Where a restore puts the world: the state just before the speech that
+  // stored the checkpoint.
+  struct CheckpointPose {
+    int checkpoint = 0;
+    int milestone = 0;
+    engine::Vec3 playerPosition{0, 0, 0};
+    float playerYaw = 0;
+    bool bInvRoute = false;  // else the A2 route
+    float startDistance = 0;
+    const char* switchName = "";
+  };
+  // Null for checkpoints outside 2..6.
+  static const CheckpointPose* PoseForCheckpoint(int checkpoint);
+
+  // ---- scene references ----
+  engine::Ref<PlayerMoveController> _playerMoveController;
+  engine::Ref<MobileRigBtnsRefs> _mobileRigBtnsRefs;
+  engine::Ref<SteamTrainController> _steamTrainController;
+  engine::Ref<engine::Locomotive> _seamTrainSplineController;
+  engine::Ref<engine::RouteSpline> _ATwoRouteSpline;
+  engine::Ref<AfterTrainSwitchControl> _afterAOneToATwoSwitchControl;
+  engine::Ref<engine::RouteSpline> _bInvRouteSpline;
+  engine::Ref<AfterTrainSwitchControl> _afterBInvSwitchControl;
+  engine::Ref<TrainWeaponsManager> _trainWeaponsManager;
+  engine::Ref<TrainEnginesController> _trainEnginesCotnroller;
+  engine::Ref<TrainAccelerationLever> _trainAccelerationLeverController;
+  // Wendel, the guide: placed by the restores.
+  engine::Ref<engine::GameObject> _firstNPCObj;
+  engine::Ref<MonsterTrainAIController> _mainMonsterTrainAIController;
+  engine::Ref<PlayerInMachineGunController> _playerInWeaponPlatormController;
+  engine::Ref<engine::GameObject> _blackCanvasUI;
+  engine::Ref<engine::GameObject> _firstTutorialBoundaries;
+  engine::Ref<engine::GameObject> _myMapSystemObj;
+  engine::Ref<engine::GameObject> _trainCircleSpriteObj;
+  engine::Ref<engine::GameObject> _orrinArrowIndicatorObj;
+  engine::Ref<engine::GameObject> _skipCutsceneBtn;
+  engine::Ref<engine::GameObject> _trainBigHouseObj;
+  engine::Ref<engine::GameObject> _finalBridgeObj;
+  engine::Ref<engine::GameObject> _gameStartTempLightObj;
+  // Mission props removed by the restores of later checkpoints.
+  engine::Ref<engine::GameObject> _targetDoorToDestroy;
+  engine::Ref<engine::GameObject> _targetMetalBoxObj;
+  engine::Ref<engine::GameObject> _r65RocketsBoxObj;
+  engine::Ref<engine::GameObject> _onTableR65RocketsLauncherObj;
+  engine::Ref<engine::ParticleEmitter> _bigManHouseBigFireVFX;
+  engine::Ref<engine::GameObject> _crazyManHouseDoor;
+  engine::Ref<engine::FeedbackPlayer> _faderInAndOutMMFPlayer;
+  engine::Ref<engine::FeedbackPlayer> _damageTakenMMFPlayer;
+  // End-of-game canvases.
+  engine::Ref<engine::GameObject> _gameIsOverUICanvasObj;
+  engine::Ref<engine::GameObject> _gameOverTxtObj;
+  engine::Ref<engine::GameObject> _gameOverLoadingObj;
+  engine::Ref<engine::UIButton> _noThanksBtnObj;
+  engine::Ref<engine::UIButton> _reviveBtnObj;
+  engine::Ref<engine::UIButton> _rewardedReviveBtnObj;
+  engine::Ref<engine::UIButton> _playAgainBtnObj;
+  engine::Ref<engine::GameObject> _gameWinUICanvasObj;
+  engine::Ref<engine::GameObject> _textDataObj;
+  engine::Ref<engine::GameObject> _loadingUIObj;
+  // Background sound.
+  engine::Ref<engine::AudioSource> _BGEnvironmentSFXsPlayer;
+  std::vector<engine::AudioClipPtr> _bgEnvironmentsClips;
+  engine::Ref<engine::AudioSource> _ChasedByMonsterTrainSFXPlayer;
+
+  // ---- seams the other services and story pieces wire ----
+  // One-time analytics progression events, by index into the scene's list.
+  engine::Event<int> _oneTimeProgressionEvent;
+  // Items a restore gives back (by itemUniqueID), for the inventory.
+  engine::Event<std::string> _itemGivenByRestore;
+  // The rating prompt and the cross-promotion pop-up.
+  engine::VoidEvent _requestGameRating;
+  engine::VoidEvent _showCrossPromoPopUp;
+
   void Awake() override;
+  void Start() override;
   void DumpState(nlohmann::json& out) const override;
 
+  // ---- shared state ----
   int CurrentGameplayMilestone() const { return _currentGameplayMilestone; }
   void SetCurrentGameplayMilestone(int m) { _currentGameplayMilestone = m; }
   int PlayerHealth() const { return _playerHealth; }
@@ -27,8 +141,86 @@ class GameplayManager : public engine::Component {
   void SetCurrentlyAdsAreAllowed(bool v) { _currentlyAdsAreAllowed = v; }
   bool PlayerIsReadyForFinalBattle() const { return _playerIsReadyForFinalBattle; }
   void SetPlayerIsReadyForFinalBattle(bool v) { _playerIsReadyForFinalBattle = v; }
+  static const char* PrefProgressSaving() { return PREF_PROGRESS_SAVING; }
+  engine::FeedbackPlayer* FaderInAndOutMMFPlayer() const { return _faderInAndOutMMFPlayer.get(); }
+  engine::GameObject* GameStartTempLightObj() const { return _gameStartTempLightObj.get(); }
+  engine::GameObject* OrrinArrowIndicatorObj() const { return _orrinArrowIndicatorObj.get(); }
+  engine::GameObject* FirstTutorialBoundaries() const { return _firstTutorialBoundaries.get(); }
 
- protected:
+  // ---- start-up and checkpoints ----
+  // What the first frame decided: 1 for a fresh game, else the restored checkpoint.
+  int startedFromCheckpoint() const { return _startedFromCheckpoint; }
+  bool monsterModelChosen() const { return _monsterModelChosen; }
+
+  // ---- health, damage, end of game ----
+  void OnPlayerGotDamageTakenOnTrain();
+  void OnPlayerGotDamageTakenOnFeets();
+  void OnPlayerHitBigMonsterAIByTrainWeapon(float damage);
+  void OnPlayerGameOverOnTrain();
+  void OnPlayerGameOverOnFeets();
+  void OnPlayerClickedReviveAfterGO();
+  // The rewarded-video button: asks the ads for a video whose result revives.
+  void OnPlayerClickedRewardedReviveAfterGO();
+  void RewardPlayerForVideoAd(bool rewarded);
+  void OnPlayerClickNoThanksAfterGO();
+  void OnPlayerClickPlayAgainBtn();
+  void OnPlayerHasWonTheGame();
+  void PreparePlayerForExplosionCutscene();
+
+  // Each use of the gun-platform spot; the tutorial's step nine waits on it.
+  void OnTutorialStepNineCallbackEvent() {}
+
+  // How the game-over screen was left; the first choice wins.
+  enum class LeaveChoice { None, Revive, RewardedRevive, NoThanks, PlayAgain };
+  LeaveChoice leaveChoice() const { return _leaveChoice; }
+
+  // ---- background sound ----
+  void PlayBGEnvironmentLoops();
+  void ControlBGEnvironmentVolumeState(bool mute);
+  void ControlChasedByTrainMonsterSFXLoop(bool on);
+  float bgVolumeTarget() const { return _bgVolumeTarget; }
+  float chaseVolumeTarget() const { return _chaseVolumeTarget; }
+  bool bgLoopsStarted() const { return static_cast<bool>(_bgEnvironmentLoopsRoutine); }
+  int bgClipsPlayed() const { return _bgClipsPlayed; }
+  int lastBgClipIndex() const { return _lastBgClipIndex; }
+
+ private:
+  // Start-up.
+  void RestoreSavedProgress();
+  void StartFreshGame();
+  void DeleteSavedProgressData();
+  void RestoreCheckpoint(int checkpoint);
+  void PlacePlayer(engine::Vec3 position, float yaw);
+  void PlaceTrain(const CheckpointPose& pose);
+  void PlaceWendel();
+  void GiveItem(const std::string& itemUniqueID);
+  void RemoveProp(engine::Ref<engine::GameObject>& prop);
+  // Weapon kinds to add to and remove from the train's arsenal.
+  void ChangeArsenal(std::initializer_list<int> add, std::initializer_list<int> remove);
+  void ActivateDeferredObjects();
+  void HideBlackCanvas();
+  void MonsterEnters(int state);
+  engine::Routine PatrolAfterLongDelayRoutine();
+  engine::Routine PatrolAfterShortDelayRoutine();
+  engine::Routine WaitForRemoteConfigRoutine();
+  // End of game.
+  bool ClaimLeaveChoice(LeaveChoice choice);
+  void SetEndButtonsInteractable(bool interactable);
+  void ReloadActiveScene();
+  engine::Routine GameOverRoutine();
+  engine::Routine ReviveAndReloadRoutine();
+  engine::Routine RestartFromScratchRoutine();
+  engine::Routine PrepareExplosionCutsceneRoutine();
+  // Sound.
+  engine::Routine BGEnvironmentLoopsRoutine();
+  engine::Routine ChasedByMonsterSFXLoopRoutine();
+  void StopChaseSFX();
+  // The player's train, through its controller and cab controls.
+  bool PlayerIsInsideTrain() const;
+  void TrainTakesMonsterHit();
+  void TakeMetalPlates(int count);
+  void SwitchTrainOffForCutscene();
+
   int _currentGameplayMilestone = 0;
   int _playerHealth = 100;
   bool _gameIsOver = false;
@@ -36,6 +228,24 @@ class GameplayManager : public engine::Component {
   bool _playerIsInsafeUndetectableZone = false;
   bool _currentlyAdsAreAllowed = true;
   bool _playerIsReadyForFinalBattle = false;
+  std::vector<int> _skippableMilestones{1, 2, 5, 7, 8, 9, 11, 12, 14, 15};
+  double _lastTrainDamageTime = 0;
+  double _lastFeetDamageTime = 0;
+  double _delayToAcceptNewTrainDamage = 1;
+  double _delayToAcceptNewFeetDamage = 1;
+  float _defaultBGEnvSFXsVolume = 0.12f;
+  float _defaultTrainChaseSFXsVolume = 0.2f;
+  engine::Ref<engine::GameObject> _playerTR;
+  engine::RoutineHandle _bgEnvironmentLoopsRoutine, _chaseSFXLoopRoutine;
+  int _startedFromCheckpoint = 0;
+  bool _monsterModelChosen = false;
+  LeaveChoice _leaveChoice = LeaveChoice::None;
+  bool _reviveReloadStarted = false;
+  // The last volume asked of each source, so opposite requests in one frame both count.
+  float _bgVolumeTarget = -1;
+  float _chaseVolumeTarget = -1;
+  int _bgClipsPlayed = 0;
+  int _lastBgClipIndex = -1;
 };
 
 }  // namespace frostrail

@@ -25,6 +25,21 @@ void UnityLevelPlayAdsManager::OnInterstitialClosed() {
   if (done) done();
 }
 
+void UnityLevelPlayAdsManager::ShowRewardedVideoForAReward(std::function<void(bool)> onResult) {
+  ++_rewardedRequests;
+  if (!_rewardedReady || _onRewardResult) {
+    if (onResult) onResult(false);
+    return;
+  }
+  _onRewardResult = onResult ? std::move(onResult) : [](bool) {};
+}
+
+void UnityLevelPlayAdsManager::OnRewardedVideoResult(bool rewarded) {
+  auto done = std::move(_onRewardResult);
+  _onRewardResult = nullptr;
+  if (done) done(rewarded);
+}
+
 void ShowInterstitialThen(std::function<void()> action) {
   if (auto* ads = UnityLevelPlayAdsManager::instance.get()) {
     ads->ShowInterstitialsAds(std::move(action));

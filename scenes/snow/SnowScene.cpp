@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "game/content/SoundBank.h"
 #include "game/director/GameplayManager.h"
+#include "scenes/snow/DirectorWiring.h"
 #include "scenes/snow/SnowAssembly.h"
 
 namespace scenes {
@@ -31,6 +32,8 @@ void SnowAssembly::Build() {
   BuildTrain();
   BuildMonster();
   BuildPlayer();
+  // The director's and the monster's references, once everything they steer exists.
+  WireSnowDirector(_scene, _map, _director);
   BuildNavMesh();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "game/monster/MonsterTrainAIController.h"
 #include "scenes/SnowScene.h"
 
 using namespace engine;
@@ -38,6 +39,10 @@ TEST_F(MapMonsterPlay, AShotAtTheMonsterHitsItsTaggedBodyNotItsTrigger) {
   GameObject* monster = scene->Find(scenes::names::kMonsterTrain);
   ASSERT_NE(monster, nullptr);
   EXPECT_TRUE(monster->CompareTag("monsterTrain"));
+  // A fresh game hides the monster, colliders and all; shown, it can be shot.
+  auto* ai = monster->GetComponent<frostrail::MonsterTrainAIController>();
+  ASSERT_NE(ai, nullptr);
+  ai->ControlMonsterTrainVisibility(true);
   GameObject* player = scene->Find(scenes::names::kPlayer);
   ASSERT_NE(player, nullptr);
   // Twenty metres off its flank, at eye height, aiming at the body's middle.

@@ -1,0 +1,252 @@
+// The director's start-up: a fresh game or the restore of a stored
+// checkpoint, the monster's patrol timers and the wait for the remote flags.
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/nav/Nav.h"
+#include "engine/physics/Physics.h"
+#include "engine/rail/Locomotive.h"
+#include "engine/rail/RouteSpline.h"
+#include "engine/render/Particles.h"
+#include "engine/tween/FeedbackPlayer.h"
+#include "game/combat/PlayerInMachineGunController.h"
+#include "game/combat/TrainWeaponsManager.h"
+#include "game/common/GameLog.h"
+#include "game/director/GameplayManager.h"
+#include "game/monster/MonsterTrainAIController.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerMoveController.h"
+#include "game/services/RemoteGameplayFlags.h"
+#include "game/train/RailSwitchLevers.h"
+#include "game/train/SteamTrainController.h"
+
+namespace frostrail {
+
+using engine::Prefs;
+using State = MonsterTrainAIController::MonsterTrainState;
+using Weapon = TrainWeaponsManager::TrainWeaponKind;
+
+namespace {
+
+void SetShown(engine::GameObject* go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+
+// Checkpoints 2 to 6 map to milestones 7, 9, 11, 12 and 15; all but the
+// fifth restart at Orrin's house on the A2 route.
+const GameplayManager::CheckpointPose kPoses[] = {
+    {2, 7, {332.351f, 16.96f, -280.737f}, 285, false, 89.5f, "A1 to A2"},
+    {3, 9, {332.351f, 16.96f, -280.737f}, 285, false, 89.5f, "A1 to A2"},
+    {4, 11, {332.351f, 16.96f, -280.737f}, 285, false, 89.5f, "A1 to A2"},
+    {5, 12, {-213.927f, 40.534f, -324.44f}, -33, true, 20.0f, "B6-INV to B1-INV"},
+    {6, 15, {332.351f, 16.96f, -280.737f}, 285, false, 89.5f, "A1 to A2"},
+};
+
+const engine::Vec3 kWendelAtOrrin{326.91f, 16.064f, -276.921f};
+constexpr float kWendelAtOrrinYaw = -167;
+
+}  // namespace
+
+const GameplayManager::CheckpointPose* GameplayManager::PoseForCheckpoint(int checkpoint) {
+  for (const auto& p : kPoses) {
+    if (p.checkpoint == checkpoint) return &p;
+  }
+  return nullptr;
+}
+
+void GameplayManager::RestoreSavedProgress() {
+  const int revive = Prefs::HasKey(PREF_REVIVE_OR_NOT) ? Prefs::GetInt(PREF_REVIVE_OR_NOT) : 1;
+  if (revive != 1) {
+    if (revive != 0) {
+      GameLog::LogError("stored revive choice " + std::to_string(revive) + " is neither 0 nor 1: a fresh game starts");
+    }
+    // The choice is used up here, so a checkpoint stored later in this game is
+    // restored by a continue from the main menu instead of being wiped again.
+    Prefs::DeleteKey(PREF_REVIVE_OR_NOT);
+    StartFreshGame();
+    return;
+  }
+  const int checkpoint = Prefs::HasKey(PREF_PROGRESS_SAVING) ? Prefs::GetInt(PREF_PROGRESS_SAVING) : 1;
+  if (checkpoint == 1) {
+    SetShown(_gameStartTempLightObj.get(), true);
+    if (_mobileRigBtnsRefs) SetShown(_mobileRigBtnsRefs->GetFreeMetalPlatesBtnObj(), false);
+    StartFreshGame();
+    return;
+  }
+  if (!PoseForCheckpoint(checkpoint)) {
+    GameLog::LogError("stored checkpoint " + std::to_string(checkpoint) + " is outside 1..6: a fresh game starts");
+    SetShown(_gameStartTempLightObj.get(), true);
+    StartFreshGame();
+    return;
+  }
+  SetShown(_gameStartTempLightObj.get(), false);
+  RestoreCheckpoint(checkpoint);
+}
+
+void GameplayManager::StartFreshGame() {
+  MonsterEnters(static_cast<int>(State::HIDDEN));
+  SetShown(_firstTutorialBoundaries.get(), true);
+  if (_mobileRigBtnsRefs) SetShown(_mobileRigBtnsRefs->MapButton(), false);
+  _currentGameplayMilestone = 1;
+  // Wendel's first speech series starts here once the guide joins the director.
+  StartRoutine(PatrolAfterLongDelayRoutine());
+  DeleteSavedProgressData();
+  _oneTimeProgressionEvent.Invoke(0);
+  _startedFromCheckpoint = 1;
+}
+
+void GameplayManager::DeleteSavedProgressData() {
+  if (auto* train = _steamTrainController.get()) train->DeleteSavedTrainStatsAndPlatesCountData();
+  // The consumed-plates file goes here too once the plates manager joins the director.
+  if (auto* weapons = _trainWeaponsManager.get()) weapons->DeletedSavedPrefsData();
+  Prefs::DeleteKey(PREF_PROGRESS_SAVING);
+}
+
+void GameplayManager::ChangeArsenal(std::initializer_list<int> add, std::initializer_list<int> remove) {
+  auto* weapons = _trainWeaponsManager.get();
+  if (!weapons) return;
+  for (int k : add) weapons->AddWeaponToTrainArsenal(static_cast<Weapon>(k));
+  for (int k : remove) weapons->RemoveWeaponFromTrainArsenal(static_cast<Weapon>(k));
+}
+
+void GameplayManager::MonsterEnters(int state) {
+  if (auto* monster = _mainMonsterTrainAIController.get()) monster->ControlMonsterTrainState(static_cast<State>(state), true);
+}
+
+void GameplayManager::RestoreCheckpoint(int checkpoint) {
+  const CheckpointPose& pose = *PoseForCheckpoint(checkpoint);
+  // Wendel's big train-house door opens here once the guide joins the director.
+  SetShown(_blackCanvasUI.get(), true);
+  Invoke("HideBlackCanvas", 2.0, [this] { HideBlackCanvas(); });
+  if (_faderInAndOutMMFPlayer) _faderInAndOutMMFPlayer->Play();
+  _currentGameplayMilestone = pose.milestone;
+  PlacePlayer(pose.playerPosition, pose.playerYaw);
+  if (checkpoint != 5) PlaceTrain(pose);
+  PlaceWendel();
+  if (checkpoint == 5) PlaceTrain(pose);
+  if (_mobileRigBtnsRefs) SetShown(_mobileRigBtnsRefs->MapButton(), true);
+
+  const int patrol = static_cast<int>(State::PATROLING);
+  const int rockets = static_cast<int>(Weapon::R65_ROCKETS_LAUNCHER);
+  const int fire = static_cast<int>(Weapon::FIRE_THROWER);
+  const int super = static_cast<int>(Weapon::SUPER_MACHINE_GUN);
+  switch (checkpoint) {
+    case 2:
+      SetShown(_orrinArrowIndicatorObj.get(), true);
+      StartRoutine(PatrolAfterShortDelayRoutine());
+      PlayBGEnvironmentLoops();
+      // The tutorial's step-eight wait is re-armed here by the tutorial.
+      break;
+    case 3:
+      MonsterEnters(patrol);
+      GiveItem("MetalBoxPlates1");
+      PlayBGEnvironmentLoops();
+      RemoveProp(_targetDoorToDestroy);
+      RemoveProp(_targetMetalBoxObj);
+      break;
+    case 4:
+      MonsterEnters(patrol);
+      PlayBGEnvironmentLoops();
+      GiveItem("R65RocketsBoxAmnu1");
+      RemoveProp(_targetDoorToDestroy);
+      RemoveProp(_targetMetalBoxObj);
+      RemoveProp(_r65RocketsBoxObj);
+      ChangeArsenal({}, {rockets, fire, super});
+      break;
+    case 5:
+      RemoveProp(_targetDoorToDestroy);
+      RemoveProp(_targetMetalBoxObj);
+      RemoveProp(_r65RocketsBoxObj);
+      RemoveProp(_onTableR65RocketsLauncherObj);
+      ChangeArsenal({rockets}, {fire, super});
+      PlayBGEnvironmentLoops();
+      if (auto* fire = _bigManHouseBigFireVFX.get()) {
+        fire->gameObject().SetActive(true);
+        fire->Play();
+      }
+      SetShown(_crazyManHouseDoor.get(), false);
+      // Tobiah's milestone wait starts here once he joins the director.
+      MonsterEnters(patrol);
+      break;
+    case 6:
+      MonsterEnters(patrol);
+      PlayBGEnvironmentLoops();
+      SetShown(_crazyManHouseDoor.get(), false);
+      RemoveProp(_targetDoorToDestroy);
+      RemoveProp(_targetMetalBoxObj);
+      RemoveProp(_r65RocketsBoxObj);
+      RemoveProp(_onTableR65RocketsLauncherObj);
+      ChangeArsenal({rockets, fire, super}, {});
+      break;
+    default:
+      break;
+  }
+  _startedFromCheckpoint = checkpoint;
+}
+
+void GameplayManager::PlacePlayer(engine::Vec3 position, float yaw) {
+  auto* player = _playerMoveController.get();
+  if (!player) return;
+  engine::Rigidbody* rb = player->PlayerRigidBody();
+  if (rb) rb->SetKinematic(true);
+  player->transform().SetPosition(position);
+  player->transform().SetEulerAngles({0, yaw, 0});
+  if (rb) rb->SetKinematic(false);
+}
+
+void GameplayManager::PlaceTrain(const CheckpointPose& pose) {
+  auto* loco = _seamTrainSplineController.get();
+  engine::RouteSpline* route = pose.bInvRoute ? _bInvRouteSpline.get() : _ATwoRouteSpline.get();
+  if (!loco || !route) return;
+  loco->routes.clear();
+  loco->routes.emplace_back(route);
+  loco->SetCustomStart(0, pose.startDistance);
+  loco->MoveToStart();
+  auto* control = pose.bInvRoute ? _afterBInvSwitchControl.get() : _afterAOneToATwoSwitchControl.get();
+  if (control) control->OnSwitchEventDetected(pose.switchName);
+}
+
+void GameplayManager::PlaceWendel() {
+  engine::GameObject* wendel = _firstNPCObj.get();
+  if (!wendel) return;
+  if (auto* agent = wendel->GetComponent<engine::NavAgent>()) agent->SetCanMove(false);
+  wendel->transform().SetParent(nullptr, true);
+  wendel->transform().SetPosition(kWendelAtOrrin);
+  wendel->transform().SetEulerAngles({0, kWendelAtOrrinYaw, 0});
+  // His milestone wait starts here once the guide joins the director.
+}
+
+void GameplayManager::GiveItem(const std::string& itemUniqueID) { _itemGivenByRestore.Invoke(itemUniqueID); }
+
+void GameplayManager::RemoveProp(engine::Ref<engine::GameObject>& prop) {
+  if (prop) engine::Destroy(prop.get());
+}
+
+engine::Routine GameplayManager::PatrolAfterLongDelayRoutine() {
+  co_await engine::WaitForSeconds(780);
+  if (_currentGameplayMilestone <= 6) MonsterEnters(static_cast<int>(State::PATROLING));
+}
+
+engine::Routine GameplayManager::PatrolAfterShortDelayRoutine() {
+  co_await engine::WaitForSeconds(45);
+  if (_currentGameplayMilestone <= 7) MonsterEnters(static_cast<int>(State::PATROLING));
+}
+
+engine::Routine GameplayManager::WaitForRemoteConfigRoutine() {
+  const int maxWaitTrials = 240;
+  int trialsCounter = 0;
+  for (;;) {
+    if (RemoteGameplayFlags::flagsReceived || trialsCounter > maxWaitTrials) {
+      if (auto* monster = _mainMonsterTrainAIController.get()) {
+        monster->SetUpAIMonsterModel(RemoteGameplayFlags::flagsReceived && RemoteGameplayFlags::useRedScaryTrainSpider);
+      }
+      _monsterModelChosen = true;
+      co_return;
+    }
+    co_await engine::WaitForSeconds(1);
+    ++trialsCounter;
+  }
+}
+
+}  // namespace frostrail

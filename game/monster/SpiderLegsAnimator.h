@@ -1,0 +1,49 @@
+#pragma once
+// The monster's animator: the bools "RUN" and "ATTACK" the controller sets,
+// and a procedural gait for the legs. The gait's phase follows the distance
+// the body really travels, so the legs step in time with the ground and a
+// standing monster stands still, whatever the bools say.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace frostrail {
+
+class SpiderLegsAnimator : public engine::Component {
+ public:
+  // Leg pivots (at the hip), in pairs left/right from back to front.
+  std::vector<engine::Ref<engine::GameObject>> _legs;
+  // The object whose travel drives the gait: the monster's root.
+  engine::Ref<engine::GameObject> _body;
+  float _strideLength = 4.0f;    // metres per full step cycle
+  float _swingDegrees = 28.0f;   // fore-and-aft swing at full gait
+  float _liftDegrees = 12.0f;    // sideways lift while a leg swings forward
+
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+
+  void Start() override;
+  void LateUpdate() override;
+  void DumpState(nlohmann::json& out) const override;
+
+  float phase() const { return _phase; }
+  float gait() const { return _gait; }
+
+ private:
+  void Pose();
+
+  bool _run = false;
+  bool _attack = false;
+  float _phase = 0;
+  float _gait = 0;  // 0 standing .. 1 full stride
+  engine::Vec3 _lastBodyPos{0, 0, 0};
+  bool _hasLast = false;
+  std::vector<engine::Quat> _rest;
+};
+
+}  // namespace frostrail

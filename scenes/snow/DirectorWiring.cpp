@@ -1,0 +1,154 @@
+#include "scenes/snow/DirectorWiring.h"
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/nav/Nav.h"
+#include "engine/rail/Locomotive.h"
+#include "engine/rail/RouteSpline.h"
+#include "engine/render/Particles.h"
+#include "engine/tween/FeedbackPlayer.h"
+#include "game/combat/PlayerInMachineGunController.h"
+#include "game/combat/TrainWeaponsManager.h"
+#include "game/director/GameplayManager.h"
+#include "game/monster/MonsterTrainAIController.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerMoveController.h"
+#include "game/train/CabControls.h"
+#include "game/train/RailSwitchLevers.h"
+#include "game/train/SteamTrainController.h"
+#include "scenes/SnowScene.h"
+#include "scenes/snow/DirectorRig.h"
+
+namespace scenes {
+
+using engine::GameObject;
+
+namespace {
+
+GameObject* Find(engine::Scene& s, const std::string& path) { return s.Find(path); }
+
+// The switch control on the object named after the switch it reacts to.
+frostrail::AfterTrainSwitchControl* SwitchControlNamed(engine::Scene& s, const std::string& name) {
+  for (auto* c : s.FindObjectsOfType<frostrail::AfterTrainSwitchControl>(true)) {
+    if (c->gameObject().name() == name) return c;
+  }
+  return nullptr;
+}
+
+engine::RouteSpline* RouteFor(engine::Scene& s, const MapData& map, int checkpoint) {
+  const TrainStart* start = map.StartForCheckpoint(checkpoint);
+  GameObject* go = start ? Find(s, std::string(names::kRailsRoot) + "/" + start->route) : nullptr;
+  return go ? go->GetComponent<engine::RouteSpline>() : nullptr;
+}
+
+}  // namespace
+
+MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agentEnabled,
+                                 std::shared_ptr<engine::Material> blue, std::shared_ptr<engine::Material> red,
+                                 std::shared_ptr<engine::Material> legs) {
+  const Place* home = map.FindPlace("MonsterHome");
+  MonsterTrainRigOptions o;
+  o.layer = layers::kMonsterTrain;
+  o.playerLayer = engine::LayerBit(layers::kPlayer);
+  o.agentEnabled = agentEnabled;
+  o.tag = tags::kMonster;
+  o.destinationName = names::kMonsterDestination;
+  o.points.assign(map.monster.points.begin(), map.monster.points.end());
+  for (const LocalPoints::Box& b : map.monster.boxes) {
+    if (b.name == "ContactVolume") {
+      o.contactCenter = b.center;
+      o.contactSize = b.size;
+    }
+  }
+  o.blueMaterial = std::move(blue);
+  o.redMaterial = std::move(red);
+  o.legsMaterial = std::move(legs);
+  return BuildMonsterTrainRig(s, names::kMonsterTrain, home->position, 200, o);
+}
+
+void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* directorObj) {
+  auto* gm = directorObj ? directorObj->GetComponent<frostrail::GameplayManager>() : nullptr;
+  if (!gm) return;
+  auto* player = s.FindObjectOfType<frostrail::PlayerMoveController>(true);
+  auto* hud = s.FindObjectOfType<frostrail::MobileRigBtnsRefs>(true);
+  auto* train = s.FindObjectOfType<frostrail::SteamTrainController>(true);
+  auto* engines = s.FindObjectOfType<frostrail::TrainEnginesController>(true);
+  auto* lever = s.FindObjectOfType<frostrail::TrainAccelerationLever>(true);
+  auto* monster = s.FindObjectOfType<frostrail::MonsterTrainAIController>(true);
+
+  DirectorCanvases canvases = BuildDirectorCanvases(s);
+  DirectorSound sound = BuildDirectorSound(directorObj, player ? player->fppCamera.get() : nullptr);
+  WireDirector(*gm, canvases, sound);
+
+  gm->_playerMoveController = player;
+  gm->_mobileRigBtnsRefs = hud;
+  gm->_steamTrainController = train;
+  if (GameObject* loco = Find(s, names::kSteamTrain)) gm->_seamTrainSplineController = loco->GetComponent<engine::Locomotive>();
+  gm->_ATwoRouteSpline = RouteFor(s, map, 2);
+  gm->_bInvRouteSpline = RouteFor(s, map, 5);
+  gm->_afterAOneToATwoSwitchControl = SwitchControlNamed(s, "A1 to A2");
+  gm->_afterBInvSwitchControl = SwitchControlNamed(s, "B6-INV to B1-INV");
+  gm->_trainWeaponsManager = s.FindObjectOfType<frostrail::TrainWeaponsManager>(true);
+  gm->_trainEnginesCotnroller = engines;
+  gm->_trainAccelerationLeverController = lever;
+  gm->_playerInWeaponPlatormController = s.FindObjectOfType<frostrail::PlayerInMachineGunController>(true);
+  gm->_firstNPCObj = Find(s, names::kWendel);
+  gm->_mainMonsterTrainAIController = monster;
+  gm->_firstTutorialBoundaries = Find(s, "Volumes/FirstTutorialBoundaries");
+  gm->_trainBigHouseObj = Find(s, "Buildings/BigTrainHouse");
+  gm->_finalBridgeObj = Find(s, map.bridge.name);
+  gm->_gameStartTempLightObj = Find(s, "Props/GameStartTempLight");
+  gm->_targetDoorToDestroy = Find(s, "Buildings/StorageHouse/StorageHouseDoor");
+  gm->_targetMetalBoxObj = Find(s, "Items/MetalPlatesBoxOne");
+  gm->_r65RocketsBoxObj = Find(s, "Items/R65RocketsBox");
+  gm->_onTableR65RocketsLauncherObj = Find(s, "Props/OnTableR65RocketsLauncher");
+  gm->_crazyManHouseDoor = Find(s, "Buildings/TobiahHouse/TobiahHouseDoor");
+  if (GameObject* fire = Find(s, "Props/TobiahHouseFire")) {
+    auto* vfx = fire->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Fire);
+    vfx->playOnAwake = false;
+    gm->_bigManHouseBigFireVFX = vfx;
+  }
+
+  if (!monster) return;
+  monster->_gameplayerManager = gm;
+  monster->_mobileRigBtnsRefs = hud;
+  monster->_steamTrainController = train;
+  monster->_trainEnginesController = engines;
+  monster->_trainAccelerationLever = lever;
+  for (const Place* p : map.PlacesOfKind("patrol")) {
+    if (GameObject* go = Find(s, "Points/Patrol/" + p->name)) monster->_patrolingPoints.emplace_back(go);
+  }
+  for (const Place* p : map.PlacesOfKind("hide")) {
+    if (GameObject* go = Find(s, "Points/Hide/" + p->name)) monster->_hidingPoints.emplace_back(go);
+  }
+  if (GameObject* trainObj = Find(s, names::kSteamTrain)) {
+    for (int i = 1; i <= 3; ++i) {
+      if (auto* t = trainObj->transform().Find("FollowPoint" + std::to_string(i))) {
+        monster->_followingPlayerTrainTRs.emplace_back(&t->gameObject());
+      }
+      if (auto* t = trainObj->transform().Find("AttackPoint" + std::to_string(i))) {
+        monster->_attackingPlayerTrainTRs.emplace_back(&t->gameObject());
+      }
+    }
+  }
+  // Eaten: the view goes dark as the jaws close, then the game-over screen.
+  auto* eaten = monster->gameObject().AddComponent<engine::FeedbackPlayer>();
+  engine::ScreenFadeEffect dark;
+  dark.color = {0.25f, 0.0f, 0.0f};
+  dark.fromAlpha = 0.0f;
+  dark.toAlpha = 0.9f;
+  dark.duration = 0.6f;
+  dark.returnDuration = 1.5f;
+  dark.holdTime = 1.0f;
+  eaten->AddScreenFade(dark);
+  if (player && player->fppCamera) {
+    engine::CameraShakeEffect shake;
+    shake.camera = player->fppCamera;
+    shake.duration = 0.8f;
+    eaten->AddCameraShake(shake);
+  }
+  monster->_OnEatingPlayerFeedback = eaten;
+}
+
+}  // namespace scenes

@@ -1,0 +1,61 @@
+#pragma once
+// Builds the monster train into a scene: the root with its kinematic body,
+// path-finding agent, destination marker, horn and controller; the standard
+// and the red body variants, each with its colliders, renderers, steam
+// outlets and eight legs on hip pivots that its animator swings; the points
+// on the monster and its contact volume. The map assembly calls it; tests
+// build a monster with it too.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Material;
+class NavAgent;
+class Scene;
+}  // namespace engine
+
+namespace frostrail {
+class MonsterTrainAIController;
+class SpiderLegsAnimator;
+}  // namespace frostrail
+
+namespace scenes {
+
+struct MonsterTrainRigOptions {
+  int layer = 10;
+  engine::LayerMask playerLayer = engine::LayerBit(8);
+  bool agentEnabled = true;
+  std::string tag = "monsterTrain";
+  std::string destinationName = "MonsterAIDestination";
+  // Points riding on the monster (the look-at point, the front-view camera,
+  // the rocket-explosion point), local to the root.
+  std::vector<std::pair<std::string, engine::Vec3>> points = {
+      {"LookAtMainMonster", {0.0f, 3.2f, 7.0f}},
+      {"FrontViewCam", {0.0f, 4.5f, 16.0f}},
+      {"R65RocketExplosionPoint", {0.0f, 3.0f, 5.0f}}};
+  engine::Vec3 contactCenter{0.0f, 3.0f, 0.0f};
+  engine::Vec3 contactSize{6.0f, 6.0f, 18.0f};
+  // Null: the rig's own.
+  std::shared_ptr<engine::Material> blueMaterial, redMaterial, legsMaterial;
+};
+
+struct MonsterTrainRig {
+  engine::GameObject* root = nullptr;
+  engine::GameObject* destination = nullptr;
+  engine::GameObject* contactVolume = nullptr;
+  engine::GameObject* standard = nullptr;
+  engine::GameObject* red = nullptr;
+  engine::NavAgent* agent = nullptr;
+  frostrail::MonsterTrainAIController* controller = nullptr;
+  frostrail::SpiderLegsAnimator* standardAnimator = nullptr;
+};
+
+MonsterTrainRig BuildMonsterTrainRig(engine::Scene& scene, const std::string& name, engine::Vec3 position,
+                                     float yaw, const MonsterTrainRigOptions& options = {});
+
+}  // namespace scenes
