@@ -1,0 +1,36 @@
+#include "game/services/MenuButtonState.h"
+
+#include "engine/core/GameObject.h"
+
+namespace frostrail {
+
+void ServiceMenuButton::Start() {
+  if (!_imgCmp) _imgCmp = GetComponent<engine::UIImage>();
+  if (!_btnCmp) _btnCmp = GetComponent<engine::UIButton>();
+  RefreshButtonState();
+}
+
+void ServiceMenuButton::RefreshButtonState() {
+  if (!HasManager() || !_activateAutoCheck) {
+    ControlBtnState(false);
+    return;
+  }
+  if (StateHasBeenDetected()) {
+    ControlBtnState(ServiceIsOn());
+    return;
+  }
+  ControlBtnState(false);
+  Invoke("RefreshButtonState", kRecheckSeconds, [this] { RefreshButtonState(); });
+}
+
+void ServiceMenuButton::ControlBtnState(bool on) {
+  if (auto* img = _imgCmp.get()) img->SetEnabled(on);
+  auto* btn = _btnCmp.get();
+  if (btn) btn->SetEnabled(on);
+  if (on && btn) {
+    btn->onClick.RemoveAllListeners();
+    if (auto action = ClickAction()) btn->onClick.AddListener(std::move(action));
+  }
+}
+
+}  // namespace frostrail
