@@ -89,21 +89,25 @@ void Engine::Frame() {
   _lastClock = now;
   real = std::max(0.0, real);
   _time.realtimeSinceStartup = now - _startClock;
+  if (_suspended) real = 0;
   _time.unscaledDeltaTime = std::min(real, _time.maximumDeltaTime);
   _time.deltaTime = _time.unscaledDeltaTime * _time.timeScale;
   _time.unscaledTime += _time.unscaledDeltaTime;
   _time.time += _time.deltaTime;
   ++_time.frameCount;
 
-  _scenes->ApplyPending();
+  const bool suspended = _suspended;
+  if (!suspended) _scenes->ApplyPending();
   for (EngineSystem* sys : SystemsSnapshot()) sys->BeginFrame();
-  for (Scene* s : runningScenes()) s->RunStarts();
-  FixedSteps();
-  for (Scene* s : runningScenes()) s->RunUpdate();
-  _scheduler->ResumeRoutines();
-  _scheduler->RunDueCalls();
-  for (EngineSystem* sys : SystemsSnapshot()) sys->TweenStep();
-  for (Scene* s : runningScenes()) s->RunLateUpdate();
+  if (!suspended) {
+    for (Scene* s : runningScenes()) s->RunStarts();
+    FixedSteps();
+    for (Scene* s : runningScenes()) s->RunUpdate();
+    _scheduler->ResumeRoutines();
+    _scheduler->RunDueCalls();
+    for (EngineSystem* sys : SystemsSnapshot()) sys->TweenStep();
+    for (Scene* s : runningScenes()) s->RunLateUpdate();
+  }
   for (Scene* s : runningScenes()) s->FlushDestroyed(_time.time);
   if (_prefs->dirty() && _time.realtimeSinceStartup >= _prefsRetryAt) {
     if (_prefs->Save()) {

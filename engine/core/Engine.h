@@ -86,6 +86,12 @@ class Engine {
   // Application focus and pause, as the window reports them.
   void SetApplicationPaused(bool paused);
   void SetApplicationFocus(bool focused);
+  // While a screen covers the app (a full-screen ad) the game is suspended, as
+  // a phone app under another activity: no scene switch, game handlers,
+  // routines, delayed calls, physics or tweens, and game time stands still.
+  // Systems (input, UI, rendering) and real time go on; the time scale is untouched.
+  void SetSuspended(bool suspended) { _suspended = suspended; }
+  bool suspended() const { return _suspended; }
   void Quit() { _quit = true; }
   bool quitRequested() const { return _quit; }
 
@@ -137,6 +143,7 @@ class Engine {
   Engine* _previous = nullptr;
   bool _inFrame = false;
   bool _quit = false;
+  bool _suspended = false;
   bool _prefsFailing = false;
   double _prefsRetryAt = 0;
 };

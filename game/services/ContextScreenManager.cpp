@@ -1,0 +1,16 @@
+#include "game/services/ContextScreenManager.h"
+
+#include "engine/core/Log.h"
+#include "game/services/EventsSystemManager.h"
+
+namespace frostrail {
+
+void ContextScreenManager::Start() {
+  if (auto* events = EventsSystemManager::instance.get()) {
+    events->StartCheckingForMetaData();
+  } else {
+    engine::Log::Error("start-up: no configuration service in the scenes");
+  }
+}
+
+}  // namespace frostrail

@@ -1,0 +1,35 @@
+#include "scenes/PublishingServices.h"
+
+#include "engine/core/Scene.h"
+#include "game/services/ContextScreenManager.h"
+#include "game/services/EventsSystemManager.h"
+#include "game/services/LevelPlayStateManager.h"
+#include "game/services/RecordingConsumer.h"
+#include "game/services/UnityLevelPlayAdsManager.h"
+
+namespace scenes {
+
+namespace {
+template <class T>
+T* Service(engine::Scene& s, const char* name) {
+  // One root object each: a duplicate destroys only its own object.
+  return s.CreateObject(name)->AddComponent<T>();
+}
+}  // namespace
+
+void BuildPublishingServices(engine::Scene& s) {
+  Service<frostrail::EventsSystemManager>(s, "EventsSystemManager");
+  Service<frostrail::UnityLevelPlayAdsManager>(s, "UnityLevelPlayAdsManager");
+  Service<frostrail::LevelPlayStateManager>(s, "LevelPlayStateManager");
+  Service<frostrail::AdbomAdsManager>(s, "AdbomAdsManager");
+  Service<frostrail::SocialMediaManager>(s, "SocialMediaManager");
+  Service<frostrail::MoreGManager>(s, "MoreGManager");
+  Service<frostrail::ServersSynchronizationManager>(s, "ServersSynchronizationManager");
+  Service<frostrail::OneGamePromoManager>(s, "OneGamePromoManager");
+  Service<frostrail::NewRatingManager>(s, "NewRatingManager");
+  Service<frostrail::GleyCrossPromoManager>(s, "GleyCrossPromoManager");
+  // Per scene: each start of a scene starts the check again (after success it does nothing).
+  Service<frostrail::ContextScreenManager>(s, "ContextScreenManager");
+}
+
+}  // namespace scenes

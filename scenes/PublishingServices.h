@@ -1,0 +1,14 @@
+#pragma once
+// The publishing services (configuration, ads, and the services that take a
+// section of the configuration): single instances kept across scene loads.
+// Every scene that can come first calls this; in later scenes the duplicates
+// remove themselves.
+namespace engine {
+class Scene;
+}
+
+namespace scenes {
+
+void BuildPublishingServices(engine::Scene& scene);
+
+}  // namespace scenes

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Files.h"
+#include "tests/services/ServicesTestWorld.h"
+
+using frostrail::RecordedServiceCalls;
+using frostrail::RemoteGameplayFlags;
+using services_test::GoodDocument;
+using services_test::LoopbackReply;
+using services_test::World;
+using services_test::WorldOptions;
+
+namespace {
+
+const std::vector<std::string> kFailureOrder = {
+    "AdbomAdsManager.OnMetaDataGrabFail",       "SocialMediaManager.OnMetaDataGrabFail",
+    "MoreGManager.OnMetaDataGrabFail",          "ServersSynchronizationManager.OnMetaDataGrabFail",
+    "OneGamePromoManager.OnMetaDataGrabFail",   "NewRatingManager.OnMetaDataGrabFail",
+    "GleyCrossPromoManager.OnMetaDataGrabFail"};
+const std::vector<std::string> kSuccessOrder = {
+    "AdbomAdsManager.AfterMetadataGrabbing",     "SocialMediaManager.AfterMetadataGrabbing",
+    "MoreGManager.AfterMetadataGrabbing",        "ServersSynchronizationManager.AfterMetadataGrabbing",
+    "OneGamePromoManager.AfterMetadataGrabbing", "NewRatingManager.AfterMetadataGrabbing",
+    "GleyCrossPromoManager.AfterMetadataGrabbing"};
+
+bool FailureDefaultsOnce(World& w) {
+  return RecordedServiceCalls() == kFailureOrder && w.events->failedForGood() && w.sdk->CountCalls("Init") == 1;
+}
+
+}  // namespace
+
+TEST(ConfigurationFetch, EveryKindOfDamagedReplyIsAFailedAttemptAndTheNinthGivesTheDefaults) {
+  World w;
+  const std::string doc = GoodDocument();
+  w.server.SetRoute(services_test::DocumentPath(),
+                    std::vector<LoopbackReply>{
+                        LoopbackReply::Status(500),
+                        LoopbackReply::Status(403),
+                        LoopbackReply::Hang(),
+                        LoopbackReply::Ok("<html>garbage</html>"),
+                        LoopbackReply::Truncated(doc),
+                        LoopbackReply::Ok(std::string(300 * 1024, ' ') + doc),  // over the document's cap
+                        LoopbackReply::Slow(doc, 8, 500, 4),
+                        LoopbackReply::Ok(R"({"socialMetaData": {"SocialPromotionIsON": "yes"}})"),  // mistyped
+                        LoopbackReply::Ok("[1, 2, 3]"),  // not an object
+                        LoopbackReply::Ok(doc),          // never asked for
+                    });
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->failedForGood(); }));
+  EXPECT_EQ(w.Gets(), 9);
+  EXPECT_EQ(w.events->retryCount(), 8);
+  EXPECT_TRUE(FailureDefaultsOnce(w));
+  EXPECT_EQ(w.monitor->failOffline, std::vector<bool>{false});
+  EXPECT_FALSE(w.events->metaDataGrabbed());
+  EXPECT_FALSE(RemoteGameplayFlags::flagsReceived);
+  // Nothing more is scheduled once the defaults are in.
+  w.Run(60);
+  EXPECT_EQ(w.Gets(), 9);
+  // A later call makes one new attempt; its failure brings the defaults again at once.
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return RecordedServiceCalls().size() == 2 * kFailureOrder.size(); }));
+  EXPECT_EQ(w.Gets(), 10);
+}
+
+TEST(ConfigurationFetch, AGoodDocumentReachesEveryServiceInOrderAndIsCached) {
+  World w;
+  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(GoodDocument()));
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
+  EXPECT_EQ(RecordedServiceCalls(), kSuccessOrder);
+  EXPECT_EQ(w.Gets(), 1);
+  ASSERT_EQ(w.appOpen->received.size(), 1u);
+  EXPECT_EQ(w.appOpen->received[0], std::make_tuple(true, 2, false, std::string()));
+  EXPECT_EQ(w.social->received[0], std::make_tuple(true, std::string("https://yt.example/c"),
+                                                   std::string("https://dc.example/s"), std::string("https://tw.example/p")));
+  EXPECT_EQ(w.monitor->received[0], std::make_tuple(true, 300.5f));
+  EXPECT_EQ(w.rating->received[0], std::make_tuple(true, 200.0f, std::string("123")));
+  EXPECT_EQ(w.crossPromo->received[0], std::make_tuple(true));
+  // The flags, last.
+  EXPECT_TRUE(RemoteGameplayFlags::flagsReceived);
+  EXPECT_TRUE(RemoteGameplayFlags::useRedScaryTrainSpider);
+  EXPECT_FALSE(RemoteGameplayFlags::activateTutorialsSystem);
+  EXPECT_FALSE(RemoteGameplayFlags::TutorialsSystemIsOn());
+  // The ads section: saved for the next launch, and the SDK starts.
+  EXPECT_EQ(w.eng.prefs().GetInt("CHECKIN_DONE"), 1);
+  EXPECT_EQ(w.eng.prefs().GetString("CoolingDowno"), "30");
+  EXPECT_EQ(w.eng.prefs().GetString("LastSvdBnneroStatus"), "false");
+  EXPECT_EQ(w.sdk->CountCalls("Init"), 1);
+
+  // The cache: the document written back, members in order, unknown ones dropped.
+  auto cached = w.eng.files().Read(w.events->_localFileName);
+  ASSERT_TRUE(cached);
+  const auto json = nlohmann::ordered_json::parse(*cached);
+  std::vector<std::string> keys;
+  for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"socialMetaData", "moreGamesPromMetaData", "internetMonitorMetaData",
+                                            "oneGamePromoMetaData", "ratingManagerMetaData", "gleyCrossPromoMetaData",
+                                            "gleyAdsMetaData", "appOpenAdsMetaData", "gameHasSpecialRemoteMetaData",
+                                            "specialGameMetaData"}));
+  EXPECT_EQ(json["gleyAdsMetaData"]["InterstitialCoolDown"], 30.0);
+  EXPECT_NE(cached->find("\n    \""), std::string::npos);  // indented
+  EXPECT_EQ(w.events->_localFileName.rfind(frostrail::ServicesSettings::Current().localFileStem, 0), 0u);
+
+  // Applied once per run: later calls do nothing, online or not.
+  w.events->StartCheckingForMetaData();
+  w.SetOnline(false);
+  w.events->StartCheckingForMetaData();
+  w.Run(30);
+  EXPECT_EQ(w.Gets(), 1);
+  EXPECT_EQ(w.events->offlineCheckCount(), 0);
+  EXPECT_EQ(RecordedServiceCalls().size(), kSuccessOrder.size());
+}
+
+TEST(ConfigurationFetch, SectionsAreCheckedBeforeAnyServiceHearsOfThem) {
+  struct Case {
+    const char* name;
+    std::string doc;
+    bool applied;
+  };
+  nlohmann::json good = nlohmann::json::parse(GoodDocument());
+  auto with = [&](const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json d = good;
+    edit(d);
+    return d.dump();
+  };
+  const Case cases[] = {
+      {"a section missing", with([](auto& d) { d.erase("ratingManagerMetaData"); }), false},
+      {"a section null", with([](auto& d) { d["gleyAdsMetaData"] = nullptr; }), false},
+      {"a section not an object", with([](auto& d) { d["socialMetaData"] = "on"; }), false},
+      {"a member of the wrong type", with([](auto& d) { d["appOpenAdsMetaData"]["AppOpenAdsOrientation"] = 1.5; }), false},
+      {"a text that is a number", with([](auto& d) { d["moreGamesPromMetaData"]["MoreGJsonFileName"] = 7; }), false},
+      {"the switch not a bool", with([](auto& d) { d["gameHasSpecialRemoteMetaData"] = 1; }), false},
+      {"the special section missing while switched on", with([](auto& d) { d.erase("specialGameMetaData"); }), false},
+      {"the special section missing while switched off",
+       with([](auto& d) {
+         d.erase("specialGameMetaData");
+         d["gameHasSpecialRemoteMetaData"] = false;
+       }),
+       true},
+      {"null members read as missing", with([](auto& d) { d["ratingManagerMetaData"]["iOSAppleAppID"] = nullptr; }), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.events->_maxRetries = -1;  // one attempt
+    w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(c.doc));
+    w.events->StartCheckingForMetaData();
+    ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed() || w.events->failedForGood(); }));
+    EXPECT_EQ(w.events->metaDataGrabbed(), c.applied);
+    EXPECT_EQ(RecordedServiceCalls(), c.applied ? kSuccessOrder : kFailureOrder);
+    // Parsed text is cached even when it is then refused.
+    EXPECT_TRUE(w.eng.files().Exists(w.events->_localFileName));
+  }
+}
+
+TEST(ConfigurationFetch, MissingMembersAndNegativeDurationsAndTheSwitchOff) {
+  World w;
+  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(R"({
+    "socialMetaData": {}, "moreGamesPromMetaData": {}, "internetMonitorMetaData": {"MinimumPlaytimeToStartMonitoring": -5},
+    "oneGamePromoMetaData": {}, "ratingManagerMetaData": {"MinimumPlaytimeToRate": -1}, "gleyCrossPromoMetaData": {},
+    "gleyAdsMetaData": {"InterstitialCoolDown": -30}, "appOpenAdsMetaData": {},
+    "gameHasSpecialRemoteMetaData": false, "specialGameMetaData": {"useRedScaryTrainSpider": true}})"));
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
+  EXPECT_EQ(w.appOpen->received.at(0), std::make_tuple(false, 0, false, std::string()));
+  EXPECT_EQ(w.social->received.at(0), std::make_tuple(false, std::string(), std::string(), std::string()));
+  EXPECT_EQ(w.monitor->received.at(0), std::make_tuple(false, 0.0f));
+  EXPECT_EQ(w.rating->received.at(0), std::make_tuple(false, 0.0f, std::string()));
+  // The switch off leaves the flags untouched, received flag included.
+  EXPECT_FALSE(RemoteGameplayFlags::flagsReceived);
+  EXPECT_FALSE(RemoteGameplayFlags::useRedScaryTrainSpider);
+  EXPECT_TRUE(RemoteGameplayFlags::TutorialsSystemIsOn());
+}
+
+TEST(ConfigurationFetch, AnEmptySpecialSectionSetsEveryFlagFalse) {
+  World w;
+  nlohmann::json d = nlohmann::json::parse(GoodDocument());
+  d["specialGameMetaData"] = nlohmann::json::object();
+  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(d.dump()));
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
+  EXPECT_TRUE(RemoteGameplayFlags::flagsReceived);
+  EXPECT_FALSE(RemoteGameplayFlags::useRedScaryTrainSpider || RemoteGameplayFlags::randomizeMonsterColorInGameplay ||
+               RemoteGameplayFlags::useOnlyRedColorWithNoRandom || RemoteGameplayFlags::activateTutorialsSystem);
+}
+
+TEST(ConfigurationFetch, AMissingServiceFailsTheAttemptAndNobodyGetsPartOfIt) {
+  World w;
+  w.events->_maxRetries = -1;
+  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(GoodDocument()));
+  engine::Destroy(&w.crossPromo->gameObject());
+  w.eng.RunFrames(1);
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->failedForGood(); }));
+  EXPECT_TRUE(w.appOpen->received.empty());
+  EXPECT_FALSE(RemoteGameplayFlags::flagsReceived);
+  EXPECT_EQ(w.appOpen->failures, 1);
+}
+
+TEST(ConfigurationFetch, ACallDuringTheRequestOrTheSecondAfterItNeverStartsASecondDownload) {
+  World w;
+  // A reply that takes a moment: the call lands while it is under way.
+  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Slow(GoodDocument(), 4096, 200));
+  w.events->StartCheckingForMetaData();
+  w.events->StartCheckingForMetaData();
+  // Then once the reply is in hand, inside the 1 s wait.
+  ASSERT_TRUE(w.RunUntil([&] { return w.server.requestCount(services_test::DocumentPath()) == 1; }));
+  for (int i = 0; i < 4; ++i) {
+    w.eng.RunFrames(5, 0.05);
+    w.events->StartCheckingForMetaData();
+  }
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
+  w.Run(45);  // the re-checks 20 s later find the document applied
+  EXPECT_EQ(w.Gets(), 1);
+  EXPECT_EQ(w.events->downloadsStarted(), 1);
+  EXPECT_EQ(RecordedServiceCalls(), kSuccessOrder);
+}
+
+TEST(ConfigurationFetch, OfflineItPollsAndTellsOnlyTheMonitorThenDownloadsWhenTheNetworkReturns) {
+  World w;
+  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(GoodDocument()));
+  w.SetOnline(false);
+  w.events->StartCheckingForMetaData();
+  w.Run(15 * 10 + 1);  // 11 checks
+  EXPECT_EQ(w.events->offlineCheckCount(), 11);
+  EXPECT_TRUE(w.monitor->failOffline.empty());
+  w.Run(15);
+  EXPECT_EQ(w.events->offlineCheckCount(), 12);
+  EXPECT_EQ(w.monitor->failOffline, std::vector<bool>{true});
+  EXPECT_EQ(RecordedServiceCalls().size(), 1u);  // nobody else
+  w.Run(30);
+  EXPECT_EQ(w.monitor->failOffline.size(), 1u);  // once
+  EXPECT_EQ(w.Gets(), 0);
+  w.SetOnline(true);
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
+  EXPECT_EQ(w.Gets(), 1);
+  EXPECT_EQ(w.monitor->failOffline.size(), 1u);
+}
+
+TEST(ConfigurationFetch, NoServerOrABadStoredTextGivesTheDefaultsAtOnceWithoutTraffic) {
+  struct Case {
+    const char* name;
+    std::function<void(frostrail::ServicesSettings&, const World&)> settings;
+    bool offline;
+  };
+  auto enc = [](const std::string& s) { return *frostrail::StringDecryptor::EncryptString(s); };
+  const Case cases[] = {
+      {"no server address", [](auto& st, const World&) { st.metaDataBaseUrl.clear(); }, false},
+      {"no server address, offline", [](auto& st, const World&) { st.metaDataBaseUrl.clear(); }, true},
+      {"a piece not Base64", [](auto& st, const World&) { st.metaDataBaseUrl = {"not base64!"}; }, false},
+      {"a piece deciphered with another key",
+       [](auto& st, const World&) { st.metaDataBaseUrl = {"YoDWmFitL+6zGA8vJRJIQx=="}; }, false},
+      {"plain http", [enc](auto& st, const World& w) {
+         st.metaDataBaseUrl = {enc("http://127.0.0.1:" + std::to_string(w.server.port()) + "/")};
+       }, false},
+      {"a file address", [enc](auto& st, const World&) { st.metaDataBaseUrl = {enc("file:///tmp/")}; }, false},
+      {"a suffix that climbs out", [enc](auto& st, const World&) { st.metaDataNameSuffix = enc("/../../x"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldOptions o;
+    o.buildServices = false;
+    World w(o);
+    c.settings(frostrail::ServicesSettings::Current(), w);
+    w.SetOnline(!c.offline);
+    engine::Scene* s = w.eng.scenes().activeScene();
+    w.Build(*s);
+    w.events->StartCheckingForMetaData();
+    w.Run(1);
+    EXPECT_TRUE(FailureDefaultsOnce(w));
+    EXPECT_EQ(w.events->offlineCheckCount(), 0);
+    EXPECT_TRUE(w.server.requests().empty());
+    w.events->StartCheckingForMetaData();
+    EXPECT_EQ(RecordedServiceCalls().size(), kFailureOrder.size());
+  }
+}
+
+TEST(ConfigurationFetch, AnUntrustedCertificateIsAFailedAttempt) {
+  WorldOptions o;
+  o.trustServer = false;
+  World w(o);
+  w.events->_maxRetries = -1;
+  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(GoodDocument()));
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->failedForGood(); }));
+  EXPECT_EQ(w.Gets(), 0);  // the handshake never got as far as the request
+  EXPECT_FALSE(w.events->metaDataGrabbed());
+}
