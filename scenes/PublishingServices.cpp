@@ -28,8 +28,9 @@ void BuildPublishingServices(engine::Scene& s) {
   Service<frostrail::OneGamePromoManager>(s, "OneGamePromoManager");
   Service<frostrail::NewRatingManager>(s, "NewRatingManager");
   Service<frostrail::GleyCrossPromoManager>(s, "GleyCrossPromoManager");
-  // Per scene: each start of a scene starts the check again (after success it does nothing).
-  Service<frostrail::ContextScreenManager>(s, "ContextScreenManager");
+  // Only in a run's first scene: the configuration service of an earlier scene
+  // is still there in later ones, and the start-up is once a run.
+  if (!frostrail::EventsSystemManager::instance) Service<frostrail::ContextScreenManager>(s, "ContextScreenManager");
 }
 
 }  // namespace scenes

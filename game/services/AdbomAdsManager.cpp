@@ -1,11 +1,13 @@
 #include "game/services/AdbomAdsManager.h"
 
+#include "game/services/ServiceCalls.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Singleton.h"
-#include "engine/crypto/Crypto.h"
 #include "game/common/GameLog.h"
-#include "game/services/PublishingSettings.h"
+#include "game/services/ServicesSettings.h"
+#include "game/services/StringDecryptor.h"
 
 namespace frostrail {
 
@@ -13,9 +15,9 @@ using sdk::ads::MobileAds;
 
 void AdbomAdsManager::Awake() {
   if (!engine::ClaimFirstOrDestroy(instance, this)) return;
-  _adUnitId = PublishingSettings::Current().appOpenAdUnitId;
+  _adUnitId = ServicesSettings::Current().appOpenAdUnitId;
   if (auto* sdk = MobileAds::Get()) {
-    sdk->foregroundAfterSeconds = PublishingSettings::Current().foregroundAfterSeconds;
+    sdk->foregroundAfterSeconds = ServicesSettings::Current().foregroundAfterSeconds;
     _appStateSubscription = sdk->SubscribeAppState([this](sdk::ads::AppState s) { OnAppStateChanged(s); });
   }
   AppOpenAdShownAtStartup = false;
@@ -58,6 +60,7 @@ void AdbomAdsManager::InitializeSdk() {
 }
 
 void AdbomAdsManager::AfterMetadataGrabbing(bool activate, int orientation, bool useRemoteId, std::string remoteId) {
+  NoteServiceCall("AdbomAdsManager", "AfterMetadataGrabbing");
   _appOpenAdsSystemIsON = activate;
   _switchedOffByDocument = !activate;
   if (useRemoteId) _adUnitId = std::move(remoteId);
@@ -73,8 +76,9 @@ void AdbomAdsManager::AfterMetadataGrabbing(bool activate, int orientation, bool
 }
 
 void AdbomAdsManager::OnMetaDataGrabFail() {
+  NoteServiceCall("AdbomAdsManager", "OnMetaDataGrabFail");
   _gameOrientation = CurrentScreenOrientation();
-  _adUnitId = PublishingSettings::Current().appOpenAdUnitId;
+  _adUnitId = ServicesSettings::Current().appOpenAdUnitId;
   InitializeSdk();
 }
 
@@ -86,18 +90,10 @@ void AdbomAdsManager::OnMobileAdsInitialized() {
 }
 
 std::optional<std::string> AdbomAdsManager::DecipherAdUnitId(const std::string& enciphered) {
-  const auto& settings = PublishingSettings::Current();
-  auto key = engine::crypto::Base64Decode(settings.cipherKey);
-  auto iv = engine::crypto::Base64Decode(settings.cipherIV);
-  auto cipher = engine::crypto::Base64Decode(enciphered);
-  if (!key || !iv || !cipher || key->size() != 32 || iv->size() != 16) return std::nullopt;
-  engine::crypto::AesKey k;
-  std::copy(key->begin(), key->end(), k.key.begin());
-  std::copy(iv->begin(), iv->end(), k.iv.begin());
-  auto plain = engine::crypto::AesCbcDecrypt(*cipher, k);
+  auto plain = StringDecryptor::DecryptString(enciphered);
   if (!plain || plain->empty() || plain->size() > 64) return std::nullopt;
   for (unsigned char c : *plain) {
-    if (c < 0x21 || c > 0x7e) return std::nullopt;
+    if (c < 0x20 || c > 0x7e) return std::nullopt;
   }
   return plain;
 }

@@ -1,7 +1,9 @@
 #include "game/services/GleyCrossPromoManager.h"
 
+#include "game/services/ServiceCalls.h"
+
 #include "engine/core/Singleton.h"
-#include "game/services/PublishingSettings.h"
+#include "game/services/ServicesSettings.h"
 #include "sdk/crosspromo/CrossPromo.h"
 
 namespace frostrail {
@@ -12,11 +14,21 @@ void GleyCrossPromoManager::Start() {
   if (instance.get() != this) return;
   auto* promo = sdk::crosspromo::CrossPromo::Get();
   if (!promo) return;
-  if (!PublishingSettings::Current().crossPromoFile.empty())
-    promo->promotionFile = PublishingSettings::Current().crossPromoFile;
+  if (!ServicesSettings::Current().crossPromoFile.empty())
+    promo->promotionFile = ServicesSettings::Current().crossPromoFile;
   promo->Initialize([self = engine::Ref<GleyCrossPromoManager>(this)](bool ok, std::string error) {
     if (auto* m = self.get()) m->OnCrossPromoInitialized(ok, std::move(error));
   });
+}
+
+void GleyCrossPromoManager::AfterMetadataGrabbing(bool gleyCrossPromoIsON) {
+  NoteServiceCall("GleyCrossPromoManager", "AfterMetadataGrabbing");
+  _GleyCrossPromoSystemIsON = gleyCrossPromoIsON;
+}
+
+void GleyCrossPromoManager::OnMetaDataGrabFail() {
+  NoteServiceCall("GleyCrossPromoManager", "OnMetaDataGrabFail");
+  _GleyCrossPromoSystemIsON = false;
 }
 
 void GleyCrossPromoManager::OnCrossPromoInitialized(bool success, std::string) { _sucessfullyInitialized = success; }

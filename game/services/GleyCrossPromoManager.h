@@ -19,8 +19,8 @@ class GleyCrossPromoManager : public engine::Component {
   void Start() override;
 
   void ShowCrossPromoPopUp(bool force);
-  void AfterMetadataGrabbing(bool gleyCrossPromoIsON) { _GleyCrossPromoSystemIsON = gleyCrossPromoIsON; }
-  void OnMetaDataGrabFail() { _GleyCrossPromoSystemIsON = false; }
+  void AfterMetadataGrabbing(bool gleyCrossPromoIsON);
+  void OnMetaDataGrabFail();
   void OnCrossPromoInitialized(bool success, std::string error);
 
   bool sucessfullyInitialized() const { return _sucessfullyInitialized; }

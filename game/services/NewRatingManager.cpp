@@ -1,5 +1,7 @@
 #include "game/services/NewRatingManager.h"
 
+#include "game/services/ServiceCalls.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -13,7 +15,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
-#include "game/services/PublishingSettings.h"
+#include "game/services/ServicesSettings.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
 #include "sdk/links/Links.h"
 
@@ -33,7 +35,7 @@ void NewRatingManager::Awake() {
 }
 
 std::string NewRatingManager::StoreLink() const {
-  return "market://details?id=" + PublishingSettings::Current().applicationIdentifier;
+  return "market://details?id=" + ServicesSettings::Current().applicationIdentifier;
 }
 
 bool NewRatingManager::popUpShown() const {
@@ -88,6 +90,7 @@ void NewRatingManager::OnNotNowBtnClicked() {
 }
 
 void NewRatingManager::AfterMetadataGrabbing(bool ratingOn, float minimumTime, std::string appleAppId) {
+  NoteServiceCall("NewRatingManager", "AfterMetadataGrabbing");
   _iOSAppId = std::move(appleAppId);
   _ratingSystemIsON = ratingOn;
   if (!std::isfinite(minimumTime)) {
@@ -96,6 +99,10 @@ void NewRatingManager::AfterMetadataGrabbing(bool ratingOn, float minimumTime, s
     _minimumTimeToRequestRating = minimumTime;
   }
   _stateHasBeenDetected = true;
+}
+
+void NewRatingManager::OnMetaDataGrabFail() {
+  NoteServiceCall("NewRatingManager", "OnMetaDataGrabFail");
 }
 
 void NewRatingManager::BuildDefaultPopUp() {

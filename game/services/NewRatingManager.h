@@ -44,7 +44,8 @@ class NewRatingManager : public engine::Component {
   void OnNotNowBtnClicked();
 
   void AfterMetadataGrabbing(bool ratingOn, float minimumTime, std::string appleAppId);
-  void OnMetaDataGrabFail() {}
+  // The scene's settings stay and the state stays undetected.
+  void OnMetaDataGrabFail();
 
   bool RatingSystemIsON() const { return _ratingSystemIsON; }
   bool StateHasBeenDetected() const { return _stateHasBeenDetected; }

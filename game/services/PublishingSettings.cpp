@@ -2,11 +2,6 @@
 
 namespace frostrail {
 
-PublishingSettings& PublishingSettings::Current() {
-  static PublishingSettings s;
-  return s;
-}
-
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name[0] == '.') return false;
   for (char c : name) {

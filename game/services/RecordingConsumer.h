@@ -1,7 +1,8 @@
 #pragma once
-// Services that take a section of the configuration document but are not
-// built yet: each keeps its single instance and records what it was handed,
-// in one shared call log that shows the order of the calls.
+// A stand-in for a service that takes a section of the configuration
+// document before the service itself is built: it keeps its single instance
+// and records what it was handed, in the shared call log. Every service that
+// takes a section is real now; their headers come with this one.
 #include <string>
 #include <tuple>
 #include <utility>
@@ -9,10 +10,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Singleton.h"
+#include "game/services/AdbomAdsManager.h"
+#include "game/services/GleyCrossPromoManager.h"
+#include "game/services/MoreGManager.h"
+#include "game/services/NewRatingManager.h"
+#include "game/services/OneGamePromoManager.h"
+#include "game/services/ServersSynchronizationManager.h"
+#include "game/services/ServiceCalls.h"
+#include "game/services/SocialMediaManager.h"
 
 namespace frostrail {
-
-std::vector<std::string>& RecordedServiceCalls();
 
 template <class Self, class... Args>
 class RecordingConsumer : public engine::Component {
@@ -31,43 +38,6 @@ class RecordingConsumer : public engine::Component {
 
   std::vector<std::tuple<Args...>> received;
   int failures = 0;
-};
-
-class AdbomAdsManager : public RecordingConsumer<AdbomAdsManager, bool, int, bool, std::string> {
- public:
-  static constexpr const char* kName = "AdbomAdsManager";
-};
-class SocialMediaManager
-    : public RecordingConsumer<SocialMediaManager, bool, std::string, std::string, std::string> {
- public:
-  static constexpr const char* kName = "SocialMediaManager";
-};
-class MoreGManager : public RecordingConsumer<MoreGManager, bool, std::string> {
- public:
-  static constexpr const char* kName = "MoreGManager";
-};
-class ServersSynchronizationManager : public RecordingConsumer<ServersSynchronizationManager, bool, float> {
- public:
-  static constexpr const char* kName = "ServersSynchronizationManager";
-  // True when the failure comes from the device staying offline.
-  void OnMetaDataGrabFail(bool offline) {
-    RecordingConsumer::OnMetaDataGrabFail();
-    failOffline.push_back(offline);
-  }
-  std::vector<bool> failOffline;
-};
-class OneGamePromoManager
-    : public RecordingConsumer<OneGamePromoManager, bool, std::string, std::string, std::string> {
- public:
-  static constexpr const char* kName = "OneGamePromoManager";
-};
-class NewRatingManager : public RecordingConsumer<NewRatingManager, bool, float, std::string> {
- public:
-  static constexpr const char* kName = "NewRatingManager";
-};
-class GleyCrossPromoManager : public RecordingConsumer<GleyCrossPromoManager, bool> {
- public:
-  static constexpr const char* kName = "GleyCrossPromoManager";
 };
 
 }  // namespace frostrail

@@ -1,5 +1,7 @@
 #include "game/services/ServersSynchronizationManager.h"
 
+#include "game/services/ServiceCalls.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +56,7 @@ void ServersSynchronizationManager::Start() {
 }
 
 void ServersSynchronizationManager::AfterMetadataGrabbing(bool monitoringOn, float minimumPlaytime) {
+  NoteServiceCall("ServersSynchronizationManager", "AfterMetadataGrabbing");
   if (!std::isfinite(minimumPlaytime) || minimumPlaytime < 0) {
     engine::Log::Warning("internet monitor: the document's minimum play time is not usable; 0 is used");
     minimumPlaytime = 0;
@@ -67,6 +70,7 @@ void ServersSynchronizationManager::AfterMetadataGrabbing(bool monitoringOn, flo
 }
 
 void ServersSynchronizationManager::OnMetaDataGrabFail(bool offline) {
+  NoteServiceCall("ServersSynchronizationManager", "OnMetaDataGrabFail");
   _monitoringSystemIsON = true;
   float value = kDownloadFailedMinimum;
   if (offline) {

@@ -1,5 +1,7 @@
 #include "game/services/SocialMediaManager.h"
 
+#include "game/services/ServiceCalls.h"
+
 #include "engine/core/Singleton.h"
 #include "sdk/links/Links.h"
 
@@ -9,6 +11,7 @@ void SocialMediaManager::Awake() { engine::ClaimFirstOrDestroy(instance, this); 
 
 void SocialMediaManager::AfterMetadataGrabbing(bool on, std::string youtube, std::string discord,
                                                std::string twitter) {
+  NoteServiceCall("SocialMediaManager", "AfterMetadataGrabbing");
   _youtubeLink = std::move(youtube);
   _discordLink = std::move(discord);
   _twitterLink = std::move(twitter);
@@ -17,6 +20,7 @@ void SocialMediaManager::AfterMetadataGrabbing(bool on, std::string youtube, std
 }
 
 void SocialMediaManager::OnMetaDataGrabFail() {
+  NoteServiceCall("SocialMediaManager", "OnMetaDataGrabFail");
   _stateHasBeenDetected = true;
   _socialPromIsON = false;
 }

@@ -102,20 +102,21 @@ class World {
     });
   }
 
-  // Frames of 0.05 s until `done` holds; the worker gets a moment between frames.
-  bool RunUntil(const std::function<bool()>& done, double maxGameSeconds = 600) {
-    const double end = engine::Time::time() + maxGameSeconds;
+  // Frames of 0.05 s until `done` holds; the worker gets a moment between
+  // frames. Real time: a pop-up that pauses the game must not stop the clock.
+  bool RunUntil(const std::function<bool()>& done, double maxSeconds = 600) {
+    const double end = engine::Time::unscaledTime() + maxSeconds;
     while (!done()) {
-      if (engine::Time::time() > end) return false;
+      if (engine::Time::unscaledTime() > end) return false;
       eng.RunFrames(1, 0.05);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
   }
-  // Game seconds, letting the worker finish what it carries meanwhile.
+  // Real seconds, letting the worker finish what it carries meanwhile.
   void Run(double seconds) {
-    const double end = engine::Time::time() + seconds;
-    RunUntil([end] { return engine::Time::time() >= end - 1e-9; }, seconds + 1);
+    const double end = engine::Time::unscaledTime() + seconds;
+    RunUntil([end] { return engine::Time::unscaledTime() >= end - 1e-9; }, seconds + 1);
   }
   int Gets() const { return server.requestCount(DocumentPath()); }
 
