@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/core/Format.h"
+#include "game/content/InputNames.h"
 
 namespace app {
 
@@ -18,14 +19,27 @@ const char* UsageText() {
          "  --screenshot FILE   render --frames N frames (default 3), write the last one as PNG, exit\n"
          "  --frames N          frames to render before the screenshot\n"
          "  --map FILE.png      write a top-down picture of the map, exit\n"
+         "  --set KEY=VALUE     override one setting of $XDG_CONFIG_HOME/frostrail/settings.json\n"
+         "  --encipher TEXT     print TEXT enciphered as the settings store it, exit\n"
          "  --help              this text\n";
+}
+
+engine::ScriptInputNames ScriptNames() {
+  namespace in = frostrail::input_names;
+  engine::ScriptInputNames names;
+  names.inputs.assign(frostrail::kGameInputNames.begin(), frostrail::kGameInputNames.end());
+  // Bound on the devices though nothing reads them yet: a script may press what a player can.
+  names.inputs.insert(names.inputs.end(), {in::kMap, in::kPause});
+  names.lookAxes = {in::kMouseX, in::kMouseY};
+  return names;
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   auto need = [&](std::size_t& i, const std::string& flag) -> const std::string* {
-    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+    // An empty value (an unset shell variable) would quietly mean "none".
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) {
       r.error = flag + " needs a value";
       return nullptr;
     }
@@ -44,6 +58,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--dump") { if ((v = need(i, a))) o.dumpFile = *v; }
     else if (a == "--screenshot") { if ((v = need(i, a))) o.screenshotFile = *v; }
     else if (a == "--map") { if ((v = need(i, a))) o.mapFile = *v; }
+    else if (a == "--set") {
+      if ((v = need(i, a))) {
+        if (v->find('=') == std::string::npos || v->front() == '=') r.error = "--set takes key=value, not '" + *v + "'";
+        else o.settings.push_back(*v);
+      }
+    } else if (a == "--encipher") {
+      // The text may start with dashes: it is taken as it stands.
+      if (i + 1 >= args.size()) r.error = "--encipher needs a text";
+      else o.encipher = args[++i];
+    }
     else if (a == "--seconds") {
       if ((v = need(i, a))) {
         auto n = engine::ParseNumber(*v);

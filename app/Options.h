@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/ScriptedInput.h"
+
 namespace app {
 
 struct Options {
@@ -20,6 +22,8 @@ struct Options {
   int frames = 0;
   std::string mapFile;
   std::optional<unsigned long long> seed;
+  std::vector<std::string> settings;  // --set key=value, in order
+  std::optional<std::string> encipher;
 };
 
 struct ParseResult {
@@ -29,5 +33,7 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 const char* UsageText();
+// The input names a --script may hold or tap: those the game reads.
+engine::ScriptInputNames ScriptNames();
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Clock.h"
 #include "engine/input/SdlInput.h"
 #include "engine/ui/WindowHookup.h"
 #include "game/content/InputNames.h"

@@ -1,10 +1,10 @@
 // frostrail: the game window, or --headless for tests and benchmarks.
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "app/Options.h"
 #include "app/SceneRegistry.h"
@@ -12,8 +12,14 @@
 #include "app/demo/DemoScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Files.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "game/services/ServicesSettings.h"
+#include "game/services/StringDecryptor.h"
 #include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 
@@ -27,12 +33,11 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// Atomic, so a full disk or a kill leaves the previous dump whole, never a torn one.
 bool WriteDump(const engine::Engine& eng, const std::string& path) {
-  std::ofstream out(path, std::ios::trunc);
-  out << eng.Dump().dump(1) << "\n";
-  out.close();
-  if (!out) {
-    std::cerr << "frostrail: cannot write the dump to " << path << "\n";
+  std::string error;
+  if (!engine::AtomicWriteFile(path, eng.Dump().dump(1) + "\n", &error)) {
+    std::cerr << "frostrail: cannot write the dump to " << path << " (" << error << ")\n";
     return false;
   }
   return true;
@@ -50,6 +55,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The publishing services' settings: the file, then --set.
+  {
+    std::string error;
+    frostrail::ServicesSettings::Current() =
+        frostrail::LoadServicesSettings(frostrail::DefaultServicesSettingsFile(), opt.settings, &error);
+    if (!error.empty()) return Fail(error);
+  }
+  if (opt.encipher) {
+    auto text = frostrail::StringDecryptor::EncryptString(*opt.encipher);
+    if (!text) return Fail("the cipher key or vector of the settings is not usable");
+    std::cout << *text << "\n";
+    return 0;
+  }
+
   if (!opt.mapFile.empty()) {
     auto map = scenes::SnowMapData();
     if (!map) {
@@ -63,12 +82,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<engine::ScriptedInput> script;
   if (!opt.scriptFile.empty()) {
-    std::ifstream in(opt.scriptFile);
-    if (!in) return Fail("cannot read the script " + opt.scriptFile);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::ScriptParseError err;
-    auto entries = engine::ParseInputScript(text, &err);
-    if (!entries) return Fail(opt.scriptFile + ":" + std::to_string(err.line) + ": " + err.message);
+    std::string err;
+    auto entries = engine::LoadInputScript(opt.scriptFile, app::ScriptNames(), &err);
+    if (!entries) return Fail(err);
     script = std::make_unique<engine::ScriptedInput>(std::move(*entries));
   }
 
@@ -83,7 +99,12 @@ int main(int argc, char** argv) {
   eo.dataDir = opt.dataDir;
   eo.realClock = !opt.fast;
   if (opt.seed) eo.seed = *opt.seed;
+  eo.lockDataFolder = true;
   engine::Engine eng(eo);
+  if (!eng.dataFolderHolder().empty()) {
+    std::cerr << "frostrail: the data folder is in use by " << eng.dataFolderHolder() << "; one game at a time\n";
+    return 2;
+  }
   auto& input = eng.AddSystem<engine::InputState>();
   if (script) input.AddSource(script.get());
 

@@ -2,6 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/content/SoundBank.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/Synth.h"

@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/tween/Tween.h"

@@ -15,6 +15,8 @@
 
 #include "app/WindowRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Clock.h"
 #include "engine/render/WindowSystem.h"
 #include "scenes/SnowScene.h"
 

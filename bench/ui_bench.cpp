@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/content/TouchLayout.h"
 #include "engine/ui/UISystem.h"
 

@@ -169,7 +169,7 @@ class AudioSystem final : public EngineSystem {
   void RemoveListener(AudioListener* l);
 
   // Engine phases.
-  int order() const override { return 200; }
+  int order() const override { return Engine::SystemOrder::Audio; }
   void BeginFrame() override;
   void TweenStep() override;
   void Render() override;

@@ -6,6 +6,9 @@
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Guard.h"
 
 namespace engine {

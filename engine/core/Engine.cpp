@@ -1,5 +1,15 @@
 #include "engine/core/Engine.h"
-#include "engine/core/Guard.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Files.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +35,24 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_opti
   _startClock = _lastClock = _clock->Now();
   std::filesystem::path dir = _options.dataDir.empty() ? DefaultDataFolder() : _options.dataDir;
   _files = std::make_unique<DataFolder>(dir);
+  bool ours = _files->readable();
+  if (ours && _options.lockDataFolder && _files->usable()) {
+    _lock = DataFolderLock::Acquire(_files->root(), &_dataFolderHolder);
+    if (_lock) {
+      RemoveInterruptedWrites(_files->root());
+    } else if (!_dataFolderHolder.empty()) {
+      Log::Error("the data folder ", _files->root().string(), " is in use by ", _dataFolderHolder);
+      ours = false;
+    } else {
+      // A folder that cannot be locked (some network mounts) is still played on.
+      Log::Warning("the data folder ", _files->root().string(),
+                   " could not be locked; two games on it would overwrite each other");
+    }
+  }
   std::filesystem::path prefsFile;
-  if (_options.persistPrefs && _files->usable()) prefsFile = dir / "prefs.json";
+  if (_options.persistPrefs && ours) prefsFile = _files->root() / "prefs.json";
   _prefs = std::make_unique<PreferenceStore>(prefsFile, _options.fsyncPrefs);
+  _prefs->SetReadOnly(!_files->usable());
   _prefs->Load();
   _scheduler = std::make_unique<Scheduler>(*this);
   _scenes = std::make_unique<SceneManager>(*this);
@@ -65,6 +90,10 @@ std::vector<Scene*> Engine::runningScenes() const {
 
 void Engine::NotifySceneUnloading(Scene& s) {
   for (EngineSystem* sys : SystemsSnapshot()) sys->OnSceneUnloading(s);
+}
+
+void Engine::NotifyComponentDestroyed(const Component& c) {
+  for (EngineSystem* sys : _systemOrder) sys->OnComponentDestroyed(c);
 }
 
 void Engine::FixedSteps() {
@@ -138,21 +167,11 @@ void Engine::RunSeconds(double seconds, double dt) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-  for (Scene* s : runningScenes()) {
-    for (std::size_t i = 0; i < s->_components.size(); ++i) {
-      Component* c = s->_components[i];
-      if (c && c->isActiveAndEnabled() && c->_awoken) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-    }
-  }
+  for (Scene* s : runningScenes()) s->RunApplicationPause(paused);
 }
 
 void Engine::SetApplicationFocus(bool focused) {
-  for (Scene* s : runningScenes()) {
-    for (std::size_t i = 0; i < s->_components.size(); ++i) {
-      Component* c = s->_components[i];
-      if (c && c->isActiveAndEnabled() && c->_awoken) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
-    }
-  }
+  for (Scene* s : runningScenes()) s->RunApplicationFocus(focused);
 }
 
 nlohmann::json Engine::Dump() const {
@@ -198,62 +217,5 @@ nlohmann::json Engine::Dump() const {
   if (!systems.empty()) out["systems"] = std::move(systems);
   return out;
 }
-
-// Static facades.
-namespace {
-TimeState& T() {
-  static TimeState none;
-  return g_current ? g_current->time() : none;
-}
-}  // namespace
-
-double Time::time() { return T().inFixedStep ? T().fixedTime : T().time; }
-double Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-double Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-double Time::unscaledTime() { return T().unscaledTime; }
-double Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-double Time::fixedTime() { return T().fixedTime; }
-double Time::realtimeSinceStartup() { return T().realtimeSinceStartup; }
-double Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(double s) { T().timeScale = std::max(0.0, s); }
-long long Time::frameCount() { return T().frameCount; }
-
-float Random::Range(float a, float b) { return g_current ? g_current->random().Range(a, b) : a; }
-int Random::Range(int a, int b) { return g_current ? g_current->random().Range(a, b) : a; }
-float Random::Value() { return g_current ? g_current->random().Value() : 0.0f; }
-void Random::InitState(std::uint64_t seed) {
-  if (g_current) g_current->random().Seed(seed);
-}
-
-namespace {
-PreferenceStore& P() {
-  static PreferenceStore memoryOnly;
-  return g_current ? g_current->prefs() : memoryOnly;
-}
-}  // namespace
-
-int Prefs::GetInt(std::string_view k, int d) { return P().GetInt(k, d); }
-float Prefs::GetFloat(std::string_view k, float d) { return P().GetFloat(k, d); }
-std::string Prefs::GetString(std::string_view k, std::string_view d) { return P().GetString(k, d); }
-void Prefs::SetInt(std::string_view k, int v) { P().SetInt(k, v); }
-void Prefs::SetFloat(std::string_view k, float v) { P().SetFloat(k, v); }
-void Prefs::SetString(std::string_view k, std::string_view v) { P().SetString(k, v); }
-bool Prefs::HasKey(std::string_view k) { return P().HasKey(k); }
-void Prefs::DeleteKey(std::string_view k) { P().DeleteKey(k); }
-void Prefs::DeleteAll() { P().DeleteAll(); }
-void Prefs::Save() { P().Save(); }
-
-namespace {
-const DataFolder* F() { return g_current ? &g_current->files() : nullptr; }
-}  // namespace
-
-const std::filesystem::path& Files::persistentDataPath() {
-  static const std::filesystem::path none;
-  return F() ? F()->root() : none;
-}
-bool Files::Exists(std::string_view n) { return F() && F()->Exists(n); }
-std::optional<std::string> Files::Read(std::string_view n) { return F() ? F()->Read(n) : std::nullopt; }
-bool Files::Write(std::string_view n, std::string_view d) { return F() && F()->Write(n, d); }
-bool Files::Delete(std::string_view n) { return F() && F()->Delete(n); }
 
 }  // namespace engine

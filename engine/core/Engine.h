@@ -10,38 +10,38 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/Clock.h"
-#include "engine/core/Component.h"
-#include "engine/core/Event.h"
-#include "engine/core/Files.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
-#include "engine/core/Routine.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
+// Held by pointer: include their headers where they are used.
+class Clock;
+class Component;
+class ManualClock;
+class DataFolder;
+class DataFolderLock;
+class PreferenceStore;
 class Scene;
+class SceneManager;
+class Scheduler;
 
-// A system joins the frame at the points below. Order among systems of one
-// phase is their `order()`, then the order they were added.
+// A system joins the frame at the points below (see Engine::Frame). Its place
+// among the systems of a phase is its entry in Engine's SystemOrder table.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual int order() const { return 0; }
-  virtual void BeginFrame() {}               // before start handlers: input polling
-  virtual void PhysicsStep(double /*dt*/) {}  // after each step's fixed handlers
-  virtual void TweenStep() {}                 // after routines and delayed calls
-  virtual void Render() {}                    // last, after deferred destruction
+  virtual int order() const { return 0; }  // SystemOrder::Default
+  virtual void BeginFrame() {}
+  virtual void PhysicsStep(double /*dt*/) {}
+  virtual void TweenStep() {}
+  virtual void Render() {}
   virtual void EndFrame() {}
   virtual void OnSceneUnloading(Scene&) {}
+  // A component's destroy handlers have run: what a system keeps for it ends.
+  virtual void OnComponentDestroyed(const Component&) {}
   virtual void DumpState(nlohmann::json&) const {}
 };
 
@@ -51,6 +51,9 @@ struct EngineOptions {
   std::uint64_t seed = 0x5EED;
   bool fsyncPrefs = true;
   bool persistPrefs = true;       // false: preferences in memory only
+  // One game per data folder (the app sets it). When another process holds
+  // the folder, dataFolderHolder() names it and nothing is read or saved.
+  bool lockDataFolder = false;
 };
 
 class Engine {
@@ -72,11 +75,31 @@ class Engine {
   PreferenceStore& prefs() { return *_prefs; }
   DataFolder& files() { return *_files; }
   Rng& random() { return _rng; }
+  // Empty, or who holds the data folder (see EngineOptions::lockDataFolder).
+  const std::string& dataFolderHolder() const { return _dataFolderHolder; }
 
-  // One frame, in this order: scene switch, input, start handlers; fixed
-  // steps (fixed handlers, then physics and its contacts, per step); frame
-  // handlers; routines, then due delayed calls; tweens; late handlers;
-  // deferred destruction; preference flush; rendering.
+  // One frame, in this order: scene switch; systems' BeginFrame; start
+  // handlers; fixed steps (each: fixed handlers, then systems' PhysicsStep:
+  // physics and its contacts); frame handlers; routines, then due delayed
+  // calls; systems' TweenStep; late handlers; deferred destruction;
+  // preference flush; systems' Render, then EndFrame.
+  //
+  // Within a phase, systems run by this table (lower first; equal entries in
+  // the order they were added). Each system's order() names its entry.
+  struct SystemOrder {
+    // BeginFrame: the window pumps its events, the UI takes the pointer ones,
+    // then input reads device state. Render: the window draws.
+    static constexpr int Window = -200;     // render/WindowSystem
+    static constexpr int UI = -150;         // ui/UISystem
+    static constexpr int Input = -100;      // input/InputState
+    // PhysicsStep: the world steps and reports contacts before agents move.
+    static constexpr int Physics = -100;    // physics/PhysicsWorld
+    static constexpr int Navigation = -50;  // nav/NavMeshSystem
+    // TweenStep: tweens and camera blends, in the order they were added.
+    static constexpr int Default = 0;       // tween/TweenSystem, render/CameraSystem, the rest
+    // Last in every phase: hears where sources and the listener ended up.
+    static constexpr int Audio = 200;       // audio/AudioSystem
+  };
   void Frame();
   // Manual clock only: advance by `dt` and run a frame, n times / for a while.
   void RunFrames(int n, double dt = 1.0 / 60.0);
@@ -119,6 +142,7 @@ class Engine {
   // The scenes a frame runs: the persistent one first, then the active one.
   std::vector<Scene*> runningScenes() const;
   void NotifySceneUnloading(Scene& s);
+  void NotifyComponentDestroyed(const Component& c);
 
  private:
   void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> s);
@@ -134,6 +158,8 @@ class Engine {
   TimeState _time;
   Rng _rng;
   std::unique_ptr<DataFolder> _files;
+  std::unique_ptr<DataFolderLock> _lock;
+  std::string _dataFolderHolder;
   std::unique_ptr<PreferenceStore> _prefs;
   std::unique_ptr<Scheduler> _scheduler;
   std::unique_ptr<SceneManager> _scenes;

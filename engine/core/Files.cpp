@@ -1,17 +1,22 @@
 #include "engine/core/Files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -35,19 +40,33 @@ bool WriteAll(int fd, std::string_view data) {
 }
 }  // namespace
 
-bool AtomicWriteFile(const fs::path& path, std::string_view data, std::string* error) {
+namespace {
+// ".<name>.XXXXXX" beside the file: hidden, and recognisable after a crash.
+std::string TempTemplate(const fs::path& path) {
+  std::string hidden = ".";  // built in steps: g++ 12 warns falsely on "." + string&&
+  hidden += path.filename().string();
+  hidden += ".XXXXXX";
+  return (path.parent_path() / hidden).string();
+}
+
+void SyncFolder(const fs::path& dir) {
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+}  // namespace
+
+bool AtomicWriteFile(const fs::path& path, std::string_view data, std::string* error, bool sync) {
   auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + ": " + std::strerror(errno);
     return false;
   };
-  fs::path dir = path.parent_path();
-  std::string hidden = ".";  // built in steps: g++ 12 warns falsely on "." + string&&
-  hidden += path.filename().string();
-  hidden += ".XXXXXX";
-  std::string tmpl = (dir / hidden).string();
-  int fd = ::mkstemp(tmpl.data());
+  std::string tmpl = TempTemplate(path);
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create temporary file");
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, data) && (!sync || ::fsync(fd) == 0);
   int savedErrno = errno;
   ::close(fd);
   if (!ok) {
@@ -62,12 +81,68 @@ bool AtomicWriteFile(const fs::path& path, std::string_view data, std::string* e
     return fail("cannot replace file");
   }
   // The rename itself must reach the disk too.
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (sync) SyncFolder(path.parent_path());
   return true;
+}
+
+bool KeepLinkedCopy(const fs::path& from, const fs::path& to, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+  };
+  // A free temp name, then the link under it: link() never replaces anything.
+  std::string tmpl = TempTemplate(to);
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return fail("cannot create temporary name");
+  ::close(fd);
+  ::unlink(tmpl.c_str());
+  if (::link(from.c_str(), tmpl.c_str()) == 0) {
+    // rename() replaces a link at `to` itself, never what it points at.
+    if (::rename(tmpl.c_str(), to.c_str()) == 0) {
+      // When `to` already was this very file, rename does nothing and leaves the temp name.
+      ::unlink(tmpl.c_str());
+      return true;
+    }
+    int e = errno;
+    ::unlink(tmpl.c_str());
+    errno = e;
+    return fail("cannot rename into place");
+  }
+  if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) return fail("cannot link");
+  // A folder without hard links: copy instead (bounded, and written atomically).
+  std::string why;
+  auto text = ReadWholeFile(from, kDefaultReadLimit, &why);
+  if (!text) {
+    if (error) *error = "cannot copy: " + why;
+    return false;
+  }
+  return AtomicWriteFile(to, *text, error);
+}
+
+std::size_t RemoveInterruptedWrites(const fs::path& dir) {
+  auto isTempName = [](const std::string& n) {
+    // ".<name>.XXXXXX", as AtomicWriteFile and KeepLinkedCopy make them.
+    if (n.size() < 9 || n[0] != '.' || n[n.size() - 7] != '.') return false;
+    for (std::size_t i = n.size() - 6; i < n.size(); ++i) {
+      if (!std::isalnum(static_cast<unsigned char>(n[i]))) return false;
+    }
+    return true;
+  };
+  std::size_t removed = 0;
+  std::error_code ec;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    std::error_code sec;
+    auto st = fs::symlink_status(p, sec);
+    if (sec || fs::is_directory(st)) continue;
+    if (isTempName(p.filename().string())) doomed.push_back(p);
+  }
+  for (const fs::path& p : doomed) {
+    if (::unlink(p.c_str()) == 0) ++removed;
+  }
+  if (removed > 0) Log::Info("removed ", removed, " temporary files left by interrupted writes in ", dir.string());
+  return removed;
 }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBytes, std::string* error) {
@@ -117,27 +192,74 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBy
   return data;
 }
 
-fs::path DefaultDataFolder() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x && fs::path(x).is_absolute()) {
-    return fs::path(x) / "frostrail";
+namespace {
+// HOME, else the password database; empty when neither names one.
+fs::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute()) return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 20)) {
+    buf.resize(buf.size() * 2);
   }
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "frostrail";
+  if (found && found->pw_dir && *found->pw_dir && fs::path(found->pw_dir).is_absolute()) return found->pw_dir;
+  return {};
 }
 
-fs::path DefaultConfigFolder() {
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x && fs::path(x).is_absolute()) {
-    return fs::path(x) / "frostrail";
+fs::path XdgFolder(const char* variable, const char* underHome) {
+  if (const char* x = std::getenv(variable); x && *x && fs::path(x).is_absolute()) return fs::path(x) / "frostrail";
+  fs::path home = HomeFolder();
+  if (home.empty()) {
+    Log::Error("no home folder (HOME is unset and the user has none): set ", variable,
+               " or pass --data-dir; nothing will be saved");
+    return {};
   }
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : "/tmp") / ".config" / "frostrail";
+  return home / underHome / "frostrail";
 }
+}  // namespace
+
+fs::path DefaultDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+fs::path DefaultConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const fs::path& dir, std::string* holder) {
+  if (holder) holder->clear();
+  const fs::path file = dir / ".lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    Log::Warning("cannot open ", file.string(), ": ", std::strerror(errno));
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    if (e != EWOULDBLOCK) {
+      Log::Warning("cannot lock ", file.string(), ": ", std::strerror(e));
+    } else if (holder) {
+      char buf[32] = {};
+      ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+      std::string pid = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+      while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+      *holder = pid.empty() ? std::string("another process") : "process " + pid;
+    }
+    ::close(fd);
+    return nullptr;
+  }
+  // Who holds it, for the message a second game shows.
+  const std::string me = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, me.data(), me.size(), 0);
+  return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
+}
+
+DataFolderLock::~DataFolderLock() { ::close(_fd); }
 
 DataFolder::DataFolder(fs::path root) : _root(std::move(root)) {
+  if (_root.empty()) return;  // no home folder: logged where that was found
   std::error_code ec;
   fs::create_directories(_root, ec);
-  _usable = fs::is_directory(_root, ec) && ::access(_root.c_str(), R_OK | W_OK | X_OK) == 0;
-  if (!_usable) {
+  _readable = fs::is_directory(_root, ec) && ::access(_root.c_str(), R_OK | X_OK) == 0;
+  _usable = _readable && ::access(_root.c_str(), W_OK) == 0;
+  if (!_readable) {
     Log::Error("data folder ", _root.string(), " is not usable; progress will not be saved this run");
   } else {
     _root = fs::canonical(_root, ec);
@@ -145,6 +267,7 @@ DataFolder::DataFolder(fs::path root) : _root(std::move(root)) {
 }
 
 std::optional<fs::path> DataFolder::Resolve(std::string_view name) const {
+  if (!_readable) return std::nullopt;  // no folder: nothing is inside it
   if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
   fs::path rel(name);
   if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
@@ -198,5 +321,22 @@ bool DataFolder::Delete(std::string_view name) const {
   std::error_code ec;
   return fs::remove(*p, ec);
 }
+
+// Facade on the current engine's data folder.
+namespace {
+const DataFolder* F() {
+  Engine* e = Engine::Current();
+  return e ? &e->files() : nullptr;
+}
+}  // namespace
+
+const std::filesystem::path& Files::persistentDataPath() {
+  static const std::filesystem::path none;
+  return F() ? F()->root() : none;
+}
+bool Files::Exists(std::string_view n) { return F() && F()->Exists(n); }
+std::optional<std::string> Files::Read(std::string_view n) { return F() ? F()->Read(n) : std::nullopt; }
+bool Files::Write(std::string_view n, std::string_view d) { return F() && F()->Write(n, d); }
+bool Files::Delete(std::string_view n) { return F() && F()->Delete(n); }
 
 }  // namespace engine

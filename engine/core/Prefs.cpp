@@ -1,9 +1,11 @@
 #include "engine/core/Prefs.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -21,8 +23,8 @@ PreferenceStore::~PreferenceStore() {
   if (_dirty) Save();
 }
 
-bool PreferenceStore::ParseInto(const std::string& text, std::map<std::string, Value, std::less<>>& out) const {
-  auto j = nlohmann::json::parse(text, nullptr, false);
+bool ParsePreferenceText(std::string_view text, PreferenceStore::Values& out) {
+  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("ints") || !j.contains("floats") || !j.contains("strings")) {
     return false;
   }
@@ -30,7 +32,7 @@ bool PreferenceStore::ParseInto(const std::string& text, std::map<std::string, V
   const auto& floats = j["floats"];
   const auto& strings = j["strings"];
   if (!ints.is_object() || !floats.is_object() || !strings.is_object()) return false;
-  std::map<std::string, Value, std::less<>> values;
+  PreferenceStore::Values values;
   for (auto& [k, v] : ints.items()) {
     if (!v.is_number_integer()) return false;
     values[k] = v.get<long long>();
@@ -64,22 +66,62 @@ std::string PreferenceStore::Serialize() const {
   return j.dump(1);
 }
 
+namespace {
+bool StatIdentity(const fs::path& f, unsigned long long& inode, unsigned long long& size, long long& mtimeNs) {
+  struct stat st {};
+  if (::lstat(f.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  inode = st.st_ino;
+  size = static_cast<unsigned long long>(st.st_size);
+  mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return true;
+}
+}  // namespace
+
+void PreferenceStore::NoteOnDisk() {
+  _identity = {};
+  StatIdentity(_file, _identity.inode, _identity.size, _identity.mtimeNs);
+}
+
+bool PreferenceStore::UnchangedOnDisk() const {
+  Identity now;
+  return StatIdentity(_file, now.inode, now.size, now.mtimeNs) && now == _identity;
+}
+
+void PreferenceStore::KeepDamagedCopy() {
+  if (_readOnly) return;
+  std::string err;
+  if (!KeepLinkedCopy(_file, Sibling(_file, ".damaged"), &err)) {
+    Log::Error("could not keep the damaged preferences for a look: ", err);
+  }
+}
+
 bool PreferenceStore::Load() {
   _recovered = false;
+  _onDisk = OnDisk::Unknown;
   if (_file.empty()) return false;
-  std::error_code ec;
   const fs::path backup = Sibling(_file, ".bak");
-  if (auto text = ReadWholeFile(_file)) {
-    if (ParseInto(*text, _values)) {
+  std::error_code ec;
+  std::string why;
+  if (auto text = ReadWholeFile(_file, kPrefsFileLimit, &why)) {
+    if (ParsePreferenceText(*text, _values)) {
+      _onDisk = OnDisk::Good;
+      NoteOnDisk();
       _dirty = false;
       return true;
     }
-    Log::Error("preferences file ", _file.string(), " is damaged; restoring the last good copy");
-    fs::copy_file(_file, Sibling(_file, ".damaged"), fs::copy_options::overwrite_existing, ec);
-    _recovered = true;
+    why = "damaged";
   }
-  if (auto text = ReadWholeFile(backup)) {
-    if (ParseInto(*text, _values)) {
+  if (fs::symlink_status(_file, ec).type() != fs::file_type::not_found) {
+    // There but unreadable as preferences: torn, garbage, too big, not a file.
+    Log::Error("preferences file ", _file.string(), " is ", why, "; restoring the last good copy");
+    _onDisk = OnDisk::Bad;
+    KeepDamagedCopy();
+    _recovered = true;
+  } else {
+    _onDisk = OnDisk::Good;  // nothing there to protect
+  }
+  if (auto text = ReadWholeFile(backup, kPrefsFileLimit)) {
+    if (ParsePreferenceText(*text, _values)) {
       // Put the good copy back in place at the next save.
       _dirty = true;
       return true;
@@ -97,31 +139,35 @@ bool PreferenceStore::Save() {
     _dirty = false;
     return true;
   }
-  const std::string text = Serialize();
+  if (_readOnly) {
+    if (!_saidReadOnly) Log::Warning("the data folder is read-only: nothing will be saved this run");
+    _saidReadOnly = true;
+    _dirty = false;
+    return true;
+  }
   std::error_code ec;
-  // Keep the last good state beside the file until the new one is in place.
-  if (fs::exists(_file, ec)) {
-    if (auto current = ReadWholeFile(_file)) {
-      std::map<std::string, Value, std::less<>> probe;
-      if (ParseInto(*current, probe)) fs::rename(_file, Sibling(_file, ".bak"), ec);
+  const bool present = fs::symlink_status(_file, ec).type() != fs::file_type::not_found;
+  if (present && (_onDisk != OnDisk::Good || !UnchangedOnDisk()) && _onDisk != OnDisk::Bad) {
+    // Never loaded, or changed behind our back: look once before it becomes the backup.
+    Values probe;
+    auto current = ReadWholeFile(_file, kPrefsFileLimit);
+    _onDisk = current && ParsePreferenceText(*current, probe) ? OnDisk::Good : OnDisk::Bad;
+  }
+  // The current file, known good, becomes the last good copy: a second name
+  // for it, so prefs.json itself is in place at every instant of the save.
+  if (present && _onDisk == OnDisk::Good) {
+    std::string err;
+    if (!KeepLinkedCopy(_file, Sibling(_file, ".bak"), &err)) {
+      Log::Warning("could not keep the last good preferences: ", err);
     }
   }
   std::string err;
-  bool ok;
-  if (_fsync) {
-    ok = AtomicWriteFile(_file, text, &err);
-  } else {
-    fs::path tmp = Sibling(_file, ".tmp");
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (ok) fs::rename(tmp, _file, ec), ok = !ec;
-    if (!ok) err = "write failed";
-  }
-  if (!ok) {
+  if (!AtomicWriteFile(_file, Serialize(), &err, _fsync)) {
     Log::Error("cannot save preferences to ", _file.string(), ": ", err);
     return false;
   }
+  _onDisk = OnDisk::Good;
+  NoteOnDisk();
   _dirty = false;
   return true;
 }
@@ -188,5 +234,25 @@ void PreferenceStore::ToJson(nlohmann::json& out) const {
     std::visit([&](auto& x) { out[k] = x; }, v);
   }
 }
+
+// Facade on the current engine's store.
+namespace {
+PreferenceStore& P() {
+  static PreferenceStore memoryOnly;
+  Engine* e = Engine::Current();
+  return e ? e->prefs() : memoryOnly;
+}
+}  // namespace
+
+int Prefs::GetInt(std::string_view k, int d) { return P().GetInt(k, d); }
+float Prefs::GetFloat(std::string_view k, float d) { return P().GetFloat(k, d); }
+std::string Prefs::GetString(std::string_view k, std::string_view d) { return P().GetString(k, d); }
+void Prefs::SetInt(std::string_view k, int v) { P().SetInt(k, v); }
+void Prefs::SetFloat(std::string_view k, float v) { P().SetFloat(k, v); }
+void Prefs::SetString(std::string_view k, std::string_view v) { P().SetString(k, v); }
+bool Prefs::HasKey(std::string_view k) { return P().HasKey(k); }
+void Prefs::DeleteKey(std::string_view k) { P().DeleteKey(k); }
+void Prefs::DeleteAll() { P().DeleteAll(); }
+void Prefs::Save() { P().Save(); }
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include "engine/core/Random.h"
 
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 float Rng::Range(float min, float max) {
@@ -15,6 +19,23 @@ int Rng::Range(int min, int max) {
   if (max <= min) return min;
   std::uniform_int_distribution<int> d(min, max - 1);
   return d(_gen);
+}
+
+// Facade on the current engine's source.
+float Random::Range(float a, float b) {
+  Engine* e = Engine::Current();
+  return e ? e->random().Range(a, b) : a;
+}
+int Random::Range(int a, int b) {
+  Engine* e = Engine::Current();
+  return e ? e->random().Range(a, b) : a;
+}
+float Random::Value() {
+  Engine* e = Engine::Current();
+  return e ? e->random().Value() : 0.0f;
+}
+void Random::InitState(std::uint64_t seed) {
+  if (Engine* e = Engine::Current()) e->random().Seed(seed);
 }
 
 }  // namespace engine

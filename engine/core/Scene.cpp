@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Guard.h"
 
 namespace engine {
@@ -122,9 +125,17 @@ void Scene::OnDeactivated(GameObject& go) {
   }
 }
 
+namespace {
+// Start handlers may add components that start in the same frame, and destroy
+// handlers may ask for more destruction; both repeat until quiet, but a chain
+// that never ends must not hang the frame: the rest waits for the next one.
+constexpr int kMaxStartPasses = 8;
+constexpr int kMaxDestroyPasses = 16;
+}  // namespace
+
 void Scene::RunStarts() {
-  // Components made by start handlers start in the same pass.
-  for (int pass = 0; pass < 8 && !_startQueue.empty(); ++pass) {
+  int pass = 0;
+  for (; pass < kMaxStartPasses && !_startQueue.empty(); ++pass) {
     std::vector<Component*> queue;
     queue.swap(_startQueue);
     for (Component* c : queue) {
@@ -135,30 +146,39 @@ void Scene::RunStarts() {
       Guarded(*c, "Start", [c] { c->Start(); });
     }
   }
+  if (pass == kMaxStartPasses && !_startQueue.empty()) {
+    Log::Warning("scene ", _name, ": start handlers still adding components after ", kMaxStartPasses,
+                 " passes; ", _startQueue.size(), " start next frame");
+  }
+}
+
+// Every handler run over the scene's components, in creation order. Components
+// added while it runs wait for the next run. `startedOnly`: frame handlers need
+// Start to have run; application events need only Awake.
+template <class F>
+void Scene::RunHandler(const char* handler, bool startedOnly, F&& call) {
+  const std::size_t n = _components.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = _components[i];
+    if (!c || !c->isActiveAndEnabled() || !(startedOnly ? c->_started : c->_awoken)) continue;
+    Guarded(*c, handler, [&] { call(*c); });
+  }
 }
 
 void Scene::RunFixedUpdate() {
-  const std::size_t n = _components.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-  }
+  RunHandler("FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
 }
-
 void Scene::RunUpdate() {
-  const std::size_t n = _components.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) Guarded(*c, "Update", [c] { c->Update(); });
-  }
+  RunHandler("Update", true, [](Component& c) { c.Update(); });
 }
-
 void Scene::RunLateUpdate() {
-  const std::size_t n = _components.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  RunHandler("LateUpdate", true, [](Component& c) { c.LateUpdate(); });
+}
+void Scene::RunApplicationPause(bool paused) {
+  RunHandler("OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
+}
+void Scene::RunApplicationFocus(bool focused) {
+  RunHandler("OnApplicationFocus", false, [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Scene::RequestDestroy(GameObject* go, double delay) {
@@ -184,6 +204,7 @@ void Scene::TearDown(Component* c) {
   if (c->_awoken) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
   c->_destroyed = true;
   _engine.scheduler().ForgetOwner(c);
+  _engine.NotifyComponentDestroyed(*c);
 }
 
 void Scene::RequestDestroy(Component* c) {
@@ -201,8 +222,8 @@ void Scene::FlushDestroyed(double now) {
     _timedDestroys.erase(due, _timedDestroys.end());
     for (auto& d : fire) RequestDestroy(d.target.get(), 0);
   }
-  // Destroy handlers may ask for more destruction: repeat until quiet.
-  for (int pass = 0; pass < 16 && _destroyPending; ++pass) {
+  int pass = 0;
+  for (; pass < kMaxDestroyPasses && _destroyPending; ++pass) {
     _destroyPending = false;
     for (std::size_t i = 0; i < _components.size(); ++i) {
       Component* c = _components[i];
@@ -220,7 +241,10 @@ void Scene::FlushDestroyed(double now) {
     }
     for (GameObject* go : dying) {
       go->_transform.DetachFromParent();
-      for (Transform* child : go->_transform._children) child->_parent = nullptr;
+      for (Transform* child : go->_transform._children) {
+        child->_parent = nullptr;
+        child->Moved();
+      }
       go->_transform._children.clear();
       for (auto& c : go->_components) c->MarkDead();
       go->MarkDead();
@@ -243,6 +267,10 @@ void Scene::FlushDestroyed(double now) {
     // Only what this pass handled: objects asked for by its handlers go in the next pass.
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& go) { return go->_destroyRequested && !go->alive(); });
   }
+  if (pass == kMaxDestroyPasses && _destroyPending) {
+    Log::Warning("scene ", _name, ": destroy handlers still asking for destruction after ", kMaxDestroyPasses,
+                 " passes; the rest goes next frame");
+  }
 }
 
 void Scene::DestroyAll() {
@@ -261,6 +289,7 @@ GameObject* Scene::CloneRecursive(const GameObject& src, Transform* parent, Clon
   copy->_transform._localPosition = src._transform._localPosition;
   copy->_transform._localRotation = src._transform._localRotation;
   copy->_transform._localScale = src._transform._localScale;
+  copy->_transform.Moved();
   copy->_transform._eulerHint = src._transform._eulerHint;
   copy->_transform._eulerHintValid = src._transform._eulerHintValid;
   for (std::size_t k = 0; k < src._components.size(); ++k) {

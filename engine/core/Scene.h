@@ -74,6 +74,10 @@ class Scene {
   void RunFixedUpdate();
   void RunUpdate();
   void RunLateUpdate();
+  void RunApplicationPause(bool paused);
+  void RunApplicationFocus(bool focused);
+  template <class F>
+  void RunHandler(const char* handler, bool startedOnly, F&& call);
   void RequestDestroy(GameObject* go, double delay);
   void RequestDestroy(Component* c);
   void TearDown(Component* c);  // disable and destroy handlers, then forget its routines

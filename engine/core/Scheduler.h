@@ -20,7 +20,7 @@ class Engine;
 struct RoutineState {
   std::coroutine_handle<Routine::promise_type> handle;
   Ref<Component> owner;
-  const Component* ownerKey = nullptr;
+  std::uint64_t ownerId = 0;  // never reused, unlike the address
   Wait wait;
   double waitDeadline = 0;
   long long waitSetFrame = 0;
@@ -62,7 +62,7 @@ class Scheduler {
 
   struct Call {
     Ref<Component> owner;
-    const Component* ownerKey;
+    std::uint64_t ownerId;
     std::string name;
     double due;
     double repeat;  // 0: once

@@ -10,7 +10,33 @@ void Transform::Moved() { StampVersion(++s_lastVersion); }
 
 void Transform::StampVersion(std::uint64_t v) {
   _worldVersion = v;
+  _worldStale = true;
   for (Transform* c : _children) c->StampVersion(v);
+}
+
+void Transform::RefreshWorld() const {
+  if (!_worldStale) return;
+  if (_parent) {
+    // The same sums as reading through the chain each time, done once.
+    _worldPosition = _parent->TransformPoint(_localPosition);
+    _worldRotation = glm::normalize(_parent->rotation() * _localRotation);
+    _worldScale = _parent->lossyScale() * _localScale;
+  } else {
+    _worldPosition = _localPosition;
+    _worldRotation = _localRotation;
+    _worldScale = _localScale;
+  }
+  _worldStale = false;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  _localPosition = p;
+  Moved();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  _localScale = s;
+  Moved();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
@@ -32,16 +58,15 @@ void Transform::SetLocalEulerAngles(const Vec3& e) {
 }
 
 Vec3 Transform::position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  RefreshWorld();
+  return _worldPosition;
 }
 
-void Transform::SetPosition(const Vec3& p) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-  Moved();
-}
+void Transform::SetPosition(const Vec3& p) { SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p); }
 
 Quat Transform::rotation() const {
-  return _parent ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
+  RefreshWorld();
+  return _worldRotation;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -62,7 +87,8 @@ void Transform::SetEulerAngles(const Vec3& e) {
 }
 
 Vec3 Transform::lossyScale() const {
-  return _parent ? _parent->lossyScale() * _localScale : _localScale;
+  RefreshWorld();
+  return _worldScale;
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -140,14 +166,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   DetachFromParent();
   _parent = newParent;
   if (newParent) newParent->_children.push_back(this);
+  Moved();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     Vec3 ps = newParent ? newParent->lossyScale() : kVecOne;
     auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    _localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
   }
-  Moved();
   _owner->OnParentChanged();
 }
 

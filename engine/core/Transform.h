@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent, with
-// world getters and setters. Every GameObject has exactly one.
+// world getters and setters. Every GameObject has exactly one. The world pose
+// is cached: a local change or a new parent marks it and every descendant's
+// stale (with a new world version), and the next read recomputes it through
+// the parent chain.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -21,17 +24,11 @@ class Transform {
 
   // Local pose.
   const Vec3& localPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) {
-    _localPosition = p;
-    Moved();
-  }
+  void SetLocalPosition(const Vec3& p);
   const Quat& localRotation() const { return _localRotation; }
   void SetLocalRotation(const Quat& q);
   const Vec3& localScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) {
-    _localScale = s;
-    Moved();
-  }
+  void SetLocalScale(const Vec3& s);
   // Euler angles in [0, 360); reading back returns what was last written.
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& e);
@@ -89,8 +86,11 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void DetachFromParent();
-  void Moved();  // a new world version here and everywhere below
+  // This transform's world pose changed, and so everything below it: their
+  // cached poses are stale and they get a new world version.
+  void Moved();
   void StampVersion(std::uint64_t v);
+  void RefreshWorld() const;
 
   GameObject* _owner;
   Transform* _parent = nullptr;
@@ -100,6 +100,11 @@ class Transform {
   Vec3 _localScale{1, 1, 1};
   Vec3 _eulerHint{0, 0, 0};
   bool _eulerHintValid = true;
+  // World pose cache, refreshed on the first read after a move.
+  mutable bool _worldStale = true;
+  mutable Vec3 _worldPosition{0, 0, 0};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable Vec3 _worldScale{1, 1, 1};
   std::uint64_t _worldVersion = 0;
   static inline std::uint64_t s_lastVersion = 0;
 };

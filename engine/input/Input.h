@@ -29,7 +29,7 @@ class InputSource {
 
 class InputState final : public EngineSystem {
  public:
-  int order() const override { return -100; }  // before any other system
+  int order() const override { return Engine::SystemOrder::Input; }
   void BeginFrame() override;
 
   // Writers (sources call these from Poll, tests may call them directly).

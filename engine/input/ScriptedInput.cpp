@@ -1,7 +1,11 @@
 #include "engine/input/ScriptedInput.h"
+#include "engine/core/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Format.h"
 
 namespace engine {
@@ -38,9 +42,14 @@ bool SplitWords(const std::string& line, std::vector<std::string>& out, std::str
   }
   return true;
 }
-}  // namespace
 
-std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, ScriptParseError* error) {
+bool Contains(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// `names` null: any name, and every axis bounded like a look axis.
+std::optional<std::vector<ScriptEntry>> Parse(const std::string& text, const ScriptInputNames* names,
+                                              ScriptParseError* error) {
   std::vector<ScriptEntry> entries;
   std::istringstream in(text);
   std::string line;
@@ -66,10 +75,21 @@ std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text
     e.name = w[2];
     e.line = lineNo;
     const std::string& verb = w[1];
+    const bool namesInput = verb == "axis" || verb == "button" || verb == "tap";
+    if (namesInput && names && !Contains(names->inputs, e.name)) {
+      return fail("unknown input '" + e.name + "' (the game reads no such axis or button)");
+    }
     if (verb == "axis") {
       if (w.size() != 4) return fail("axis needs a name and a value");
       auto v = ParseNumber(w[3]);
       if (!v) return fail("'" + w[3] + "' is not a number");
+      const bool look = !names || Contains(names->lookAxes, e.name);
+      const double limit = look ? kMaxScriptLookValue : 1.0;
+      if (std::abs(*v) > limit) {
+        return fail("axis value " + w[3] + " of '" + e.name + "' is outside " + 
+                    (look ? "-" + std::to_string(int(kMaxScriptLookValue)) + ".." + std::to_string(int(kMaxScriptLookValue))
+                          : std::string("-1..1")));
+      }
       e.kind = ScriptEntry::Kind::Axis;
       e.value = static_cast<float>(*v);
     } else if (verb == "button") {
@@ -84,6 +104,30 @@ std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text
     }
     entries.push_back(std::move(e));
   }
+  return entries;
+}
+}  // namespace
+
+std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, const ScriptInputNames& names,
+                                                         ScriptParseError* error) {
+  return Parse(text, &names, error);
+}
+
+std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, ScriptParseError* error) {
+  return Parse(text, nullptr, error);
+}
+
+std::optional<std::vector<ScriptEntry>> LoadInputScript(const std::filesystem::path& file,
+                                                        const ScriptInputNames& names, std::string* error) {
+  std::string why;
+  auto text = ReadWholeFile(file, kMaxScriptBytes, &why);
+  if (!text) {
+    if (error) *error = file.string() + ": cannot read the script (" + why + ")";
+    return std::nullopt;
+  }
+  ScriptParseError err;
+  auto entries = ParseInputScript(*text, names, &err);
+  if (!entries && error) *error = file.string() + ":" + std::to_string(err.line) + ": " + err.message;
   return entries;
 }
 

@@ -7,6 +7,8 @@
 //   <seconds> tap <Name>               hold a button for one frame
 //   <seconds> press <UI button name>   click a UI button by name
 // Names may be quoted ("Mouse X"). '#' starts a comment; blank lines are skipped.
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,8 +32,31 @@ struct ScriptParseError {
   std::string message;
 };
 
-// Parses a script; on error names the line.
+// The input names a script may use. The engine knows no game's names, so the
+// caller hands them in.
+struct ScriptInputNames {
+  std::vector<std::string> inputs;    // every axis and button the game reads
+  std::vector<std::string> lookAxes;  // the axes read as look deltas rather than -1..1
+};
+
+// Largest look-axis value a script may hold: far past any real mouse flick,
+// small enough that no sum or product of it overflows.
+inline constexpr float kMaxScriptLookValue = 1000.0f;
+// Scripts are hand-written timelines; anything larger is not one.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+// Parses a script; on error names the line. Axis and button names must be
+// among `names.inputs` (a typo would otherwise replay as no input at all);
+// move-axis values lie in -1..1, look-axis values within kMaxScriptLookValue.
+std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, const ScriptInputNames& names,
+                                                         ScriptParseError* error);
+// Same for tests that script names of their own: any name, every axis value
+// within kMaxScriptLookValue.
 std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, ScriptParseError* error);
+// Reads (a regular file of at most kMaxScriptBytes) and parses a script file.
+// On failure *error says "<file>: <why>" or "<file>:<line>: <why>".
+std::optional<std::vector<ScriptEntry>> LoadInputScript(const std::filesystem::path& file,
+                                                        const ScriptInputNames& names, std::string* error);
 
 class ScriptedInput final : public InputSource {
  public:

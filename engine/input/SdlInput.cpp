@@ -1,4 +1,6 @@
 #include "engine/input/SdlInput.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

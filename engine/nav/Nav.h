@@ -74,7 +74,7 @@ class NavMeshSystem : public EngineSystem {
   ~NavMeshSystem() override;
 
   // Agents move after the physics world, in every fixed step.
-  int order() const override { return -50; }
+  int order() const override { return Engine::SystemOrder::Navigation; }
   void PhysicsStep(double dt) override;
   void OnSceneUnloading(Scene& s) override;
 

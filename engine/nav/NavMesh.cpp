@@ -16,6 +16,8 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/NavCache.h"
 #include "engine/nav/NavInternal.h"
 #include "engine/physics/Physics.h"

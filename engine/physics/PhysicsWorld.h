@@ -30,7 +30,7 @@ class PhysicsWorld : public EngineSystem {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  int order() const override { return -100; }  // before other systems' physics work
+  int order() const override { return Engine::SystemOrder::Physics; }
   void PhysicsStep(double dt) override;
   void OnSceneUnloading(Scene& s) override;
   void DumpState(nlohmann::json& out) const override;

@@ -2,8 +2,11 @@
 // contact events, bodies fallen out of the world; and the world's own state.
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine {

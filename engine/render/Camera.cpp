@@ -1,4 +1,5 @@
 #include "engine/render/Camera.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 

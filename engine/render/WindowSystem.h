@@ -47,7 +47,7 @@ class WindowSystem final : public EngineSystem {
   WindowSystem(const WindowSystem&) = delete;
 
   // Events are pumped before input reads its devices.
-  int order() const override { return -200; }
+  int order() const override { return Engine::SystemOrder::Window; }
   void BeginFrame() override;
   void Render() override;
   void DumpState(nlohmann::json& out) const override;

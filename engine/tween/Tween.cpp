@@ -1,4 +1,5 @@
 #include "engine/tween/Tween.h"
+#include "engine/core/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ void Apply(TweenData& d, const TweenFrame& f) {
 }
 
 void RunFinish(TweenData& d) {
-  if (d.finish && (!d.hasTarget || d.target)) Guarded(d, "finish", d.finish);
+  if (d.finish && d.live()) Guarded(d, "finish", d.finish);
 }
 
 void Complete(TweenData& d) {
@@ -125,10 +126,20 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
   if (_d) _d->onComplete = std::move(fn);
   return *this;
 }
+Tween& Tween::SetOwner(const Component* owner) {
+  if (!_d || _d->ended()) return *this;
+  if (!owner || !owner->alive() || owner->destroyRequested()) {
+    _d->killed = true;  // its owner is already going: it never runs
+    return *this;
+  }
+  _d->owner = Ref<Component>(const_cast<Component*>(owner));
+  _d->ownerId = owner->instanceId();
+  return *this;
+}
 
 void Tween::Kill(bool complete) {
   if (!IsActive()) return;
-  if (_d->hasTarget && !_d->target) {
+  if (!_d->live()) {
     _d->killed = true;
     return;
   }
@@ -153,7 +164,7 @@ Tween TweenSystem::Add(std::shared_ptr<TweenData> d, Object* target) {
   Engine* e = Engine::Current();
   if (target) {
     d->target = Ref<Object>(target);
-    d->targetKey = target;
+    d->targetId = target->instanceId();
     d->hasTarget = true;
   } else if (e) {
     d->scene = e->scenes().activeScene();
@@ -172,11 +183,12 @@ Tween TweenSystem::Add(std::shared_ptr<TweenData> d, Object* target) {
 
 int TweenSystem::KillAll(const Object* target, bool complete) {
   if (!target) return 0;
+  const std::uint64_t id = target->instanceId();
   int n = 0;
   // Copy: OnComplete may start or kill tweens.
   auto list = _tweens;
   for (auto& d : list) {
-    if (d->ended() || d->targetKey != target || !d->target) continue;
+    if (d->ended() || d->targetId != id || !d->target) continue;
     Tween(d).Kill(complete);
     ++n;
   }
@@ -184,8 +196,10 @@ int TweenSystem::KillAll(const Object* target, bool complete) {
 }
 
 int TweenSystem::CountOf(const Object* target) const {
+  if (!target) return 0;
+  const std::uint64_t id = target->instanceId();
   int n = 0;
-  for (auto& d : _tweens) n += !d->ended() && target && d->targetKey == target && d->target;
+  for (auto& d : _tweens) n += !d->ended() && d->targetId == id && d->target;
   return n;
 }
 
@@ -196,14 +210,14 @@ std::size_t TweenSystem::activeCount() const {
 void TweenSystem::BeginFrame() {
   for (auto& d : _tweens) {
     if (d->ended() || !d->frameStart) continue;
-    if (d->hasTarget && !d->target) continue;
+    if (!d->live()) continue;
     Guarded(*d, "frame start", d->frameStart);
   }
 }
 
 void TweenSystem::Step(TweenData& d, double gameNow, double realNow) {
-  if (d.hasTarget && !d.target) {
-    d.killed = true;  // the target was destroyed: the tween goes silently
+  if (!d.live()) {
+    d.killed = true;  // its target or owner was destroyed: the tween goes silently
     return;
   }
   const double since = d.unscaled ? realNow - d.createdUnscaled : gameNow - d.createdGame;
@@ -249,6 +263,13 @@ void TweenSystem::OnSceneUnloading(Scene& s) {
     if (owner == &s) d->killed = true;  // no callbacks: the scene is going
   }
   std::erase_if(_tweens, [](const std::shared_ptr<TweenData>& d) { return d->ended(); });
+}
+
+void TweenSystem::OnComponentDestroyed(const Component& c) {
+  const std::uint64_t id = c.instanceId();
+  for (auto& d : _tweens) {
+    if (!d->ended() && (d->ownerId == id || d->targetId == id)) d->killed = true;  // no callbacks: it is gone
+  }
 }
 
 void TweenSystem::DumpState(nlohmann::json& out) const { out["tweens"] = activeCount(); }

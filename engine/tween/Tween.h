@@ -6,10 +6,12 @@
 // frame starts in that frame's tween phase and finishes exactly `duration`
 // later. Several tweens may drive one target at once; each writes only what it
 // animates (MoveY touches y alone). The default ease is OutQuad.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -40,8 +42,11 @@ namespace tween_detail {
 
 struct TweenData {
   Ref<Object> target;
-  const Object* targetKey = nullptr;
+  std::uint64_t targetId = 0;  // never reused, unlike the address
   bool hasTarget = false;
+  // The component whose callbacks these are: the tween ends with it.
+  Ref<Component> owner;
+  std::uint64_t ownerId = 0;
   Scene* scene = nullptr;  // scene of a target-less tween
   double duration = 0;
   double delay = 0;
@@ -63,6 +68,8 @@ struct TweenData {
   std::function<void()> onStart, onUpdate, onComplete;
 
   bool ended() const { return complete || killed; }
+  // Its target and owner (where it has them) are still there.
+  bool live() const { return (!hasTarget || target) && (!ownerId || owner); }
 };
 
 }  // namespace tween_detail
@@ -83,6 +90,10 @@ class Tween {
   Tween& OnStart(std::function<void()> fn);
   Tween& OnUpdate(std::function<void()> fn);
   Tween& OnComplete(std::function<void()> fn);
+  // Names the component its callbacks capture (`this`): the tween ends,
+  // silently, when that component is destroyed, even if its target lives on.
+  // Set it where the tween is made: `Tweens::Move(...).SetOwner(this).OnComplete(...)`.
+  Tween& SetOwner(const Component* owner);
 
   // Stops the tween. complete: jump to the end value and run OnComplete first.
   void Kill(bool complete = false);
@@ -116,6 +127,7 @@ class TweenSystem : public EngineSystem {
   void BeginFrame() override;
   void TweenStep() override;
   void OnSceneUnloading(Scene& s) override;
+  void OnComponentDestroyed(const Component& c) override;
   void DumpState(nlohmann::json& out) const override;
 
  private:

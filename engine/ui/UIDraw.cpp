@@ -10,6 +10,9 @@
 #include <imgui_internal.h>
 
 #include "engine/ui/Fonts.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Log.h"
 #include "engine/ui/UIGpu.h"
 #include "engine/ui/UIJoystick.h"
 #include "engine/ui/UISystem.h"

@@ -1,4 +1,7 @@
 #include "engine/ui/UISystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 

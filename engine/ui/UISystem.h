@@ -62,7 +62,7 @@ class UISystem final : public EngineSystem {
 
   // After the window pumps its events (-200) and before the input state
   // (-100), so touch widgets are current when the devices are polled.
-  int order() const override { return -150; }
+  int order() const override { return Engine::SystemOrder::UI; }
   void BeginFrame() override;
   void OnSceneUnloading(Scene& s) override;
   void DumpState(nlohmann::json& out) const override;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "game/content/SoundBank.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +18,39 @@ using engine::GameObject;
 using engine::Vec2;
 
 namespace {
+
+// The end-of-game texts in the subtitle languages, in their order: English,
+// Chinese, Japanese, Korean, German, French, Spanish, Italian, Russian.
+enum Line { kGotYou, kBackToCheckpoint, kRevive, kReviveByVideo, kNoThanks, kWon, kPlayAgain, kLoading, kLines };
+constexpr int kLanguages = 9;
+const char* const kTexts[kLines][kLanguages] = {
+    {"THE MONSTER GOT YOU", "怪物抓住了你", "怪物に捕まった", "괴물에게 잡혔다", "DAS MONSTER HAT DICH ERWISCHT",
+     "LE MONSTRE T'A EU", "EL MONSTRUO TE ATRAPÓ", "IL MOSTRO TI HA PRESO", "МОНСТР ТЕБЯ ДОГНАЛ"},
+    {"Back to your last checkpoint...", "正在返回上一个存档点……", "最後のチェックポイントに戻ります…",
+     "마지막 체크포인트로 돌아가는 중...", "Zurück zu deinem letzten Speicherpunkt...",
+     "Retour à ton dernier point de sauvegarde...", "Volviendo a tu último punto de control...",
+     "Ritorno all'ultimo checkpoint...", "Возвращаемся к последней контрольной точке..."},
+    {"REVIVE", "复活", "復活する", "부활", "WIEDERBELEBEN", "REVIVRE", "REVIVIR", "RINASCI", "ВОЗРОДИТЬСЯ"},
+    {"WATCH A VIDEO TO REVIVE", "观看视频复活", "動画を見て復活", "영상을 보고 부활", "VIDEO ANSEHEN UND WEITERLEBEN",
+     "REGARDER UNE VIDÉO POUR REVIVRE", "MIRA UN VÍDEO PARA REVIVIR", "GUARDA UN VIDEO PER RINASCERE",
+     "СМОТРЕТЬ ВИДЕО И ВОЗРОДИТЬСЯ"},
+    {"No thanks", "不用了", "いいえ", "괜찮아요", "Nein danke", "Non merci", "No, gracias", "No, grazie", "Нет, спасибо"},
+    {"THE BRIDGE IS DOWN. YOU MADE IT!", "桥塌了。你成功了！", "橋は落ちた。やり遂げた！", "다리가 무너졌다. 해냈다!",
+     "DIE BRÜCKE IST EINGESTÜRZT. DU HAST ES GESCHAFFT!", "LE PONT EST TOMBÉ. TU AS RÉUSSI !",
+     "EL PUENTE HA CAÍDO. ¡LO LOGRASTE!", "IL PONTE È CROLLATO. CE L'HAI FATTA!", "МОСТ РУХНУЛ. ТЫ СПРАВИЛСЯ!"},
+    {"PLAY AGAIN", "再玩一次", "もう一度プレイ", "다시 하기", "NOCHMAL SPIELEN", "REJOUER", "JUGAR DE NUEVO",
+     "GIOCA ANCORA", "ИГРАТЬ СНОВА"},
+    {"Loading...", "加载中……", "読み込み中…", "불러오는 중...", "Wird geladen...", "Chargement...", "Cargando...",
+     "Caricamento...", "Загрузка..."},
+};
+
+// The language the player chose for subtitles (English when none or unknown).
+int Language() {
+  const int l = engine::Prefs::GetInt("PREF_SavedGameLangue", 0);
+  return l >= 0 && l < kLanguages ? l : 0;
+}
+
+const char* Text(Line line) { return kTexts[line][Language()]; }
 
 GameObject* Piece(engine::Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
   GameObject* go = s.CreateObject(name, &parent->transform());
@@ -58,22 +92,22 @@ DirectorCanvases BuildDirectorCanvases(engine::Scene& s) {
 
   c.gameOverCanvas = Screen(s, "GameOverCanvas", 30, {0.05f, 0.0f, 0.0f, 0.85f});
   c.gameOverText = Piece(s, "GameOverText", c.gameOverCanvas, {0.5f, 0.5f}, {0, 250}, {1400, 200});
-  Label(s, c.gameOverText, "THE MONSTER GOT YOU", 96)->color = {0.9f, 0.15f, 0.1f, 1};
+  Label(s, c.gameOverText, Text(kGotYou), 96)->color = {0.9f, 0.15f, 0.1f, 1};
   c.gameOverLoading = Piece(s, "GameOverLoading", c.gameOverCanvas, {0.5f, 0.5f}, {0, 250}, {1400, 200});
-  Label(s, c.gameOverLoading, "Back to your last checkpoint...", 60);
-  c.revive = Button(s, "ReviveButton", c.gameOverCanvas, {0, 40}, {620, 120}, "REVIVE", {0.2f, 0.55f, 0.25f, 1});
+  Label(s, c.gameOverLoading, Text(kBackToCheckpoint), 60);
+  c.revive = Button(s, "ReviveButton", c.gameOverCanvas, {0, 40}, {620, 120}, Text(kRevive), {0.2f, 0.55f, 0.25f, 1});
   c.rewardedRevive = Button(s, "RewardedReviveButton", c.gameOverCanvas, {0, -110}, {620, 120},
-                            "WATCH A VIDEO TO REVIVE", {0.25f, 0.4f, 0.7f, 1});
-  c.noThanks = Button(s, "NoThanksButton", c.gameOverCanvas, {0, -260}, {420, 100}, "No thanks",
+                            Text(kReviveByVideo), {0.25f, 0.4f, 0.7f, 1});
+  c.noThanks = Button(s, "NoThanksButton", c.gameOverCanvas, {0, -260}, {420, 100}, Text(kNoThanks),
                       {0.35f, 0.35f, 0.38f, 1});
 
   c.winCanvas = Screen(s, "GameWinCanvas", 30, {0.02f, 0.06f, 0.12f, 0.9f});
   c.textData = Piece(s, "TextData", c.winCanvas, {0.5f, 0.5f}, {0, 0}, {1600, 900});
   GameObject* title = Piece(s, "WinTitle", c.textData, {0.5f, 0.5f}, {0, 240}, {1500, 200});
-  Label(s, title, "THE BRIDGE IS DOWN. YOU MADE IT!", 84)->color = {1.0f, 0.85f, 0.35f, 1};
-  c.playAgain = Button(s, "PlayAgainButton", c.textData, {0, -120}, {560, 130}, "PLAY AGAIN", {0.2f, 0.55f, 0.25f, 1});
+  Label(s, title, Text(kWon), 84)->color = {1.0f, 0.85f, 0.35f, 1};
+  c.playAgain = Button(s, "PlayAgainButton", c.textData, {0, -120}, {560, 130}, Text(kPlayAgain), {0.2f, 0.55f, 0.25f, 1});
   c.loadingUI = Piece(s, "LoadingUI", c.winCanvas, {0.5f, 0.5f}, {0, 0}, {1400, 200});
-  Label(s, c.loadingUI, "Loading...", 64);
+  Label(s, c.loadingUI, Text(kLoading), 64);
   return c;
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -41,6 +43,11 @@ void LevelPlay::BeginFrame() {
   std::vector<std::function<void()>> due;
   due.swap(_posted);
   for (auto& n : due) n();
+  if (_initDoneAt >= 0 && engine::Time::realtimeSinceStartup() >= _initDoneAt) {
+    _initDoneAt = -1;
+    _initialized = true;
+    if (listener.onSdkInitializationCompleted) listener.onSdkInitializationCompleted();
+  }
   UpdateCountdown();
 }
 
@@ -65,13 +72,10 @@ void LevelPlay::LaunchTestSuite() { Record("LaunchTestSuite"); }
 
 void LevelPlay::Init(const std::string& appKey, const std::vector<AdUnit>& units) {
   Record("Init");
-  if (_initialized) return;
+  if (_initialized || _initDoneAt >= 0) return;
   _appKey = appKey;
   engine::Log::Info("ads (test mode): starting with ", units.size(), " ad units");
-  Post([this] {
-    _initialized = true;
-    if (listener.onSdkInitializationCompleted) listener.onSdkInitializationCompleted();
-  });
+  _initDoneAt = engine::Time::realtimeSinceStartup() + script.initSeconds;
 }
 
 void LevelPlay::LoadInterstitial() {

@@ -51,7 +51,8 @@ struct LevelPlayScript {
   bool rewardedShowFails = false;
   enum class Reward { BeforeClose, AfterClose, Never };
   Reward reward = Reward::BeforeClose;
-  double adSeconds = 5;  // real seconds before the close button shows
+  double adSeconds = 5;   // real seconds before the close button shows
+  double initSeconds = 0;  // real seconds the start takes (0: the next frame)
 };
 
 class LevelPlay final : public engine::EngineSystem {
@@ -119,6 +120,7 @@ class LevelPlay final : public engine::EngineSystem {
   bool _bannerShown = false;
   Showing _showing = Showing::None;
   double _closableAt = 0;
+  double _initDoneAt = -1;
   engine::Ref<engine::GameObject> _screen;
   engine::Ref<engine::GameObject> _closeButton;
   engine::Ref<engine::UIText> _countdown;

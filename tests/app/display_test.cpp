@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TestEngine.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,8 +37,8 @@ Outcome WithoutDisplay(const std::string& env, const std::string& args) {
 }
 
 TEST(Display, WithoutADisplayTheWindowedGameSaysSoAndExitsOne) {
-  const fs::path dir = fs::temp_directory_path() / "frostrail-display-test";
-  fs::remove_all(dir);
+  const testsupport::ScratchDir scratch("display");
+  const fs::path dir = scratch.path();
   const std::string data = " --data-dir " + (dir / "data").string();
   // --seconds bounds the run should the check ever go: it must not be needed.
   Outcome r = WithoutDisplay("", "--scene Empty --seconds 30" + data);

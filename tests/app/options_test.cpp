@@ -16,6 +16,10 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
   EXPECT_EQ(*r.options.seed, 9u);
   EXPECT_EQ(ParseOptions({"--screenshot", "a.png", "--frames", "4"}).options.frames, 4);
+  auto s = ParseOptions({"--set", "caFile=/a.pem", "--set", "totalTimeoutSeconds=5", "--encipher", "--odd text"});
+  ASSERT_EQ(s.error, "");
+  EXPECT_EQ(s.options.settings, (std::vector<std::string>{"caFile=/a.pem", "totalTimeoutSeconds=5"}));
+  EXPECT_EQ(s.options.encipher, "--odd text");
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
@@ -31,6 +35,11 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--frames", "0", "--screenshot", "x.png"}, "--frames"},
       {{"--frames", "3"}, "--screenshot"},
       {{"--headless", "--demo"}, "--demo"},
+      {{"--set", "novalue"}, "novalue"},
+      {{"--set", "=1"}, "=1"},
+      {{"--encipher"}, "--encipher"},
+      {{"--headless", "--script", ""}, "--script"},
+      {{"--headless", "--dump", "", "--fast"}, "--dump"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <sstream>
+#include <vector>
+
+#include "tests/support/TestEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +21,9 @@ struct Result {
   std::string output;
 };
 
-Result RunGame(const std::string& args) {
-  std::string cmd = std::string(FROSTRAIL_EXE) + " " + args + " 2>&1";
+// `shellPrefix` runs first in the same shell (limits for the game process).
+Result RunGame(const std::string& args, const std::string& shellPrefix = "") {
+  std::string cmd = shellPrefix + std::string(FROSTRAIL_EXE) + " " + args + " 2>&1";
   Result r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -30,11 +35,11 @@ Result RunGame(const std::string& args) {
   return r;
 }
 
+// Folders live as long as the test binary's process: one test per process under ctest.
 fs::path Scratch(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("frostrail-runner-" + name);
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
+  static std::vector<std::unique_ptr<testsupport::ScratchDir>> kept;
+  kept.push_back(std::make_unique<testsupport::ScratchDir>(name));
+  return kept.back()->path();
 }
 }  // namespace
 
@@ -53,12 +58,36 @@ TEST(Runner, HeadlessFastRunWritesADumpWithObjectsAndPreferences) {
   EXPECT_TRUE(j["prefs"].is_object());
 }
 
+TEST(Runner, ADumpThatCannotBeWrittenFailsAndLeavesThePreviousOneWhole) {
+  fs::path dir = Scratch("dump-fails");
+  const std::string previous = "{\"previous\": true}\n";
+  { std::ofstream(dir / "dump.json") << previous; }
+  const std::string run = "--headless --fast --scene Empty --seconds 1 --data-dir " + (dir / "data").string();
+  // No file may grow past 0 bytes: a full disk as far as the game can tell.
+  Result full = RunGame(run + " --dump " + (dir / "dump.json").string(), "ulimit -f 0; trap '' XFSZ; exec ");
+  EXPECT_NE(full.exitCode, 0) << full.output;
+  EXPECT_NE(full.output.find("dump.json"), std::string::npos) << full.output;
+  std::ifstream in(dir / "dump.json");
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, previous);
+  std::size_t leftovers = 0;
+  for (const auto& e : fs::directory_iterator(dir)) leftovers += e.path().filename() != "dump.json" && e.path().filename() != "data";
+  EXPECT_EQ(leftovers, 0u) << "no temporary file stays behind";
+
+  Result noFolder = RunGame(run + " --dump " + (dir / "no-such-folder" / "dump.json").string());
+  EXPECT_NE(noFolder.exitCode, 0) << noFolder.output;
+  EXPECT_NE(noFolder.output.find("no-such-folder"), std::string::npos) << noFolder.output;
+}
+
 TEST(Runner, BadOptionsAndBadScriptsExitWithTwoAndNameTheProblem) {
   fs::path dir = Scratch("bad");
   {
     std::ofstream s(dir / "bad.txt");
     s << "0 axis Vertical 1\n1 fly Jump\n";
   }
+  { std::ofstream(dir / "typo.txt") << "0 axis Vertical 1\n0.5 axis Vertcal 0\n"; }
+  { std::ofstream(dir / "huge.txt") << "0.2 axis \"Mouse X\" 3.4e38\n"; }
+  fs::create_directories(dir / "folder");
   struct Case {
     std::string args;
     std::string mentions;
@@ -68,6 +97,10 @@ TEST(Runner, BadOptionsAndBadScriptsExitWithTwoAndNameTheProblem) {
       {"--headless --fast --seconds 1 --script " + (dir / "bad.txt").string(), "bad.txt:2"},
       {"--headless --fast --seconds 1 --script " + (dir / "missing.txt").string(), "missing.txt"},
       {"--headless --fast --seconds 1 --scene NoSuchScene", "NoSuchScene"},
+      {"--headless --fast --seconds 1 --script " + (dir / "typo.txt").string(), "typo.txt:2"},
+      {"--headless --fast --seconds 1 --script " + (dir / "huge.txt").string(), "huge.txt:1"},
+      {"--headless --fast --seconds 1 --script " + (dir / "folder").string(), "not a regular file"},
+      {"--headless --fast --seconds 1 --script /dev/zero", "/dev/zero"},
   };
   for (const auto& c : cases) {
     Result r = RunGame(c.args);
@@ -82,6 +115,25 @@ TEST(Runner, HelpListsTheOptions) {
   for (const char* flag : {"--headless", "--data-dir", "--scene", "--seconds", "--fast", "--script", "--dump"}) {
     EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
   }
+}
+
+TEST(Runner, EncipherPrintsTheTextAsTheSettingsStoreIt) {
+  fs::path dir = Scratch("encipher");
+  // The default key and vector give the stored name suffix.
+  const std::string noConfig = "env XDG_CONFIG_HOME=" + (dir / "none").string() + " ";
+  Result r = RunGame("--encipher _gmd.json", noConfig);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "YoDWmFitL+6zGA8vJRJIQw==\n");
+  // The settings file's vector, then the same from --set.
+  fs::create_directories(dir / "config" / "frostrail");
+  std::ofstream(dir / "config" / "frostrail" / "settings.json") << R"({"cipherIV": "AAAAAAAAAAAAAAAAAAAAAA=="})";
+  Result fromFile = RunGame("--encipher _gmd.json", "env XDG_CONFIG_HOME=" + (dir / "config").string() + " ");
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.output;
+  EXPECT_NE(fromFile.output, r.output);
+  EXPECT_EQ(RunGame("--set cipherIV=AAAAAAAAAAAAAAAAAAAAAA== --encipher _gmd.json", noConfig).output, fromFile.output);
+  Result bad = RunGame("--set noSuchKey=1 --encipher x", noConfig);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("noSuchKey"), std::string::npos);
 }
 
 TEST(Runner, AScriptedWalkInTheSnowSceneMovesThePlayer) {

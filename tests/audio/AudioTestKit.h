@@ -14,15 +14,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
+#include "tests/support/TestEngine.h"
 
 namespace audiotest {
-
-inline engine::EngineOptions Options() {
-  engine::EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-audio-test";
-  o.persistPrefs = false;
-  return o;
-}
 
 inline engine::AudioClipPtr Tone(double seconds, double hz = 440, int rate = 22050, std::string name = "tone");
 
@@ -43,7 +40,7 @@ inline void InstallTestSounds() {
 
 // An engine whose audio system has the given output.
 struct Rig {
-  engine::Engine eng{Options()};
+  testsupport::TestEngine eng;
   engine::AudioSystem& audio;
   explicit Rig(engine::AudioOutput out = engine::AudioOutput::None)
       : audio(eng.AddSystem<engine::AudioSystem>(engine::AudioOptions{out, "", 44100})) {

@@ -5,6 +5,8 @@
 
 #include "AudioTestKit.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 using audiotest::Rig;

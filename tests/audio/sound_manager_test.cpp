@@ -1,8 +1,11 @@
 // The sound manager: named sounds, 2D or at a position, with a play record.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "AudioTestKit.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 using namespace engine;
 using audiotest::LogCatcher;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestKit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 using audiotest::LogCatcher;

@@ -2,6 +2,9 @@
 // its input name.
 #include "UITest.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/content/TouchLayout.h"
 
 namespace uitest {

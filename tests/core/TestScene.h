@@ -1,6 +1,6 @@
 #pragma once
-// Small fixtures shared by the core tests: an engine with a throwaway data
-// folder and a scene built from a lambda.
+// Small helpers shared by the core tests: a scene built from a lambda and a
+// journal of handler calls. The engine fixture is tests/support/TestEngine.h.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,24 +9,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "tests/support/TestEngine.h"
 
 namespace coretest {
-
-inline std::filesystem::path TempDir(const std::string& tag) {
-  auto base = std::filesystem::temp_directory_path() /
-              ("frostrail-" + tag + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               std::to_string(reinterpret_cast<std::uintptr_t>(&tag)));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
-  return base;
-}
-
-inline engine::EngineOptions MemoryOptions() {
-  engine::EngineOptions o;
-  o.dataDir = TempDir("core");
-  o.persistPrefs = false;
-  return o;
-}
 
 // Loads a scene built by `build` into `eng` at once.
 inline engine::Scene& LoadScene(engine::Engine& eng, std::function<void(engine::Scene&)> build,

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "TestScene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 TEST(DataFolder, NamesFromOutsideNeverLeaveTheFolder) {
-  const fs::path root = coretest::TempDir("files");
+  const testsupport::ScratchDir scratch("files");
+  const fs::path root = scratch.path();
   DataFolder d(root);
   ASSERT_TRUE(d.usable());
   fs::create_directories(root / "sub");
@@ -34,7 +37,8 @@ TEST(DataFolder, NamesFromOutsideNeverLeaveTheFolder) {
 }
 
 TEST(DataFolder, AtomicWriteReplacesWholeAndLeavesNoTemporaryFiles) {
-  const fs::path root = coretest::TempDir("atomic");
+  const testsupport::ScratchDir scratch("atomic");
+  const fs::path root = scratch.path();
   DataFolder d(root);
   ASSERT_TRUE(d.Write("a.json", std::string(100000, 'x')));
   ASSERT_TRUE(d.Write("a.json", "short"));
@@ -64,7 +68,8 @@ TEST(DataFolder, DefaultFollowsXdgDataHome) {
 }
 
 TEST(ReadWholeFile, OnlyRegularFilesWithinTheLimitAreRead) {
-  const fs::path root = coretest::TempDir("files-read");
+  const testsupport::ScratchDir scratch("files-read");
+  const fs::path root = scratch.path();
   fs::create_directories(root / "folder");
   ASSERT_TRUE(AtomicWriteFile(root / "small", "12345"));
   ASSERT_TRUE(AtomicWriteFile(root / "empty", ""));

@@ -2,6 +2,10 @@
 
 #include "TestScene.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -9,7 +13,7 @@ using coretest::Recorder;
 
 TEST(Lifecycle, CreationHandlersOfTheWholeSceneRunBeforeAnyFirstFrameHandler) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   coretest::LoadScene(eng, [&](Scene& s) {
     s.CreateObject("A")->AddComponent<Recorder>(&j);
     s.CreateObject("B")->AddComponent<Recorder>(&j);
@@ -29,7 +33,7 @@ TEST(Lifecycle, BuilderFieldsAreSetBeforeCreationHandlers) {
     int seenInAwake = -1;
     void Awake() override { seenInAwake = field; }
   };
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Reads* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     r = s.CreateObject("R")->AddComponent<Reads>();
@@ -52,7 +56,7 @@ TEST(Lifecycle, ObjectCreatedAtRunTimeAwakesAtOnceAndStartsNextFrameBeforeItsFir
     }
   };
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Spawner* sp = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     sp = s.CreateObject("S")->AddComponent<Spawner>();
@@ -67,7 +71,7 @@ TEST(Lifecycle, ObjectCreatedAtRunTimeAwakesAtOnceAndStartsNextFrameBeforeItsFir
 
 TEST(Lifecycle, InactiveObjectWaitsUntilFirstActivated) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* go = nullptr;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
@@ -92,7 +96,7 @@ TEST(Lifecycle, InactiveObjectWaitsUntilFirstActivated) {
 
 TEST(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject *parent = nullptr, *child = nullptr;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
@@ -115,7 +119,7 @@ TEST(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
 
 TEST(Lifecycle, DisabledComponentGetsNoHandlersAndStartsWhenEnabled) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     r = s.CreateObject("D")->AddComponent<Recorder>(&j);
@@ -140,7 +144,7 @@ class FixedSteps : public ::testing::TestWithParam<FixedCase> {};
 TEST_P(FixedSteps, FollowGameTimeInStepsOfTwentyMilliseconds) {
   const FixedCase c = GetParam();
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { r = s.CreateObject("F")->AddComponent<Recorder>(&j); });
   eng.RunFrames(1, c.frameDt);  // the first frame has no elapsed time
@@ -157,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, FixedSteps,
 
 TEST(Lifecycle, TimeScaleZeroStopsGameTimeAndFixedStepsButNotRealTime) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Recorder* r = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { r = s.CreateObject("F")->AddComponent<Recorder>(&j); });
   eng.RunSeconds(1.0);
@@ -182,7 +186,7 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
     }
   };
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* victim = nullptr;
   Killer* k = nullptr;
   Ref<Recorder> victimComponent;
@@ -213,7 +217,7 @@ TEST(Lifecycle, AnObjectDestroyedByADestroyHandlerGetsItsOwnHandlers) {
     }
   };
   Journal j;
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* first = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     first = s.CreateObject("First");
@@ -230,7 +234,7 @@ TEST(Lifecycle, AnObjectDestroyedByADestroyHandlerGetsItsOwnHandlers) {
 }
 
 TEST(Lifecycle, DestroyWithDelayWaitsGameTime) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* go = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { go = s.CreateObject("Later"); });
   Ref<GameObject> h(go);
@@ -244,7 +248,7 @@ TEST(Lifecycle, DestroyWithDelayWaitsGameTime) {
 TEST(Lifecycle, GetComponentFindsSubclasses) {
   struct Base : Component {};
   struct Derived : Base {};
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* go = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     go = s.CreateObject("G");
@@ -263,7 +267,7 @@ TEST(Lifecycle, InstantiateCopiesComponentsAndRemapsInternalReferences) {
     void RemapReferences(const CloneMap& m) override { part = m.Remap(part); }
   };
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   GameObject* tmpl = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) {
     tmpl = s.CreateObject("Rocket");
@@ -302,7 +306,7 @@ struct Service : Component {
 }  // namespace
 
 TEST(Lifecycle, SingleInstanceRules) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   First *f1 = nullptr, *f2 = nullptr;
   Last *l1 = nullptr, *l2 = nullptr;
   Service* s1 = nullptr;
@@ -339,7 +343,7 @@ TEST(Lifecycle, ApplicationPauseAndFocusReachActiveComponents) {
     void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
     void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
   };
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Watch* w = nullptr;
   coretest::LoadScene(eng, [&](Scene& s) { w = s.CreateObject("W")->AddComponent<Watch>(); });
   eng.SetApplicationFocus(false);
@@ -347,4 +351,60 @@ TEST(Lifecycle, ApplicationPauseAndFocusReachActiveComponents) {
   eng.SetApplicationPaused(false);
   eng.SetApplicationFocus(true);
   EXPECT_EQ(w->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+// A start handler that always adds another component, or a destroy handler
+// that always asks for more, must not hang the frame: the chain goes on next
+// frame, and the log says so.
+namespace {
+struct Breeder : Component {
+  int* starts = nullptr;
+  void Start() override {
+    ++*starts;
+    gameObject().AddComponent<Breeder>()->starts = starts;
+  }
+};
+struct Chain : Component {
+  int* destroyed = nullptr;
+  void OnDestroy() override {
+    ++*destroyed;
+    if (*destroyed > 1000) return;  // the engine's own teardown ends here
+    GameObject* next = gameObject().scene().CreateObject("Next");
+    next->AddComponent<Chain>()->destroyed = destroyed;
+    Destroy(next);
+  }
+};
+}  // namespace
+
+TEST(Lifecycle, EndlessHandlerChainsAreCutPerFrameAndLogged) {
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel l, std::string_view m) {
+    if (l == LogLevel::Warning) warnings.emplace_back(m);
+  });
+  int starts = 0, destroyed = 0;
+  {
+    testsupport::TestEngine eng;
+    Scene& s = coretest::LoadScene(eng, [&](Scene& sc) { sc.CreateObject("Root")->AddComponent<Breeder>()->starts = &starts; });
+    eng.RunFrames(1);
+    EXPECT_EQ(starts, 8);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("start handlers"), std::string::npos) << warnings[0];
+    eng.RunFrames(1);
+    EXPECT_EQ(starts, 16);  // the chain goes on, a bounded part per frame
+
+    warnings.clear();
+    GameObject* first = s.CreateObject("First");
+    first->AddComponent<Chain>()->destroyed = &destroyed;
+    Destroy(first);
+    const int startsBefore = starts;
+    eng.RunFrames(1);
+    EXPECT_EQ(destroyed, 16);
+    EXPECT_GE(starts, startsBefore);
+    bool cut = false;
+    for (auto& w : warnings) cut = cut || w.find("destroy handlers") != std::string::npos;
+    EXPECT_TRUE(cut);
+    eng.RunFrames(1);
+    EXPECT_EQ(destroyed, 32);
+  }
+  Log::SetSink(nullptr);
 }

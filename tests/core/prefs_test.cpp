@@ -9,13 +9,14 @@
 
 #include "TestScene.h"
 #include "engine/core/Format.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-fs::path PrefsFile(const std::string& tag) { return coretest::TempDir(tag) / "prefs.json"; }
-
 void WriteText(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
@@ -28,7 +29,8 @@ struct CommaDecimal : std::numpunct<char> {
 }  // namespace
 
 TEST(Prefs, EachTypeRoundTripsThroughTheFile) {
-  const fs::path file = PrefsFile("roundtrip");
+  const testsupport::ScratchDir scratch("roundtrip");
+  const fs::path file = scratch / "prefs.json";
   {
     PreferenceStore p(file);
     p.SetInt("PREF_LastSavedMilestone", 4);
@@ -76,7 +78,8 @@ TEST(Prefs, NumberTextIsTheSameUnderAnyLocale) {
   EXPECT_EQ(ParseInteger("85"), 85);
   EXPECT_FALSE(ParseInteger("+-5").has_value());
   EXPECT_FALSE(ParseNumber("+-5").has_value());
-  const fs::path file = PrefsFile("locale");
+  const testsupport::ScratchDir scratch("locale");
+  const fs::path file = scratch / "prefs.json";
   {
     PreferenceStore p(file);
     p.SetFloat("f", 1.5f);
@@ -90,7 +93,8 @@ TEST(Prefs, NumberTextIsTheSameUnderAnyLocale) {
 }
 
 TEST(Prefs, AWriteKilledHalfWayLeavesTheLastCompleteState) {
-  const fs::path file = PrefsFile("kill");
+  const testsupport::ScratchDir scratch("kill");
+  const fs::path file = scratch / "prefs.json";
   for (int round = 0; round < 5; ++round) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -131,7 +135,8 @@ TEST(Prefs, AWriteKilledHalfWayLeavesTheLastCompleteState) {
 }
 
 TEST(Prefs, ADamagedFileFallsBackToTheLastGoodCopyAndIsReported) {
-  const fs::path file = PrefsFile("damaged");
+  const testsupport::ScratchDir scratch("damaged");
+  const fs::path file = scratch / "prefs.json";
   {
     PreferenceStore p(file);
     p.SetInt("PREF_LastSavedMilestone", 3);
@@ -160,7 +165,8 @@ TEST(Prefs, ADamagedFileFallsBackToTheLastGoodCopyAndIsReported) {
 }
 
 TEST(Prefs, GarbageWithNoGoodCopyStartsEmptyWithoutCrashing) {
-  const fs::path file = PrefsFile("garbage");
+  const testsupport::ScratchDir scratch("garbage");
+  const fs::path file = scratch / "prefs.json";
   for (const std::string& junk : {std::string("\x00\xff\xfe", 3), std::string("[]"),
                                   std::string("{\"ints\":{\"a\":\"x\"},\"floats\":{},\"strings\":{}}")}) {
     WriteText(file, junk);
@@ -174,7 +180,8 @@ TEST(Prefs, GarbageWithNoGoodCopyStartsEmptyWithoutCrashing) {
 }
 
 TEST(Prefs, ChangesOfAFrameAreOnDiskByTheEndOfThatFrameAndAfterExit) {
-  const fs::path dir = coretest::TempDir("frameflush");
+  const testsupport::ScratchDir scratch("frameflush");
+  const fs::path dir = scratch.path();
   {
     EngineOptions o;
     o.dataDir = dir;

@@ -10,6 +10,12 @@
 
 #include "TestScene.h"
 #include "engine/input/Input.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Files.h"
 #include "engine/input/ScriptedInput.h"
 
 using namespace engine;
@@ -73,7 +79,7 @@ class Worker : public Component {
 };
 
 struct World {
-  Engine eng{coretest::MemoryOptions()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   explicit World(std::function<void(Scene&)> build) {
     scene = &coretest::LoadScene(eng, std::move(build));
@@ -272,7 +278,8 @@ TEST(ReviewLifecycle, AThrowingHandlerOrDelayedCallDoesNotEscapeTheFrameNorDropO
 // silently roll every later change back to the last good copy.
 TEST(ReviewPrefs, ANonFiniteFloatDoesNotLoseTheOtherPreferences) {
   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-    const fs::path file = coretest::TempDir("prefs-nonfinite") / "prefs.json";
+    const testsupport::ScratchDir scratch("prefs-nonfinite");
+    const fs::path file = scratch.path() / "prefs.json";
     Log::SetSink([](LogLevel, std::string_view) {});
     {
       PreferenceStore p(file, false);
@@ -295,7 +302,8 @@ TEST(ReviewPrefs, ANonFiniteFloatDoesNotLoseTheOtherPreferences) {
 
 // A link placed in the data folder must not lead a read out of it.
 TEST(ReviewDataFolder, ALinkAtTheLeafDoesNotLeadOutOfTheFolder) {
-  const fs::path base = coretest::TempDir("leaflink");
+  const testsupport::ScratchDir scratch("leaflink");
+  const fs::path base = scratch.path();
   {
     std::ofstream out(base / "secret.txt");
     out << "outside";
@@ -312,7 +320,7 @@ TEST(ReviewDataFolder, ALinkAtTheLeafDoesNotLeadOutOfTheFolder) {
 // Pauses hold the time scale at 0; a script must still be able to press the
 // button that ends the pause.
 TEST(ReviewInputScript, AScriptGoesOnWhileTheGameIsPaused) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   coretest::LoadScene(eng, [](Scene&) {});
   ScriptedInput script(*ParseInputScript("0.2 press Settings\n0.6 press Close\n", nullptr));
@@ -333,7 +341,7 @@ TEST(ReviewInputScript, AScriptGoesOnWhileTheGameIsPaused) {
 // Every source counts: a script releasing its own hold leaves another
 // source's hold alone, and scripted move axes are clamped like the others.
 TEST(ReviewInputFacade, SourcesCombineAndScriptedMoveAxesClamp) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   struct Pad : InputSource {
     void Poll(InputState& s) override {

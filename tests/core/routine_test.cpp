@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 using namespace engine;
 
@@ -63,7 +66,7 @@ class Runner : public Component {
 };
 
 struct Fixture {
-  Engine eng{coretest::MemoryOptions()};
+  testsupport::TestEngine eng;
   Runner* r = nullptr;
   Fixture() {
     coretest::LoadScene(eng, [this](Scene& s) { r = s.CreateObject("R")->AddComponent<Runner>(); });

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "TestScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Event.h"
 
 using namespace engine;
 using coretest::Journal;
@@ -36,7 +42,7 @@ class Reloader : public Component {
 
 TEST(Scenes, UnloadEndsTheScenesRoutinesAndDelayedCallsAndDestroysItsObjects) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Looper* looper = nullptr;
   eng.scenes().Register("A", [&](Scene& s) {
     looper = s.CreateObject("Loop")->AddComponent<Looper>();
@@ -64,7 +70,7 @@ TEST(Scenes, UnloadEndsTheScenesRoutinesAndDelayedCallsAndDestroysItsObjects) {
 }
 
 TEST(Scenes, ARoutineMayReloadItsOwnScene) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   int builds = 0;
   eng.scenes().Register("Snow", [&](Scene& s) {
     ++builds;
@@ -80,7 +86,7 @@ TEST(Scenes, ARoutineMayReloadItsOwnScene) {
 
 TEST(Scenes, AFailedBuildDoesNotStartAndKeepsTheCurrentScene) {
   Journal j;  // outlives the engine, whose teardown still reports
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   eng.scenes().Register("Good", [&](Scene& s) {
     s.CreateObject("G")->AddComponent<Recorder>(&j);
     return true;
@@ -97,7 +103,7 @@ TEST(Scenes, AFailedBuildDoesNotStartAndKeepsTheCurrentScene) {
 }
 
 TEST(Scenes, AsyncLoadReportsProgressThenSwitches) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   eng.scenes().Register("Menu", [](Scene& s) {
     s.CreateObject("M");
     return true;
@@ -119,7 +125,7 @@ TEST(Scenes, AsyncLoadReportsProgressThenSwitches) {
 }
 
 TEST(Scenes, PersistentObjectsSurviveLoadsAndKeepTheirRoutines) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   Looper* svc = nullptr;
   eng.scenes().Register("A", [&](Scene& s) {
     auto* go = s.CreateObject("Services");
@@ -144,7 +150,7 @@ TEST(Scenes, AnObjectThatPersistsDuringCreationDoesNotMakeTheNextOneMissItsCreat
     void Awake() override { DontDestroyOnLoad(&gameObject()); }
   };
   Journal j;
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   coretest::LoadScene(eng, [&](Scene& s) {
     s.CreateObject("Before")->AddComponent<Recorder>(&j);
     s.CreateObject("Service")->AddComponent<Persist>();
@@ -157,7 +163,7 @@ TEST(Scenes, AnObjectThatPersistsDuringCreationDoesNotMakeTheNextOneMissItsCreat
 }
 
 TEST(Scenes, FindByPathAndTag) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   coretest::LoadScene(eng, [](Scene& s) {
     auto* train = s.CreateObject("Train");
     auto* cab = s.CreateObject("Cab", &train->transform());

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "TestScene.h"
 #include "engine/input/ScriptedInput.h"
 
 using namespace engine;
+
+namespace {
+const ScriptInputNames kNames{{"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Jump", "Sprint"}, {"Mouse X", "Mouse Y"}};
+}  // namespace
 
 TEST(InputScript, ParsesTheTimelineWithQuotedNamesAndComments) {
   ScriptParseError err;
@@ -47,8 +54,73 @@ TEST(InputScript, ErrorsNameTheLine) {
   }
 }
 
+TEST(InputScript, NamesAndValuesOutsideWhatTheGameReadsAreRefusedByLine) {
+  struct Case {
+    const char* text;
+    int line;  // 0: parses
+    const char* mentions;
+  } cases[] = {
+      {"0 axis Vertical 1\n1 axis Vertcal 1\n", 2, "Vertcal"},
+      {"0 button Jmp down\n", 1, "Jmp"},
+      {"0 tap sprint\n", 1, "sprint"},
+      {"0 axis Vertical 3.4e38\n", 1, "3.4e38"},
+      {"0 axis Horizontal -1.01\n", 1, "-1..1"},
+      {"0 axis Vertical 1e39\n", 1, "1e39"},
+      {"0 axis \"Mouse X\" 3.4e38\n", 1, "Mouse X"},
+      {"0 axis \"Mouse Y\" -1e4\n", 1, "Mouse Y"},
+      {"0 axis Vertical -1\n0 axis Horizontal 0.5\n0 axis \"Mouse X\" 250\n0 axis \"Mouse Y\" -1000\n", 0, ""},
+      {"0 button Jump down\n1 tap Sprint\n2 press \"Any UI Button\"\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    ScriptParseError err;
+    auto entries = ParseInputScript(c.text, kNames, &err);
+    if (c.line == 0) {
+      EXPECT_TRUE(entries.has_value()) << c.text << err.message;
+      continue;
+    }
+    EXPECT_FALSE(entries.has_value()) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+    EXPECT_NE(err.message.find(c.mentions), std::string::npos) << c.text << " -> " << err.message;
+  }
+  // Without a list any name goes, but no value may still overflow what it feeds.
+  ScriptParseError err;
+  EXPECT_TRUE(ParseInputScript("0 axis Made-up 2\n", &err).has_value());
+  EXPECT_FALSE(ParseInputScript("0 axis Made-up 3.4e38\n", &err).has_value());
+}
+
+TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "frostrail-script-files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  { std::ofstream(dir / "good.txt") << "0 axis Vertical 1\n"; }
+  { std::ofstream(dir / "bad.txt") << "0 axis Vertical 1\n0 tap Jupm\n"; }
+  { std::ofstream(dir / "huge.txt") << "0 axis Vertical 1\n"; }
+  fs::resize_file(dir / "huge.txt", kMaxScriptBytes + 1);
+  std::string err;
+  auto good = LoadInputScript(dir / "good.txt", kNames, &err);
+  ASSERT_TRUE(good.has_value()) << err;
+  EXPECT_EQ(good->size(), 1u);
+  struct Case {
+    fs::path file;
+    std::string mentions;
+  } cases[] = {
+      {dir / "folder", "folder"},
+      {"/dev/zero", "/dev/zero"},
+      {dir / "huge.txt", "huge.txt"},
+      {dir / "missing.txt", "missing.txt"},
+      {dir / "bad.txt", "bad.txt:2"},
+  };
+  for (const auto& c : cases) {
+    err.clear();
+    EXPECT_FALSE(LoadInputScript(c.file, kNames, &err).has_value()) << c.file;
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(InputScript, ReplayDrivesTheFacadeOnGameTime) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   coretest::LoadScene(eng, [](Scene&) {});
   ScriptParseError err;
@@ -79,7 +151,7 @@ TEST(InputScript, ReplayDrivesTheFacadeOnGameTime) {
 }
 
 TEST(InputFacade, MoveAxesClampButLookAxesDoNot) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   struct TwoSticks : InputSource {
     void Poll(InputState& s) override {
@@ -103,7 +175,7 @@ TEST(InputFacade, MoveAxesClampButLookAxesDoNot) {
 }
 
 TEST(InputFacade, AButtonHeldBetweenFramesIsSeenAsPressedInTheNextFrame) {
-  Engine eng(coretest::MemoryOptions());
+  testsupport::TestEngine eng;
   auto& input = eng.AddSystem<InputState>();
   eng.RunFrames(1);
   input.SetButtonOverride("Interact", true);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 
@@ -12,7 +14,7 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
 }
 
 struct Rig {
-  Engine eng{coretest::MemoryOptions()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   Rig() { scene = &coretest::LoadScene(eng, [](Scene&) {}); }
   GameObject* Make(const char* n, GameObject* parent = nullptr) {
@@ -118,5 +120,50 @@ TEST(MathHelpers, AnglesWrapAndDeltaTakesTheShortWay) {
   for (Vec3 e : {Vec3(10, 20, 30), Vec3(80, 200, 0), Vec3(300, 10, 5)}) {
     Quat q = QuatFromEuler(e);
     EXPECT_LT(AngleBetween(q, QuatFromEuler(EulerFromQuat(q))), 0.05f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+// The cached world pose must follow every change that moves it: a local
+// change anywhere up the chain, a new parent (kept world pose or not). Each step compares it with the matrix product of the
+// chain, which reads no cache.
+TEST(Transform, CachedWorldPoseFollowsEveryChangeUpTheChain) {
+  Rig r;
+  GameObject* a = r.Make("A");
+  GameObject* b = r.Make("B", a);
+  GameObject* c = r.Make("C", b);
+  GameObject* other = r.Make("Other");
+  Transform& ta = a->transform();
+  Transform& tb = b->transform();
+  Transform& tc = c->transform();
+  tc.SetLocalPosition(Vec3(0, 0, 1));
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (Transform* t : {&ta, &tb, &tc, &other->transform()}) {
+      const Mat4 m = t->localToWorldMatrix();
+      ExpectNear(t->position(), Vec3(m[3]), 1e-4f);
+      const Vec3 fwd = glm::normalize(Vec3(m * glm::vec4(kVecForward, 0)));
+      ExpectNear(t->forward(), fwd, 1e-4f);
+    }
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"first read", [] {}},
+      {"root moves", [&] { ta.SetLocalPosition(Vec3(3, 0, 0)); }},
+      {"root turns", [&] { ta.SetLocalEulerAngles(Vec3(0, 90, 0)); }},
+      {"middle scales", [&] { tb.SetLocalScale(Vec3(2, 2, 2)); }},
+      {"middle turns by quaternion", [&] { tb.SetLocalRotation(QuatFromEuler(Vec3(30, 0, 0))); }},
+      {"world setter on the leaf", [&] { tc.SetPosition(Vec3(1, 2, 3)); }},
+      {"middle under another, world kept", [&] { tb.SetParent(&other->transform(), true); }},
+      {"other moves", [&] { other->transform().Translate(Vec3(0, 5, 0), true); }},
+      {"middle under the root, local kept", [&] { tb.SetParent(&ta, false); }},
+      {"root rotates in world space", [&] { ta.Rotate(Vec3(0, 0, 45), true); }},
+      {"leaf to the top", [&] { tc.SetParent(nullptr, true); }},
+      {"leaf back under the middle", [&] { tc.SetParent(&tb, false); }},
+  };
+  for (auto& s : steps) {
+    s.change();
+    check(s.name);
   }
 }

@@ -5,11 +5,13 @@
 #include <functional>
 
 #include "TestScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 
 TEST(TransformVersion, EveryChangeAboveOrHereIsSeenAndNothingElse) {
-  Engine eng{coretest::MemoryOptions()};
+  testsupport::TestEngine eng;
   Scene& scene = coretest::LoadScene(eng, [](Scene&) {});
   GameObject* root = scene.CreateObject("Train");
   GameObject* cab = scene.CreateObject("Cab", &root->transform());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/destruction/Destructible.h"
 #include "engine/physics/Physics.h"
 #include "tests/core/TestScene.h"
@@ -13,7 +16,7 @@ namespace {
 
 class DestructionTest : public ::testing::Test {
  protected:
-  DestructionTest() : eng(coretest::MemoryOptions()) {}
+  DestructionTest() = default;
   void Build(bool withGround) {
     coretest::LoadScene(eng, [this, withGround](Scene& s) {
       if (withGround) {
@@ -31,7 +34,7 @@ class DestructionTest : public ::testing::Test {
     });
     eng.RunFrames(1);
   }
-  Engine eng;
+  testsupport::TestEngine eng;
   GameObject* pillar = nullptr;
   Destructible* d = nullptr;
 };

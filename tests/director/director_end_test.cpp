@@ -90,6 +90,20 @@ TEST(DirectorGameOver, TheScreenShowsTakesTwoPlatesAndOffersNoThanksAfterFiveSec
   EXPECT_EQ(w.director->PlayerHealth(), 100);
 }
 
+TEST(DirectorGameOver, TheScreenSpeaksThePlayersSubtitleLanguage) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "THE MONSTER GOT YOU"}, {4, "DAS MONSTER HAT DICH ERWISCHT"}, {2, "怪物に捕まった"}, {12, "THE MONSTER GOT YOU"}};
+  for (const auto& [language, text] : cases) {
+    WorldOptions o = Quiet();
+    o.prefs = {{"PREF_SavedGameLangue", language}};
+    World w(o);
+    w.Run(0.1);
+    w.director->OnPlayerGameOverOnFeets();
+    w.Run(0.1);
+    EXPECT_TRUE(w.eng.GetOrAddSystem<engine::UISystem>().IsTextShown(text)) << language;
+  }
+}
+
 TEST(DirectorGameOver, ReviveReloadsTenSecondsLaterIntoTheLastCheckpoint) {
   WorldOptions o = Quiet();
   o.prefs = {{kCheckpoint, 3}};

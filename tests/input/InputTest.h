@@ -4,26 +4,22 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "tests/support/TestEngine.h"
 
 namespace inputtest {
-
-inline engine::EngineOptions Options() {
-  engine::EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-input-test";
-  o.persistPrefs = false;
-  return o;
-}
 
 // An engine with an empty scene and the input state, driven frame by frame.
 class InputTest : public ::testing::Test {
  protected:
-  InputTest() : eng(Options()) {
+  InputTest() {
     eng.scenes().Register("Empty", [](engine::Scene&) { return true; });
     eng.scenes().LoadNow("Empty");
     state = &eng.GetOrAddSystem<engine::InputState>();
   }
-  engine::Engine eng;
+  testsupport::TestEngine eng;
   engine::InputState* state = nullptr;
 };
 

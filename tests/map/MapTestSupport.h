@@ -13,24 +13,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "scenes/map/MapData.h"
+#include "tests/support/TestEngine.h"
 
 namespace maptest {
-
-inline std::filesystem::path TempDir(const std::string& tag) {
-  static int counter = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("frostrail-map-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-inline engine::EngineOptions Options() {
-  engine::EngineOptions o;
-  o.dataDir = TempDir("data");
-  o.persistPrefs = false;
-  return o;
-}
 
 inline std::shared_ptr<const scenes::MapData> Map() {
   std::vector<std::string> errors;
@@ -41,7 +26,8 @@ inline std::shared_ptr<const scenes::MapData> Map() {
 
 // A copy of assets/map to edit.
 struct MapCopy {
-  std::filesystem::path dir = TempDir("copy");
+  testsupport::ScratchDir scratch{"copy"};
+  std::filesystem::path dir = scratch.path();
   MapCopy() {
     for (const auto& f : std::filesystem::directory_iterator(scenes::DefaultMapDir())) {
       std::filesystem::copy_file(f.path(), dir / f.path().filename());

@@ -36,10 +36,11 @@ TEST(MapPictureTest, DrawsRoutesAndHousesWhereTheDataPutsThem) {
 TEST(MapPictureTest, WritesAPngAndReportsAnUnwritablePath) {
   auto m = maptest::Map();
   ASSERT_TRUE(m);
-  auto path = maptest::TempDir("picture") / "map.png";
+  const testsupport::ScratchDir scratch("picture");
+  auto path = scratch / "map.png";
   ASSERT_TRUE(scenes::WriteMapPicture(*m, path.string()));
   auto bytes = engine::ReadWholeFile(path);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->substr(1, 3), "PNG");
-  EXPECT_FALSE(scenes::WriteMapPicture(*m, (maptest::TempDir("picture") / "no" / "such" / "map.png").string()));
+  EXPECT_FALSE(scenes::WriteMapPicture(*m, (scratch / "no" / "such" / "map.png").string()));
 }

@@ -22,7 +22,7 @@ namespace {
 
 class SnowSceneTest : public ::testing::Test {
  protected:
-  engine::Engine eng{maptest::Options()};
+  testsupport::TestEngine eng;
   engine::Scene* scene = nullptr;
 
   void Load(scenes::SnowSceneOptions o = {}) {

@@ -10,9 +10,13 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Files.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -36,19 +40,13 @@ void BuildGround(Scene& s, float wallX) {
 }
 
 struct NavCache : ::testing::Test {
-  fs::path dir;
+  testsupport::ScratchDir scratch{"navcache"};
+  fs::path dir = scratch.path();
   float wallX = 0;
   NavMeshSettings settings;
 
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "frostrail-navcache-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     settings.tileSize = 32;  // several tiles, so tile links are part of what is cached
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
   fs::path CacheFile() const { return dir / NavMeshSystem::CacheNameFor("Ground"); }
 
@@ -60,10 +58,7 @@ struct NavCache : ::testing::Test {
   };
   Run Start() {
     Run r;
-    EngineOptions o;
-    o.dataDir = dir;
-    o.persistPrefs = false;
-    r.eng = std::make_unique<Engine>(o);
+    r.eng = std::make_unique<Engine>(testsupport::MemoryOptions(dir));
     const float x = wallX;
     r.eng->scenes().Register("Ground", [x](Scene& s) {
       BuildGround(s, x);

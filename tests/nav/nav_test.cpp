@@ -8,19 +8,16 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
 using namespace engine;
-
-EngineOptions Options() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-nav-test";
-  o.persistPrefs = false;
-  return o;
-}
 
 GameObject* Wall(Scene& s, const std::string& name, Vec3 center, Vec3 size) {
   GameObject* w = s.CreateObject(name);
@@ -33,7 +30,7 @@ GameObject* Wall(Scene& s, const std::string& name, Vec3 center, Vec3 size) {
 // An 80 m x 80 m flat field centred on the origin with a 20 m wall across x = 0,
 // and a walled pen round (25, 0, 25).
 struct Field : ::testing::Test {
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   GameObject* monster = nullptr;
   NavAgent* agent = nullptr;
@@ -218,7 +215,7 @@ TEST_F(Field, SlowdownTimeBrakesBeforeTheEnd) {
 }
 
 TEST(NavMesh, NothingToBuildFromIsReported) {
-  Engine eng(Options());
+  testsupport::TestEngine eng;
   eng.scenes().Register("Empty", [](Scene&) { return true; });
   ASSERT_TRUE(eng.scenes().LoadNow("Empty"));
   NavMeshSystem& nav = eng.GetOrAddSystem<NavMeshSystem>();

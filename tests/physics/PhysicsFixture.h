@@ -9,21 +9,18 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/TestEngine.h"
 
 namespace phystest {
 
 using namespace engine;
 
-inline EngineOptions Options() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-physics-test";
-  o.persistPrefs = false;
-  return o;
-}
-
 struct World {
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   void Load(std::function<void(Scene&)> build) {
     eng.scenes().Register("T", [build](Scene& s) {

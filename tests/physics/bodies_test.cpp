@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace phystest {
 namespace {

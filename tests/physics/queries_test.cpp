@@ -1,6 +1,8 @@
 // Ray casts, sphere overlaps and sweeps: layer masks, the trigger mode, hit
 // data, sorting, and layer names.
 #include "PhysicsFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace phystest {
 namespace {

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "PhysicsFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace phystest {
 namespace {

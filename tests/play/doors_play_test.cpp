@@ -12,6 +12,7 @@
 #include "game/director/GameplayManager.h"
 #include "game/player/InteractController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -20,10 +21,7 @@ namespace {
 class DoorsPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-doors-" + std::to_string(::getpid()));
-    eng = std::make_unique<Engine>(o);
+    eng = std::make_unique<testsupport::TestEngine>();
     scenes::SnowSceneOptions so;
     so.buildNavMesh = false;
     so.trees = false;
@@ -57,7 +55,7 @@ class DoorsPlay : public ::testing::Test {
     eng->RunSeconds(0.3);
   }
 
-  std::unique_ptr<Engine> eng;
+  std::unique_ptr<testsupport::TestEngine> eng;
   InputState* input = nullptr;
   Scene* scene = nullptr;
   GameObject* player = nullptr;

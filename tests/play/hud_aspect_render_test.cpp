@@ -12,6 +12,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/WindowHookup.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -44,10 +45,7 @@ TEST(HudAspectRender, EveryHudButtonStaysInsideTheWindowFrom4To3To21To9) {
   const Shape shapes[] = {{960, 720}, {1280, 720}, {1260, 540}, {1440, 1080}};
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-hud-aspect";
-    Engine eng(o);
+    testsupport::TestEngine eng;
     WindowOptions wo;
     wo.width = shape.width;
     wo.height = shape.height;

@@ -13,6 +13,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -21,10 +22,7 @@ namespace {
 class HudHints : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-hud-hints";
-    eng = std::make_unique<Engine>(o);
+    eng = std::make_unique<testsupport::TestEngine>();
     scenes::SnowSceneOptions so;
     so.buildNavMesh = false;
     so.trees = false;
@@ -65,7 +63,7 @@ class HudHints : public ::testing::Test {
     eng->RunSeconds(2.5);
     EXPECT_TRUE(ui->IsShown(*Find("TouchControls/JumpButton")));
   }
-  std::unique_ptr<Engine> eng;
+  std::unique_ptr<testsupport::TestEngine> eng;
   UISystem* ui = nullptr;
   InputState* input = nullptr;
 };

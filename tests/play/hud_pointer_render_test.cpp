@@ -13,6 +13,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/WindowHookup.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -21,10 +22,7 @@ namespace {
 class HudPointer : public ::testing::Test {
  protected:
   void SetUp() override {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-hud-pointer";
-    eng = std::make_unique<Engine>(o);
+    eng = std::make_unique<testsupport::TestEngine>();
     WindowOptions wo;
     wo.width = 960;
     wo.height = 540;
@@ -61,7 +59,7 @@ class HudPointer : public ::testing::Test {
     SDL_PushEvent(&e);
     eng->RunFrames(1);
   }
-  std::unique_ptr<Engine> eng;
+  std::unique_ptr<testsupport::TestEngine> eng;
   WindowSystem* window = nullptr;
   SdlInput* sdl = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "scenes/SnowScene.h"
 #include "scenes/snow/PlayerRig.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -25,14 +26,6 @@ namespace {
 
 class MapEdgesPlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() /
-                ("frostrail-map-edges-" + std::to_string(::getpid()));
-    return o;
-  }
-
   void SetUp() override {
     scenes::SnowSceneOptions o;
     o.buildNavMesh = false;  // Wendel then stands still: nothing here needs him to walk
@@ -71,7 +64,7 @@ class MapEdgesPlay : public ::testing::Test {
     return map->terrain.GridHeight(p.x, p.z);
   }
 
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   Scene* scene = nullptr;
   GameObject* player = nullptr;

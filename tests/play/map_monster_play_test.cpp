@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -16,12 +17,6 @@ namespace {
 
 class MapMonsterPlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-map-monster-" + std::to_string(::getpid()));
-    return o;
-  }
   void SetUp() override {
     scenes::SnowSceneOptions o;
     o.buildNavMesh = false;
@@ -31,7 +26,7 @@ class MapMonsterPlay : public ::testing::Test {
     scene = eng.scenes().activeScene();
     eng.RunSeconds(1.0);
   }
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
 };
 

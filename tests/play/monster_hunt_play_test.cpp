@@ -59,7 +59,7 @@ class MonsterHuntPlay : public ::testing::Test {
   Vec3 Ground(float x, float z) {
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({x, 300, z}, {0, -1, 0}, &hit, 600,
-                                 LayerBit(scenes::layers::kTerrain) | LayerBit(scenes::layers::kDefault),
+                                 scenes::layers::kTerrainLayers | LayerBit(scenes::layers::kDefault),
                                  QueryTriggers::Ignore));
     return hit.point;
   }
@@ -120,6 +120,8 @@ TEST_F(MonsterHuntPlay, APlayerInTheOpenIsFoundHuntedAndEatenThenRevivedAtTheChe
   EXPECT_FALSE(director().GameIsOver());
   EXPECT_LT(Distance(player()->transform().position(), {332.351f, 16.96f, -280.737f}), 1.0f);
   EXPECT_EQ(monster().GetMonsterTrainState(), State::PATROLING);
+  ASSERT_NE(frostrail::PlayerMoveController::instance.get(), nullptr);
+  EXPECT_EQ(&frostrail::PlayerMoveController::instance->gameObject(), player());
 }
 
 TEST_F(MonsterHuntPlay, NoThanksStartsAFreshGameWithTheMonsterHidden) {

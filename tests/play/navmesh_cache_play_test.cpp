@@ -12,7 +12,9 @@
 #include "engine/input/Input.h"
 #include "engine/nav/Nav.h"
 #include "game/content/InputNames.h"
+#include "game/monster/MonsterTrainAIController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -27,10 +29,7 @@ struct Hunt {
 // One run of the game: the player walks ahead while the monster is sent after them.
 Hunt Play(const fs::path& dataDir) {
   Hunt h;
-  EngineOptions o;
-  o.persistPrefs = false;
-  o.dataDir = dataDir;
-  Engine eng(o);
+  Engine eng(testsupport::MemoryOptions(dataDir));
   scenes::RegisterSnowScene(eng.scenes());
   EXPECT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
   auto* nav = eng.GetSystem<NavMeshSystem>();
@@ -46,8 +45,12 @@ Hunt Play(const fs::path& dataDir) {
   auto& input = eng.GetOrAddSystem<InputState>();
   eng.RunSeconds(1.0);
   input.SetAxisOverride(frostrail::input_names::kVertical, 1.0f);
+  // A fresh game hides the monster; it is sent on its way as a cut-scene would.
+  auto* ai = monster->GetComponent<frostrail::MonsterTrainAIController>();
+  EXPECT_NE(ai, nullptr);
+  if (!ai) return h;
   for (int i = 0; i < 16; ++i) {
-    marker->transform().SetPosition(player->transform().position());
+    ai->MoveToTargetPoint(player->transform().position(), 13);
     eng.RunSeconds(0.5);
     h.monster.push_back(monster->transform().position());
   }
@@ -58,9 +61,8 @@ Hunt Play(const fs::path& dataDir) {
 }  // namespace
 
 TEST(NavMeshCachePlay, SecondStartLoadsTheMeshAndTheMonsterHuntsTheSameWay) {
-  std::string tmpl = (fs::temp_directory_path() / "frostrail-navcache-play-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  const testsupport::ScratchDir scratch("navcache");
+  const fs::path dir = scratch.path();
 
   const Hunt first = Play(dir);
   EXPECT_EQ(first.source, NavBuildSource::Baked);

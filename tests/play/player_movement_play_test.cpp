@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "game/player/PlayerMoveController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -23,13 +24,6 @@ namespace {
 
 class PlayerOnTheMap : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-player-play-" + std::to_string(::getpid()));
-    return o;
-  }
-
   void SetUp() override {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     scenes::SnowSceneOptions o;
@@ -61,7 +55,7 @@ class PlayerOnTheMap : public ::testing::Test {
                                           [](const PlayRecord& r) { return r.by == "FootstepsSFX"; }));
   }
 
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   GameObject* player = nullptr;
   frostrail::PlayerMoveController* controller = nullptr;

@@ -17,6 +17,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "game/player/PlayerStatsController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -24,13 +25,6 @@ namespace {
 
 class SnowScenePlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-play";
-    return o;
-  }
-
   void SetUp() override {
     scenes::SnowSceneOptions o;
     o.buildNavMesh = false;  // the player needs none; keeps the scenario quick
@@ -55,7 +49,7 @@ class SnowScenePlay : public ::testing::Test {
     eng.RunSeconds(0.5);
   }
 
-  Engine eng{Options()};
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   Scene* scene = nullptr;
   GameObject* player = nullptr;

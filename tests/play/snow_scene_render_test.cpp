@@ -9,6 +9,7 @@
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/UISystem.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -25,10 +26,7 @@ Rgb At(const PixelImage& img, int x, int y) {
 }
 
 TEST(SnowSceneRender, TheStartShowsSkySnowTheTrainHouseAndTheHud) {
-  EngineOptions o;
-  o.persistPrefs = false;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-play-render";
-  Engine eng(o);
+  testsupport::TestEngine eng;
   WindowOptions wo;
   wo.width = 960;
   wo.height = 540;

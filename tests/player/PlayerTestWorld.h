@@ -11,6 +11,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "game/director/GameplayManager.h"
@@ -18,6 +21,7 @@
 #include "scenes/snow/PlayerRig.h"
 #include "game/common/SimpleInteractable.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
+#include "tests/support/TestEngine.h"
 
 namespace playertest {
 
@@ -50,22 +54,6 @@ class TestLever : public frostrail::SimpleInteractable {
   void OnHoveringOverObjectEnded() override { ++hoverEnds; }
 };
 
-inline std::filesystem::path TempDir() {
-  static int counter = 0;
-  auto base = std::filesystem::temp_directory_path() /
-              ("frostrail-player-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
-  return base;
-}
-
-inline engine::EngineOptions Options() {
-  engine::EngineOptions o;
-  o.dataDir = TempDir();
-  o.persistPrefs = false;
-  return o;
-}
-
 inline engine::GameObject* Box(engine::Scene& s, const std::string& name, engine::Vec3 center, engine::Vec3 size,
                                int layer = 0) {
   auto* go = s.CreateObject(name);
@@ -85,7 +73,7 @@ struct MapOptions {
 
 class PlayerWorld {
  public:
-  explicit PlayerWorld(MapOptions map = {}) : eng(Options()) {
+  explicit PlayerWorld(MapOptions map = {}) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     eng.scenes().Register("PlayerTest", [this, map](engine::Scene& s) {
@@ -133,7 +121,7 @@ class PlayerWorld {
     return false;
   }
 
-  engine::Engine eng;
+  testsupport::TestEngine eng;
   HeldButtons buttons;
   frostrail::PlayerRig rig;
   frostrail::GameplayManager* director = nullptr;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/audio/AudioSystem.h"
 #include "game/content/SoundBank.h"
 #include "game/player/FoostepsChangerZone.h"

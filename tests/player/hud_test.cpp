@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "PlayerTestWorld.h"
 

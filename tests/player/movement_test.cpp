@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "engine/core/Prefs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerInMachineGunController.h"

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/UISlider.h"
 #include "game/player/FoostepsChangerZone.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"

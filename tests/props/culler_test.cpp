@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/Terrain.h"
 #include "game/train/TerrainTilesOccluder.h"
 #include "../player/PlayerTestWorld.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
 using frostrail::TerrainTilesOccluder;
 
 struct TilesWorld {
-  TilesWorld() : eng(playertest::Options()) {
+  TilesWorld() {
     eng.scenes().Register("Tiles", [this](engine::Scene& s) {
       engine::TerrainTileSettings ts;
       ts.height = [](float, float) { return 0.0f; };
@@ -41,7 +45,7 @@ struct TilesWorld {
     return out;
   }
 
-  engine::Engine eng;
+  testsupport::TestEngine eng;
   std::vector<engine::GameObject*> tiles;
   engine::GameObject* origin = nullptr;
   TerrainTilesOccluder* culler = nullptr;

@@ -4,9 +4,13 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "game/director/DoorManaging.h"
 #include "../player/PlayerTestWorld.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -14,7 +18,7 @@ using frostrail::DoorManaging;
 
 struct DoorWorld {
   enum Kind { Single, Pair, Slide };
-  explicit DoorWorld(Kind kind, bool onlyOnce = true) : eng(playertest::Options()) {
+  explicit DoorWorld(Kind kind, bool onlyOnce = true) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     eng.scenes().Register("Doors", [this, kind, onlyOnce](engine::Scene& s) {
       auto* root = s.CreateObject("Door");
@@ -54,7 +58,7 @@ struct DoorWorld {
   engine::GameObject* leftLeaf() { return door->leftDoorTR.get(); }
   engine::GameObject* rightLeaf() { return door->rightDoorTR.get(); }
 
-  engine::Engine eng;
+  testsupport::TestEngine eng;
   DoorManaging* door = nullptr;
   engine::GameObject* leaf = nullptr;
   int callbacks = 0;

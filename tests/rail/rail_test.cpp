@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RailSwitch.h"
 #include "engine/rail/RouteSpline.h"
@@ -33,7 +36,7 @@ std::vector<Vec3> Circle(float radius, int n) {
 
 class RailTest : public ::testing::Test {
  protected:
-  RailTest() : eng(coretest::MemoryOptions()) {}
+  RailTest() = default;
 
   RouteSpline* AddRoute(Scene& s, const std::string& name, std::vector<Vec3> pts) {
     auto* r = s.CreateObject(name)->AddComponent<RouteSpline>();
@@ -52,7 +55,7 @@ class RailTest : public ::testing::Test {
     });
   }
 
-  Engine eng;
+  testsupport::TestEngine eng;
   RouteSpline* main = nullptr;
   Locomotive* train = nullptr;
 };

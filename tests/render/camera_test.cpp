@@ -4,6 +4,8 @@
 
 #include "RenderTest.h"
 #include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
 
 using namespace engine;
@@ -47,7 +49,7 @@ ShotRig BuildShots(Engine& eng) {
 }  // namespace
 
 TEST(Camera, ScreenCentreRayAndProjectionAgree) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   Camera* cam = nullptr;
   rendertest::Load(eng, [&](Scene& s) {
     GameObject* go = s.CreateObject("Main Camera");
@@ -86,7 +88,7 @@ TEST(Camera, ScreenCentreRayAndProjectionAgree) {
 }
 
 TEST(Camera, MainIsTheEnabledTaggedCamera) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   Camera *untagged = nullptr, *tagged = nullptr;
   rendertest::Load(eng, [&](Scene& s) {
     untagged = s.CreateObject("Minimap")->AddComponent<Camera>();
@@ -104,7 +106,7 @@ TEST(Camera, MainIsTheEnabledTaggedCamera) {
 }
 
 TEST(CameraShot, TakesOverTheViewWhileActiveAndBlendsBack) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   ShotRig rig = BuildShots(eng);
   eng.RunFrames(2);
   ExpectNear(rig.cam->viewPosition(), Vec3(0, 2, 0), 1e-5f, "own pose without shots");
@@ -143,7 +145,7 @@ TEST(CameraShot, TakesOverTheViewWhileActiveAndBlendsBack) {
 }
 
 TEST(CameraShot, EqualPrioritiesGoToTheLastActivatedAndBlendsCanBeCuts) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   ShotRig rig = BuildShots(eng);
   rig.overview->GetComponent<CameraShot>()->priority = 10;
   rig.closeUp->GetComponent<CameraShot>()->blendSeconds = 0;

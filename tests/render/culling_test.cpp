@@ -10,9 +10,12 @@
 #include "RenderTest.h"
 #include "app/WindowRunner.h"
 #include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/WindowSystem.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -35,7 +38,7 @@ struct Shot {
 
 // One frame of a scene with a camera at the origin looking along +Z.
 Shot Render(const RenderLook& look, const std::function<void(Scene&)>& build) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = app::OpenWindow(eng, Small());
   EXPECT_TRUE(w.ok());
   rendertest::Load(eng, [&](Scene& s) {

@@ -4,6 +4,8 @@
 
 #include "RenderTest.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Particles.h"
 
 using namespace engine;
@@ -25,7 +27,7 @@ ParticleEmitter* MakeEmitter(Engine& eng, ParticleSettings settings, bool playOn
 }  // namespace
 
 TEST(Particles, OneShotBurstsOnceAndStopsWhenItsLastParticleDies) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   ParticleSettings s = ParticleSettings::Preset(ParticlePreset::Sparks);
   ParticleEmitter* e = MakeEmitter(eng, s, false);
   EXPECT_FALSE(e->isPlaying());
@@ -54,7 +56,7 @@ TEST(Particles, OneShotBurstsOnceAndStopsWhenItsLastParticleDies) {
 }
 
 TEST(Particles, LoopKeepsItsRateUnderTheCapAndStopLetsParticlesLiveOut) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   ParticleSettings s;
   s.loop = true;
   s.duration = 0.5f;
@@ -82,7 +84,7 @@ TEST(Particles, LoopKeepsItsRateUnderTheCapAndStopLetsParticlesLiveOut) {
 }
 
 TEST(Particles, PauseFreezesAndDeactivationClears) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   ParticleSettings s = ParticleSettings::Preset(ParticlePreset::Steam);
   ParticleEmitter* e = MakeEmitter(eng, s, true);
   eng.RunSeconds(0.5);

@@ -25,7 +25,9 @@ TEST(Png, RoundTripKeepsEveryPixelAndFilesAreWholePictures) {
   EXPECT_EQ(back->height, 3);
   EXPECT_EQ(back->rgba, img.rgba);
 
-  auto dir = rendertest::TempDir("png");
+  const testsupport::ScratchDir dirScratch("png");
+
+  const auto dir = dirScratch.path();
   auto path = dir / "shot.png";
   ASSERT_TRUE(WritePng(path, img));
   auto read = ReadPng(path);
@@ -45,5 +47,6 @@ TEST(Png, RefusesWhatIsNotAPng) {
   wrongSize.width = wrongSize.height = 4;
   wrongSize.rgba.resize(10);
   EXPECT_FALSE(EncodePng(wrongSize));
-  EXPECT_FALSE(ReadPng(rendertest::TempDir("png-missing") / "none.png"));
+  const testsupport::ScratchDir missing("png-missing");
+  EXPECT_FALSE(ReadPng(missing / "none.png"));
 }

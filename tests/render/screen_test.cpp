@@ -22,7 +22,7 @@ TEST(Screen, ResolutionBecomesARenderScaleOfTheWindow) {
       {1000, 1000, 10, 10, 100, 100},       // tiny: held at the minimum scale
   };
   for (const Case& c : cases) {
-    Engine eng(rendertest::Options());
+    testsupport::TestEngine eng;
     Screen::state()->SetNativeSize(c.nativeW, c.nativeH);
     Screen::SetResolution(c.askW, c.askH, true);
     EXPECT_EQ(Screen::width(), c.wantW) << c.askW << "x" << c.askH;
@@ -35,7 +35,7 @@ TEST(Screen, ResolutionBecomesARenderScaleOfTheWindow) {
 }
 
 TEST(Screen, BadRequestsKeepTheCurrentScale) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   Screen::state()->SetNativeSize(1920, 1080);
   Screen::SetRenderScale(0.5f);
   Screen::SetResolution(0, 600, true);

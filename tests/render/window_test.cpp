@@ -13,6 +13,9 @@
 #include "app/WindowRunner.h"
 #include "engine/ui/WindowHookup.h"
 #include "engine/input/SdlInput.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
@@ -98,7 +101,7 @@ bool Greenish(Rgb c) { return c.g > 60 && c.g > c.r * 2 && c.g > c.b * 2; }
 }  // namespace
 
 TEST(Window, DemoSceneShowsSkySnowAndTheHudWhereItIsLaidOut) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowOptions o = Small();
   o.width = 960;
   o.height = 540;
@@ -169,7 +172,7 @@ TEST(Window, DemoSceneShowsSkySnowAndTheHudWhereItIsLaidOut) {
 }
 
 TEST(Window, CullingMaskHighlightEmissionAndCameraShotsChangeThePicture) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
   ASSERT_TRUE(w.ok());
   Stage st = BuildStage(eng);
@@ -206,7 +209,7 @@ TEST(Window, CullingMaskHighlightEmissionAndCameraShotsChangeThePicture) {
 }
 
 TEST(Window, RenderScaleDrawsSmallerButFillsTheWindow) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
   ASSERT_TRUE(w.ok());
   BuildStage(eng);
@@ -226,7 +229,7 @@ TEST(Window, RenderScaleDrawsSmallerButFillsTheWindow) {
 }
 
 TEST(Window, EventsReachListenersAndQuitEndsTheGame) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
   ASSERT_TRUE(w.ok());
   BuildStage(eng);
@@ -255,10 +258,11 @@ TEST(Window, EventsReachListenersAndQuitEndsTheGame) {
 }
 
 TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
-  auto dir = rendertest::TempDir("shot");
+  const testsupport::ScratchDir dirScratch("shot");
+  const auto dir = dirScratch.path();
   auto file = dir / "demo.png";
   {
-    Engine eng(rendertest::Options());
+    testsupport::TestEngine eng;
     demo::RegisterDemoScene(eng.scenes());
     WindowOptions o = Small();
     ASSERT_EQ(app::RunScreenshot(eng, o, demo::kDemoSceneName, file.string(), 3), 0);
@@ -269,7 +273,7 @@ TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
   EXPECT_EQ(png->height, 360);
   {
     // A folder that cannot be written fails the run instead of claiming success.
-    Engine eng(rendertest::Options());
+    testsupport::TestEngine eng;
     demo::RegisterDemoScene(eng.scenes());
     EXPECT_EQ(app::RunScreenshot(eng, Small(), demo::kDemoSceneName, (dir / "no/such/dir/x.png").string(), 1), 1);
     EXPECT_EQ(app::RunScreenshot(eng, Small(), "NoSuchScene", file.string(), 1), 1);
@@ -277,7 +281,7 @@ TEST(Window, ScreenshotRunWritesTheLastFrameAsPng) {
 }
 
 TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = OpenGameWindow(eng, Small());
   ASSERT_TRUE(w.ok());
   demo::RegisterDemoScene(eng.scenes());
@@ -300,7 +304,7 @@ TEST(Window, AScreenFadeCoversTheSceneAndTheHud) {
 }
 
 TEST(Window, AClickIntoTheViewTakesThePointerAndEscGivesItBack) {
-  Engine eng(rendertest::Options());
+  testsupport::TestEngine eng;
   WindowSystem& w = OpenGameWindow(eng, Small());
   ASSERT_TRUE(w.ok());
   demo::RegisterDemoScene(eng.scenes());

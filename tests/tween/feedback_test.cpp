@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/ScreenFade.h"
 #include "engine/tween/Tween.h"
@@ -27,7 +30,7 @@ class PoseRecorder : public Component {
 
 class FeedbackTest : public ::testing::Test {
  protected:
-  FeedbackTest() : eng(coretest::MemoryOptions()) {}
+  FeedbackTest() = default;
   void SetUp() override {
     coretest::LoadScene(eng, [this](Scene& s) {
       camera = s.CreateObject("Camera");
@@ -36,7 +39,7 @@ class FeedbackTest : public ::testing::Test {
     });
     eng.RunFrames(1);
   }
-  Engine eng;
+  testsupport::TestEngine eng;
   GameObject* camera = nullptr;
   FeedbackPlayer* player = nullptr;
 };

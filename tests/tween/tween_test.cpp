@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "tests/core/TestScene.h"
 
@@ -16,14 +20,14 @@ constexpr float kEps = 1e-4f;
 
 class TweenTest : public ::testing::Test {
  protected:
-  TweenTest() : eng(coretest::MemoryOptions()) {}
+  TweenTest() = default;
   void SetUp() override {
     coretest::LoadScene(eng, [this](Scene& s) { obj = s.CreateObject("Box"); });
     eng.RunFrames(1);
   }
   Transform& tr() { return obj->transform(); }
 
-  Engine eng;
+  testsupport::TestEngine eng;
   GameObject* obj = nullptr;
 };
 
@@ -377,3 +381,42 @@ TEST_F(TweenTest, RoutinesAwaitCompletionAndKill) {
 }
 
 }  // namespace
+
+// A tween whose callbacks capture a component must not outlive it, even when
+// its target (here the object the component sat on, or another one) lives on.
+namespace {
+struct Mover : Component {
+  int completed = 0, updates = 0;
+  Tween Go(Transform& what) {
+    return Tweens::Move(what, Vec3(0, 0, 5), 1.0).SetOwner(this).OnUpdate([this] { ++updates; }).OnComplete([this] {
+      ++completed;
+    });
+  }
+};
+}  // namespace
+
+TEST_F(TweenTest, ATweenEndsWithTheComponentItNamesAsOwner) {
+  GameObject* other = eng.scenes().activeScene()->CreateObject("Other");
+  Mover* onSelf = obj->AddComponent<Mover>();
+  Mover* onOther = obj->AddComponent<Mover>();
+  Tween a = onSelf->Go(tr());
+  Tween b = onOther->Go(other->transform());
+  Tween c = Tweens::Move(other->transform(), Vec3(5, 0, 0), 1.0);  // no owner: unaffected
+  eng.RunFrames(10);
+  ASSERT_GT(onOther->updates, 0);
+  Destroy(onSelf);
+  Destroy(onOther);
+  eng.RunFrames(1);
+  EXPECT_FALSE(a.IsActive());
+  EXPECT_FALSE(b.IsActive());
+  EXPECT_TRUE(c.IsActive());
+  // Kill with completion after the owner went calls nothing of it.
+  b.Kill(true);
+  eng.RunSeconds(2);
+  EXPECT_TRUE(c.IsComplete());
+  EXPECT_NEAR(other->transform().position().x, 5.0f, kEps);
+  // An owner already being destroyed gives a tween that never runs.
+  Mover* late = obj->AddComponent<Mover>();
+  Destroy(late);
+  EXPECT_FALSE(late->Go(other->transform()).IsActive());
+}

@@ -8,23 +8,20 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/TestEngine.h"
 
 namespace uitest {
 
 using namespace engine;
 
-inline EngineOptions Options() {
-  EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-ui-test";
-  o.persistPrefs = false;
-  return o;
-}
-
 class UITest : public ::testing::Test {
  protected:
-  UITest() : eng(Options()) {}
+  UITest() = default;
 
   Scene& Load(std::function<void(Scene&)> build) {
     eng.scenes().Register("UI", [build](Scene& s) {
@@ -58,7 +55,7 @@ class UITest : public ::testing::Test {
     return b;
   }
 
-  Engine eng;
+  testsupport::TestEngine eng;
   UISystem* ui = nullptr;
 };
 

@@ -9,6 +9,9 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "UITest.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace uitest {
 namespace {

@@ -1,6 +1,8 @@
 #include "UITest.h"
 
 #include "engine/input/ScriptedInput.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace uitest {
 namespace {

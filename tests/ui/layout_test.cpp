@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "UITest.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace uitest {
 namespace {

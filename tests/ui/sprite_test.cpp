@@ -8,14 +8,15 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIImage.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
 using namespace engine;
 
 TEST(Sprite, LoadsPngAndRejectsBadInput) {
-  const auto dir = std::filesystem::temp_directory_path() / "frostrail-ui-sprite";
-  std::filesystem::create_directories(dir);
+  const testsupport::ScratchDir scratch("sprite");
+  const auto dir = scratch.path();
   const auto png = dir / "arrow.png";
   const unsigned char px[2 * 3 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
                                        9,   9, 9, 0,   1, 2,   3, 4,   5, 6, 7,   8};

@@ -2,6 +2,8 @@
 
 #include "UITest.h"
 #include "engine/ui/Fonts.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace uitest {
 namespace {

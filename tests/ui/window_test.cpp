@@ -2,6 +2,8 @@
 #include "UITest.h"
 
 #include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/WindowHookup.h"
 
 namespace uitest {

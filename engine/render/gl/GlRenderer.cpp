@@ -1,4 +1,5 @@
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 #include <cmath>
