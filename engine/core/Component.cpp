@@ -13,7 +13,8 @@
 
 namespace engine {
 
-Component::Component(const Component& o) : Object(o), _enabled(o._enabled) {}
+Component::Component(const Component& o)
+    : Object(o), _enabled(o._enabled), _withoutFrameHandlers(o._withoutFrameHandlers) {}
 Component::~Component() = default;
 
 Transform& Component::transform() const { return _gameObject->transform(); }

@@ -80,6 +80,13 @@ class Component : public Object {
   virtual void DumpState(nlohmann::json&) const {}
   std::string TypeName() const;
 
+ protected:
+  // For engine types with no fixed, frame or late handler of their own
+  // (colliders, renderers, markers): the frame loops leave them out, which
+  // matters with thousands of them. A class overriding FixedUpdate, Update or
+  // LateUpdate must never call it.
+  void MarkWithoutFrameHandlers() { _withoutFrameHandlers = true; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -92,6 +99,7 @@ class Component : public Object {
   bool _onEnableCalled = false;
   bool _destroyed = false;  // OnDestroy has run
   bool _destroyRequested = false;  // Destroy(component) asked; torn down at the end of the frame
+  bool _withoutFrameHandlers = false;
 };
 
 }  // namespace engine

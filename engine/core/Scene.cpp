@@ -62,6 +62,7 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 
 void Scene::OnComponentAttached(Component* c) {
   _components.push_back(c);
+  if (!c->_withoutFrameHandlers) _frameComponents.push_back(c);
   if (_building) return;
   if (c->gameObject().activeInHierarchy()) AwakeComponent(c);
 }
@@ -156,29 +157,29 @@ void Scene::RunStarts() {
 // added while it runs wait for the next run. `startedOnly`: frame handlers need
 // Start to have run; application events need only Awake.
 template <class F>
-void Scene::RunHandler(const char* handler, bool startedOnly, F&& call) {
-  const std::size_t n = _components.size();
+void Scene::RunHandler(const std::vector<Component*>& list, const char* handler, bool startedOnly, F&& call) {
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
+    Component* c = list[i];
     if (!c || !c->isActiveAndEnabled() || !(startedOnly ? c->_started : c->_awoken)) continue;
     Guarded(*c, handler, [&] { call(*c); });
   }
 }
 
 void Scene::RunFixedUpdate() {
-  RunHandler("FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
+  RunHandler(_frameComponents, "FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
 }
 void Scene::RunUpdate() {
-  RunHandler("Update", true, [](Component& c) { c.Update(); });
+  RunHandler(_frameComponents, "Update", true, [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdate() {
-  RunHandler("LateUpdate", true, [](Component& c) { c.LateUpdate(); });
+  RunHandler(_frameComponents, "LateUpdate", true, [](Component& c) { c.LateUpdate(); });
 }
 void Scene::RunApplicationPause(bool paused) {
-  RunHandler("OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
+  RunHandler(_components, "OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 void Scene::RunApplicationFocus(bool focused) {
-  RunHandler("OnApplicationFocus", false, [focused](Component& c) { c.OnApplicationFocus(focused); });
+  RunHandler(_components, "OnApplicationFocus", false, [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Scene::RequestDestroy(GameObject* go, double delay) {
@@ -251,6 +252,7 @@ void Scene::FlushDestroyed(double now) {
     }
     // Components removed one by one (Destroy(component)) and those of dead objects.
     std::erase_if(_components, [](Component* c) { return !c || c->_destroyed; });
+    std::erase_if(_frameComponents, [](Component* c) { return !c || c->_destroyed; });
     std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
     for (auto& go : _objects) {
       if (go->_destroyRequested) continue;
@@ -307,6 +309,7 @@ GameObject* Scene::CloneRecursive(const GameObject& src, Transform* parent, Clon
     copy->_components.push_back(std::move(cc));
     copy->_cloners.push_back(cloner);
     _components.push_back(raw);
+    if (!raw->_withoutFrameHandlers) _frameComponents.push_back(raw);
   }
   for (Transform* child : src._transform.children()) {
     if (!child->gameObject().destroyRequested()) CloneRecursive(child->gameObject(), &copy->_transform, map);
@@ -375,6 +378,12 @@ void Scene::MoveTo(GameObject* root, Scene& other) {
   for (Component*& c : _components) {
     if (c && inGroup(&c->gameObject())) {
       other._components.push_back(c);
+      c = nullptr;
+    }
+  }
+  for (Component*& c : _frameComponents) {
+    if (c && inGroup(&c->gameObject())) {
+      other._frameComponents.push_back(c);
       c = nullptr;
     }
   }

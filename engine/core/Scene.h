@@ -77,7 +77,7 @@ class Scene {
   void RunApplicationPause(bool paused);
   void RunApplicationFocus(bool focused);
   template <class F>
-  void RunHandler(const char* handler, bool startedOnly, F&& call);
+  void RunHandler(const std::vector<Component*>& list, const char* handler, bool startedOnly, F&& call);
   void RequestDestroy(GameObject* go, double delay);
   void RequestDestroy(Component* c);
   void TearDown(Component* c);  // disable and destroy handlers, then forget its routines
@@ -94,6 +94,7 @@ class Scene {
   bool _building = false;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;   // creation order, for handler runs
+  std::vector<Component*> _frameComponents;  // the same less those without frame handlers
   std::vector<Component*> _startQueue;
   struct TimedDestroy {
     double due;

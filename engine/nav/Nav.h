@@ -36,7 +36,10 @@ class HeightfieldCollider;
 struct NavBake;
 
 // Marks an object (and its children) as an obstacle for the mesh build.
-class NavMeshObstacle : public Component {};
+class NavMeshObstacle : public Component {
+ public:
+  NavMeshObstacle() { MarkWithoutFrameHandlers(); }
+};
 
 struct NavMeshSettings {
   float cellSize = 0.5f;      // horizontal voxel size, m

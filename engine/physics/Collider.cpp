@@ -52,7 +52,7 @@ btTransform ColliderPose(const Collider& c, const Vec3& scale, const Vec3& shape
   return ToBt(p, q);
 }
 
-Collider::Collider() = default;
+Collider::Collider() { MarkWithoutFrameHandlers(); }
 
 Collider::Collider(const Collider& o) : Component(o), _trigger(o._trigger), _center(o._center), _material(o._material) {}
 

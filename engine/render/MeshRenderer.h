@@ -11,9 +11,11 @@ namespace engine {
 
 class MeshRenderer : public RenderComponent {
  public:
-  MeshRenderer() = default;
+  MeshRenderer() { MarkWithoutFrameHandlers(); }
   MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
-      : mesh(std::move(mesh)), material(std::move(material)) {}
+      : mesh(std::move(mesh)), material(std::move(material)) {
+    MarkWithoutFrameHandlers();
+  }
   RenderKind renderKind() const override { return RenderKind::MeshRenderer; }
 
   std::shared_ptr<Mesh> mesh;

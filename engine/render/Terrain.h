@@ -13,6 +13,7 @@ namespace engine {
 
 class TerrainTile : public Component {
  public:
+  TerrainTile() { MarkWithoutFrameHandlers(); }
   int tileX = 0, tileZ = 0;
   float size = 250;
   int cells = 32;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Prefs.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"

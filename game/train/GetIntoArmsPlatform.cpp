@@ -12,6 +12,7 @@
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/train/SteamTrainController.h"
+#include "game/train/TerrainTilesOccluder.h"
 
 namespace frostrail {
 
@@ -57,6 +58,7 @@ void GetIntoArmsPlatform::EnterPlatform() {
   }
   Show(_machineGunViewCam.get(), true);
   Invoke("MarkPlayerOnPlatform", _cinemachineCamTweenTime, [this] { MarkPlayerOnPlatform(); });
+  if (auto* culler = _terrainTilesOccluder.get()) culler->UpdateOriginRaycastingTR(_inMachineGunTerrainRaycasterOrigin.get());
   if (auto* hud = _mobileRigBtnsRefs.get()) {
     Show(hud->QuitPlatformButton(), true);
     Show(hud->FireOneButton(), true);
@@ -89,6 +91,7 @@ void GetIntoArmsPlatform::LeavePlatform() {
   }
   auto* gun = _playerInMachineGunController.get();
   if (gun) gun->SetPlayerIsInMachineGunPlatform(false);
+  if (auto* culler = _terrainTilesOccluder.get()) culler->UpdateOriginRaycastingTR(_playerTerrainRaycasterOrigin.get());
   SetCenterMark(_normalCenterCircleSprite, kNormalMarkSize);
   if (auto* rect = _centerSpriteRectTransform.get()) {
     rect->anchoredPosition = {0, 0};

@@ -20,6 +20,7 @@ class GameplayManager;
 class MobileRigBtnsRefs;
 class PlayerInMachineGunController;
 class PlayerMoveController;
+class TerrainTilesOccluder;
 
 class GetIntoArmsPlatform : public SimpleInteractable {
  public:
@@ -33,6 +34,9 @@ class GetIntoArmsPlatform : public SimpleInteractable {
   engine::Ref<MobileRigBtnsRefs> _mobileRigBtnsRefs;
   float _cinemachineCamTweenTime = 0.5f;  // seconds before the gun takes over
   engine::Ref<PlayerInMachineGunController> _playerInMachineGunController;
+  engine::Ref<TerrainTilesOccluder> _terrainTilesOccluder;
+  // The culler's ray-fan origin off and on the platform.
+  engine::Ref<engine::GameObject> _playerTerrainRaycasterOrigin, _inMachineGunTerrainRaycasterOrigin;
   std::shared_ptr<engine::Sprite> _normalCenterCircleSprite;
   std::shared_ptr<engine::Sprite> _crossFormCircleSprite;
   engine::Ref<engine::UIRect> _centerSpriteRectTransform;

@@ -2,9 +2,15 @@
 // zones, footstep surfaces, the train's presence detectors.
 #include "scenes/snow/SnowAssembly.h"
 
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
 #include "game/player/FoostepsChangerZone.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerMoveController.h"
 #include "game/player/PlayerSafeZoneDetector.h"
+#include "game/train/GetIntoArmsPlatform.h"
+#include "game/train/SteamTrainController.h"
 #include "game/train/TerrainTilesOccluder.h"
 #include "engine/render/Camera.h"
 #include "scenes/snow/PlayerRig.h"
@@ -28,6 +34,7 @@ void SnowAssembly::BuildPlayer() {
   GameObject* fanOrigin = MakeLocal(_scene, "TerrainRaycasterOrigin", &rig.root->transform(), {0, 1.6f, 0},
                                     layers::kPlayer);
   WireTerrainCuller(rig, fanOrigin);
+  if (_train) WireTrainToPlayer(rig, fanOrigin);
 }
 
 // The first-person camera skips the culled tiles' layer; the culler, riding
@@ -56,9 +63,36 @@ void SnowAssembly::WirePlayerVolumes(const frostrail::PlayerRig& rig) {
   }
   if (GameObject* bridge = _scene.Find(_map.bridge.name + "/Footsteps_Bridge")) AddFootstepZone(bridge, "wood", rig);
   if (_train) {
+    auto* train = _train->GetComponent<frostrail::SteamTrainController>();
     for (const LocalPoints::Box& box : _map.train.boxes) {
       if (Transform* detector = _train->transform().Find(box.name)) {
-        detector->gameObject().AddComponent<frostrail::IsInTriggerStayWithPlayer>();
+        auto* d = detector->gameObject().AddComponent<frostrail::IsInTriggerStayWithPlayer>();
+        if (train) train->_playerInsideTrainDetectors.emplace_back(d);
+      }
+    }
+  }
+}
+
+// The train carries the player along and swaps its footsteps; the gun
+// platform's spot takes over the player's controls, centre mark and the
+// terrain culler's ray fan.
+void SnowAssembly::WireTrainToPlayer(const frostrail::PlayerRig& rig, GameObject* fanOrigin) {
+  if (auto* train = _train->GetComponent<frostrail::SteamTrainController>()) {
+    train->_playerMoveController = rig.controller;
+    train->_playerFootStepsController = rig.footsteps;
+  }
+  if (Transform* spot = _train->transform().Find("GunPlatformSpot")) {
+    if (auto* gunSpot = spot->gameObject().GetComponent<frostrail::GetIntoArmsPlatform>()) {
+      gunSpot->_playerMoveController = rig.controller;
+      gunSpot->_mobileRigBtnsRefs = rig.hud.refs;
+      gunSpot->_terrainTilesOccluder = rig.root->GetComponent<frostrail::TerrainTilesOccluder>();
+      gunSpot->_playerTerrainRaycasterOrigin = fanOrigin;
+      if (Transform* gunOrigin = _train->transform().Find("GunRaycastOrigin")) {
+        gunSpot->_inMachineGunTerrainRaycasterOrigin = &gunOrigin->gameObject();
+      }
+      if (GameObject* mark = rig.hud.refs ? rig.hud.refs->CenterCircleSprite() : nullptr) {
+        gunSpot->_centerSpriteRectTransform = mark->GetComponent<engine::UIRect>();
+        if (auto* img = mark->GetComponent<engine::UIImage>()) gunSpot->_normalCenterCircleSprite = img->sprite;
       }
     }
   }

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
+#include "game/content/SoundBank.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/RailSwitch.h"
 #include "engine/rail/RouteSpline.h"
+#include "game/train/RailSwitchLevers.h"
 
 namespace scenes {
 
@@ -74,9 +77,70 @@ void SnowAssembly::BuildRails() {
     base->Append(*Mesh::Cylinder(0.06f, 1.8f, 6), Pose({0, 1.1f, 0}));
     AddRenderer(go, base, _palette.steel);
     AddRenderer(handle, BoxAt({0.1f, 0.9f, 0.1f}, {0, 0.45f, 0}), _palette.locoTrim);
-    AddRenderer(right, BoxAt({0.6f, 0.25f, 0.05f}, Vec3(0)), _palette.marker);
-    AddRenderer(left, BoxAt({0.6f, 0.25f, 0.05f}, Vec3(0)), _palette.marker);
+    // Each arrow has its own look: the chosen direction's turns green.
+    auto rightMat = Material::Create({1, 1, 1, 1}, "Lever_" + lv.zone + "_RightArrow");
+    auto leftMat = Material::Create({1, 1, 1, 1}, "Lever_" + lv.zone + "_LeftArrow");
+    rightMat->unlit = leftMat->unlit = true;
+    AddRenderer(right, BoxAt({0.6f, 0.25f, 0.05f}, Vec3(0)), rightMat);
+    AddRenderer(left, BoxAt({0.6f, 0.25f, 0.05f}, Vec3(0)), leftMat);
     AddRenderer(locked, BoxAt({0.9f, 0.5f, 0.05f}, Vec3(0)), _palette.locoTrim);
+
+    auto* lever = go->AddComponent<frostrail::RailShifterController>();
+    lever->_targetRotationTransform = handle;
+    lever->_localRotInRightDir = {0, 0, 25};
+    lever->_localRotInLeftDir = {0, 0, -25};
+    lever->_rightArrowObj = right;
+    lever->_leftArrowObj = left;
+    lever->_cantBeChangeUICanvasObj = locked;
+    lever->_rightArrowSprite = rightMat;
+    lever->_leftArrowSprite = leftMat;
+    lever->_targetSwitchTrigger = _sensorsByRoute[lv.from];
+    if (GameObject* sw = switchObjects[lv.from + " to " + lv.right]) {
+      lever->_rightRailroadSwitchScript = sw->GetComponent<engine::RailSwitch>();
+    }
+    if (GameObject* sw = switchObjects[lv.from + " to " + lv.left]) {
+      lever->_leftRailroadSwitchScript = sw->GetComponent<engine::RailSwitch>();
+    }
+    auto* sfx = go->AddComponent<engine::AudioSource>();
+    sfx->clip = frostrail::SoundBank::Get("LeverClunk");
+    sfx->spatialBlend = 1.0f;
+    lever->_onSwitcherSFXPlayer = sfx;
+  }
+  BuildSwitchControls(root);
+}
+
+// The lever registry, and what a pass over each junction does: the lever just
+// passed locks, and the one the train meets next on its way round is armed
+// again, so a choice made is kept until the train comes back that way.
+void SnowAssembly::BuildSwitchControls(GameObject* railsRoot) {
+  auto* registry = MakeLocal(_scene, "RailSwitchersManager", &railsRoot->transform(), Vec3(0), layers::kDefault)
+                       ->AddComponent<frostrail::RailSwitchersManager>();
+  for (const Lever& lv : _map.levers) {
+    GameObject* go = _scene.Find(std::string(names::kRailsRoot) + "/Levers/Lever_" + lv.zone);
+    registry->_railShiftersControllersList.emplace_back(go ? go->GetComponent<frostrail::RailShifterController>() : nullptr);
+    registry->_shiftersZonesNames.push_back(lv.zone);
+  }
+  struct AfterPass {
+    const char* sensor;
+    const char* lock;
+    const char* arm;
+  };
+  const AfterPass passes[] = {
+      {"A1 to A2", "", "A4"},       {"A2 to A3", "", "A4"},          {"A4 switch", "A4", "B4"},
+      {"B5 switch", "B5", "B4"},    {"C1 switch", "", "B4"},         {"B4 switch", "B4", "B5"},
+      {"B6-INV to B1-INV", "", "B4"},
+  };
+  for (const AfterPass& p : passes) {
+    GameObject* go = _scene.Find(std::string(names::kRailsRoot) + "/Sensors/" + p.sensor);
+    auto* sensor = go ? go->GetComponent<engine::SwitchSensor>() : nullptr;
+    if (!sensor) continue;
+    auto* control = go->AddComponent<frostrail::AfterTrainSwitchControl>();
+    control->_endZoneName = p.lock;
+    control->_nextTargetEndZoneName = p.arm;
+    engine::Ref<frostrail::AfterTrainSwitchControl> ref(control);
+    sensor->onTrainPassed.AddPersistentListener([ref](const std::string& name) {
+      if (auto* c = ref.get()) c->OnSwitchEventDetected(name);
+    });
   }
 }
 

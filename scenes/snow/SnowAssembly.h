@@ -10,6 +10,7 @@
 #include "scenes/snow/Shapes.h"
 
 namespace engine {
+class Locomotive;
 class RouteSpline;
 class SwitchSensor;
 }  // namespace engine
@@ -41,6 +42,7 @@ class SnowAssembly {
   void BuildTerrain();                     // TerrainTiles.cpp
   void BuildRails();                       // Rails.cpp: routes, switches, sensors, levers
   void BuildTrackMesh(engine::GameObject* go, const Route& route);
+  void BuildSwitchControls(engine::GameObject* railsRoot);
   void BuildBridge();                      // Bridge.cpp
   void BuildHouses();                      // HousesAndDoors.cpp
   void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ);
@@ -56,10 +58,12 @@ class SnowAssembly {
   engine::GameObject* Figure(const std::string& name, const Vec3& at, float yaw, bool agent);  // Characters.cpp
   void BuildCharacters();
   void BuildTrain();                       // Train.cpp
+  void BuildTrainControls(engine::Locomotive* loco);
   void BuildMonster();                     // Monster.cpp
   void BuildPlayer();                      // PlayerWiring.cpp
   void WireTerrainCuller(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
+  void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
   void BuildNavMesh();                     // NavMesh.cpp
 };

@@ -175,6 +175,7 @@ TEST_F(SnowSceneTest, TrainDrivesThroughEveryWayOfEveryJunction) {
 TEST_F(SnowSceneTest, FreshTrainLeavesTheTrainHouseAndReachesTheTurningLoopOnTheDefaultLevers) {
   Load(Light());
   auto* loco = Find("SteamTrain")->GetComponent<engine::Locomotive>();
+  eng.RunFrames(1);  // the cab controls set their inputs on their first frame
   std::vector<std::string> events;
   for (const char* ev : {"A1 to A2"}) {
     Find(std::string("Rails/Sensors/") + ev)

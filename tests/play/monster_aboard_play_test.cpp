@@ -10,6 +10,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/rail/Locomotive.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"

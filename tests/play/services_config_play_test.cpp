@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -97,6 +98,17 @@ class ServicesPlay : public ::testing::Test {
     eng.RunFrames(1);
   }
 
+  // Turns the player toward the middle of a door's leaf, wherever it has swung.
+  void FaceDoorLeaf(GameObject* door) {
+    auto* box = door->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    GameObject* player = scene->Find(scenes::names::kPlayer);
+    const Vec3 to = door->transform().TransformPoint(box->center()) - player->transform().position();
+    player->transform().SetEulerAngles({0, glm::degrees(std::atan2(to.x, to.z)), 0});
+    eng.RunSeconds(0.5);
+    EXPECT_EQ(frostrail::InteractController::instance->currentTarget(), door);
+  }
+
   GameObject* StandAtKeyShedDoor() {
     GameObject* door = scene->Find("Buildings/KeyShed/KeyShedDoor");
     EXPECT_NE(door, nullptr);
@@ -154,8 +166,9 @@ TEST_F(ServicesPlay, WithTheServerUpTheFlagsPickTheRedMonsterAndTheDoorWaitsForT
   eng.RunFrames(3);
   EXPECT_FALSE(eng.suspended());
   EXPECT_TRUE(state->IsDoorOpened());
-  // Ten seconds later the cool-down still runs: the door closes at once.
+  // Ten seconds later the cool-down still runs: facing the swung leaf, the door closes at once.
   eng.RunSeconds(10);
+  FaceDoorLeaf(door);
   PressInteract();
   EXPECT_FALSE(sdk->adOnScreen());
   EXPECT_FALSE(state->IsDoorOpened());

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/SceneManager.h"
 #include "engine/net/Network.h"
 #include "game/services/EventsSystemManager.h"
 #include "game/services/LevelPlayStateManager.h"

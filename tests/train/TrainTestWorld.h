@@ -14,7 +14,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "game/content/SoundBank.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
@@ -34,24 +38,9 @@
 #include "game/train/TrainUpgradesCase.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/snow/PlayerRig.h"
+#include "tests/support/TestEngine.h"
 
 namespace traintest {
-
-inline std::filesystem::path TempDir() {
-  static int counter = 0;
-  auto base = std::filesystem::temp_directory_path() /
-              ("frostrail-train-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
-  return base;
-}
-
-inline engine::EngineOptions Options(std::filesystem::path dir = {}, bool persist = false) {
-  engine::EngineOptions o;
-  o.dataDir = dir.empty() ? TempDir() : std::move(dir);
-  o.persistPrefs = persist;
-  return o;
-}
 
 inline engine::GameObject* Box(engine::Scene& s, const std::string& name, engine::Vec3 center, engine::Vec3 size,
                                engine::Transform* parent = nullptr, bool trigger = false) {
@@ -76,8 +65,10 @@ struct WorldOptions {
 
 class TrainWorld {
  public:
-  explicit TrainWorld(WorldOptions options = {}, engine::EngineOptions eo = Options())
-      : opt(std::move(options)), eng(std::move(eo)) {
+  // `dataDir` (empty: a scratch folder of its own) and `persist` let two worlds
+  // share stored preferences, as two runs of the game do.
+  explicit TrainWorld(WorldOptions options = {}, const std::filesystem::path& dataDir = {}, bool persist = false)
+      : opt(std::move(options)), eng(Options(dataDir.empty() ? scratch.path() : dataDir, persist)) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     eng.scenes().Register("TrainTest", [this](engine::Scene& s) {
@@ -121,6 +112,7 @@ class TrainWorld {
   }
   float LeverX() const { return leverModel->transform().localEulerAngles().x; }
 
+  testsupport::ScratchDir scratch;
   WorldOptions opt;
   engine::Engine eng;
   std::vector<std::string> logs;
@@ -151,6 +143,11 @@ class TrainWorld {
   frostrail::PlayerRig rig;
 
  private:
+  static engine::EngineOptions Options(const std::filesystem::path& dir, bool persist) {
+    engine::EngineOptions o = testsupport::MemoryOptions(dir);
+    o.persistPrefs = persist;
+    return o;
+  }
   static engine::AudioSource* Sound(engine::GameObject* go, const char* clip) {
     auto* src = go->AddComponent<engine::AudioSource>();
     src->clip = frostrail::SoundBank::Get(clip);

@@ -13,6 +13,9 @@
 #include "game/common/GameLog.h"
 #include "game/train/RailSwitchLevers.h"
 #include "TrainTestWorld.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace {
 
@@ -33,7 +36,7 @@ class Junction : public ::testing::Test {
     std::shared_ptr<engine::Material> rightMat = engine::Material::Create(kWhite), leftMat = engine::Material::Create(kWhite);
   };
 
-  Junction() : eng(traintest::Options()) {
+  Junction() {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
   }
@@ -129,7 +132,7 @@ class Junction : public ::testing::Test {
     return l.sign->activeSelf() && l.lever->gameObject().layer() != RailShifterController::kInteractableLayer;
   }
 
-  engine::Engine eng;
+  testsupport::TestEngine eng;
   std::vector<std::string> logs, events;
   engine::RouteSpline *main = nullptr, *rightRoute = nullptr, *leftRoute = nullptr;
   engine::RailSwitch *toRight = nullptr, *toLeft = nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "game/content/InputNames.h"
+#include "game/train/TerrainTilesOccluder.h"
 #include "TrainTestWorld.h"
 #include "game/content/InputNames.h"
 
@@ -46,7 +48,18 @@ TEST(GetInSpot, UsableFromOutsideOnlyAndJumpsThePlayerIntoTheCab) {
 }
 
 TEST(GunPlatformSpot, EnteringAndLeavingSwapTheControlsTheMarkAndTheCamera) {
-  TrainWorld w;
+  frostrail::TerrainTilesOccluder* culler = nullptr;
+  engine::GameObject *onFoot = nullptr, *onGun = nullptr;
+  TrainWorld w({.extra = [&](engine::Scene& s) {
+    culler = s.CreateObject("Culler")->AddComponent<frostrail::TerrainTilesOccluder>();
+    onFoot = s.CreateObject("PlayerFanOrigin");
+    onGun = s.CreateObject("GunFanOrigin");
+    culler->_terrainRaycastingOriginTR = onFoot;
+    auto* spot = s.Find("SteamTrain/GunPlatformSpot")->GetComponent<frostrail::GetIntoArmsPlatform>();
+    spot->_terrainTilesOccluder = culler;
+    spot->_playerTerrainRaycasterOrigin = onFoot;
+    spot->_inMachineGunTerrainRaycasterOrigin = onGun;
+  }});
   w.Load();
   auto* hud = w.rig.hud.refs;
   EXPECT_FALSE(Shown(w.gunCam)) << "hidden on the first frame";
@@ -72,6 +85,7 @@ TEST(GunPlatformSpot, EnteringAndLeavingSwapTheControlsTheMarkAndTheCamera) {
   auto* rect = hud->CenterCircleSprite()->GetComponent<engine::UIRect>();
   EXPECT_EQ(mark->sprite, w.crossMark);
   EXPECT_EQ(rect->sizeDelta, engine::Vec2(75, 75));
+  EXPECT_EQ(culler->_terrainRaycastingOriginTR.get(), onGun) << "the culler looks from the gun";
   w.Run(0.45);
   EXPECT_FALSE(w.gun->PlayerIsInMachineGunPlatform()) << "the camera is still moving";
   w.Run(0.1);
@@ -96,6 +110,7 @@ TEST(GunPlatformSpot, EnteringAndLeavingSwapTheControlsTheMarkAndTheCamera) {
   EXPECT_EQ(mark->sprite, w.normalMark);
   EXPECT_EQ(rect->sizeDelta, engine::Vec2(13, 13));
   EXPECT_EQ(rect->anchoredPosition, engine::Vec2(0, 0)) << "centred again";
+  EXPECT_EQ(culler->_terrainRaycastingOriginTR.get(), onFoot);
   EXPECT_TRUE(w.gunSpot->CanBeInteractedWith());
   w.Run(1);
   EXPECT_FALSE(w.gunSpot->PlayerIsInMachineGunPlatform()) << "one press leaves once";

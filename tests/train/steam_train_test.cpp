@@ -6,6 +6,8 @@
 
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/content/InputNames.h"
 #include "game/player/FootStepsPlayer.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "TrainTestWorld.h"
@@ -66,9 +68,9 @@ TEST(SteamTrain, StoredValuesComeBackOnTheNextLoad) {
 }
 
 TEST(SteamTrain, ValuesSurviveARestartOfTheGame) {
-  const auto dir = traintest::TempDir();
+  testsupport::ScratchDir dir("saves");
   {
-    TrainWorld w({}, traintest::Options(dir, true));
+    TrainWorld w({}, dir.path(), true);
     w.Load();
     w.train->SetPlayerMetalPlatesCount(77);
     w.train->SetTrainArmorLevel(3);
@@ -76,7 +78,7 @@ TEST(SteamTrain, ValuesSurviveARestartOfTheGame) {
     w.train->OnDamageTakenByMonsterAI();  // armor 3: 8 off the 10 of a first play
     w.Run(0.1);
   }
-  TrainWorld again({}, traintest::Options(dir, true));
+  TrainWorld again({}, dir.path(), true);
   again.Load();
   EXPECT_EQ(again.train->PlayerMetalPlatesCount(), 77);
   EXPECT_EQ(again.train->TrainArmorLevel(), 3);
@@ -308,6 +310,35 @@ TEST(SteamTrain, ThePlayerAboardRidesAlongWithMarbleSteps) {
   w.Run(1.5);
   EXPECT_FALSE(w.accel->AccelerationLeverIsOnOne());
   EXPECT_FLOAT_EQ(w.loco->accelerationInput, 0);
+}
+
+TEST(SteamTrain, AStandingPassengerStaysPutOnAGradeAndCanStillWalk) {
+  TrainWorld w;
+  w.Load();
+  w.route->SetPoints({{0, 0, 0}, {0, 45, 1000}, {0, 90, 2000}, {0, 135, 3000}}, engine::RouteSpline::Space::World);
+  w.loco->PlaceAt(0, traintest::kTrainStart);
+  w.Run(0.2);
+  w.rig.root->transform().SetPosition(w.trainObj->transform().TransformPoint({0, traintest::kFloorTop + 0.05f, 0}));
+  w.Run(1);
+  ASSERT_TRUE(w.train->PlayerIsInsideTrain());
+  auto local = [&] { return w.trainObj->transform().InverseTransformPoint(w.rig.root->transform().position()); };
+  const engine::Vec3 before = local();
+  w.StartEngines();
+  w.accel->InteractWithObject();
+  w.Run(6);
+  ASSERT_GT(w.loco->speed(), 25);
+  EXPECT_NEAR(local().z, before.z, 0.1f) << "a 4.5% grade and the pull of the engine";
+  // Walking forward along the cab still works.
+  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(frostrail::input_names::kVertical, 1);
+  w.Run(0.5);
+  w.eng.GetOrAddSystem<engine::InputState>().SetAxisOverride(frostrail::input_names::kVertical, 0);
+  w.Run(0.3);
+  EXPECT_GT(local().z, before.z + 0.8f);
+  // A blow still throws him.
+  const engine::Vec3 standing = local();
+  w.rig.controller->PlayerHitByMonsterTrainEffect(w.trainObj->transform().right());
+  w.Run(0.3);
+  EXPECT_GT(local().x - standing.x, 1.0f);
 }
 
 TEST(SteamTrain, LeavingWithTheLeverAtZeroLeavesTheLeverAlone) {

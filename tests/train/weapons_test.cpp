@@ -12,6 +12,9 @@
 #include "game/combat/TrainWeaponsManager.h"
 #include "game/common/GameLog.h"
 #include "TrainTestWorld.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ const std::vector<engine::Vec4> kColors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1,
 
 class Arsenal : public ::testing::Test {
  protected:
-  Arsenal() : eng(traintest::Options()) {
+  Arsenal() {
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     eng.scenes().Register("ArsenalTest", [this](engine::Scene& s) {
       gun = s.CreateObject("GunPlatform")->AddComponent<frostrail::PlayerInMachineGunController>();
@@ -85,7 +88,7 @@ class Arsenal : public ::testing::Test {
     EXPECT_FALSE(rack[k]->activeSelf()) << "the mounted weapon is never on the rack";
   }
 
-  engine::Engine eng;
+  testsupport::TestEngine eng;
   std::vector<std::string> logs;
   frostrail::PlayerInMachineGunController* gun = nullptr;
   TrainWeaponsManager* manager = nullptr;
