@@ -5,7 +5,11 @@
 #include "game/services/EventsSystemManager.h"
 #include "game/services/LevelPlayStateManager.h"
 #include "game/services/RecordingConsumer.h"
+#include "game/services/ServicesSettings.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
+#include "scenes/map/MapData.h"
+#include "sdk/crosspromo/CrossPromo.h"
+#include "sdk/links/Links.h"
 
 namespace scenes {
 
@@ -18,6 +22,11 @@ T* Service(engine::Scene& s, const char* name) {
 }  // namespace
 
 void BuildPublishingServices(engine::Scene& s) {
+  const auto& settings = frostrail::ServicesSettings::Current();
+  if (auto* links = sdk::links::LinkService::Get()) links->storePageBase = settings.storePageBase;
+  // The assets' promotion unless the settings name another file.
+  if (auto* promo = sdk::crosspromo::CrossPromo::Get(); promo && promo->promotionFile.empty())
+    promo->promotionFile = DefaultAssetsDir() / "crosspromo" / "promotion.json";
   Service<frostrail::EventsSystemManager>(s, "EventsSystemManager");
   Service<frostrail::UnityLevelPlayAdsManager>(s, "UnityLevelPlayAdsManager");
   Service<frostrail::LevelPlayStateManager>(s, "LevelPlayStateManager");

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "game/content/SoundBank.h"
 #include "game/director/GameplayManager.h"
+#include "scenes/PromotionsHud.h"
 #include "scenes/PublishingServices.h"
 #include "scenes/snow/DirectorWiring.h"
 #include "scenes/snow/SnowAssembly.h"
@@ -36,6 +37,7 @@ void SnowAssembly::Build() {
   // The director's and the monster's references, once everything they steer exists.
   WireSnowDirector(_scene, _map, _director);
   BuildPublishingServices(_scene);
+  BuildPromotionsHud(_scene);
   BuildNavMesh();
 }
 
