@@ -21,7 +21,9 @@
 #include "game/services/ServicesSettings.h"
 #include "game/services/StringDecryptor.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
+#include "engine/ui/ImageFile.h"
 #include "sdk/ads/LevelPlay.h"
+#include "sdk/links/Links.h"
 #include "tests/support/LoopbackHttps.h"
 
 namespace services_test {
@@ -70,6 +72,9 @@ class World {
     frostrail::RecordedServiceCalls().clear();
     if (options.prefs) options.prefs(eng.prefs());
     SetOnline(true);
+    // Links are recorded, never handed to a browser.
+    links = sdk::links::LinkService::Get();
+    links->launcher = [](const std::string&) { return true; };
     eng.scenes().Register("Services", [this](engine::Scene& s) {
       if (options.buildServices) Build(s);
       return true;
@@ -127,6 +132,7 @@ class World {
   std::filesystem::path dir;
   engine::Engine eng;
   sdk::ads::LevelPlay* sdk = nullptr;
+  sdk::links::LinkService* links = nullptr;
   frostrail::EventsSystemManager* events = nullptr;
   frostrail::UnityLevelPlayAdsManager* ads = nullptr;
   frostrail::LevelPlayStateManager* adsState = nullptr;
@@ -138,6 +144,15 @@ class World {
   frostrail::NewRatingManager* rating = nullptr;
   frostrail::GleyCrossPromoManager* crossPromo = nullptr;
 };
+
+// PNG bytes of a w x h picture of one colour.
+inline std::string PngBytes(int w, int h, std::uint8_t shade = 200) {
+  engine::DecodedImage img;
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(static_cast<std::size_t>(w) * h * 4, shade);
+  return engine::EncodePng(img);
+}
 
 // A whole document: every section, with values that differ from the defaults.
 inline std::string GoodDocument(bool special = true, double coolDown = 30) {
