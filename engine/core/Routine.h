@@ -4,6 +4,9 @@
 // captures dangle after the first suspension). Starting one runs its first step
 // inside the start call; each co_await of a Wait suspends it until the wait is
 // over, checked once per frame after the frame handlers, in start order.
+// g++ 12 destroys the temporaries of a co_await operand twice: a condition
+// that captures an owning object (a shared pointer, a request) is named
+// first and then awaited, `Wait w = WaitUntil(...); co_await std::move(w);`.
 #include <coroutine>
 #include <functional>
 #include <memory>

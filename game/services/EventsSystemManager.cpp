@@ -127,7 +127,8 @@ engine::Routine EventsSystemManager::MetaDataDownloadRoutine(std::string url) {
   ++_downloadsStarted;
   const int attempt = _retryCount + 1;
   engine::net::HttpRequest request = engine::net::Network::Get()->http().Get(url, kMaxDocumentBytes);
-  co_await engine::WaitUntil([request] { return request.done(); });
+  engine::Wait requestDone = engine::WaitUntil([request] { return request.done(); });
+  co_await std::move(requestDone);
   _downloading = false;
   const engine::net::HttpResponse& reply = request.response();
   if (!reply.ok()) {

@@ -122,7 +122,8 @@ void MoreGManager::StartGamesListDownload() {
 engine::Routine MoreGManager::GamesListDownloadRoutine() {
   const std::string url = BuildMoreGamesBaseUrl() + _moreGJsonFileName;
   engine::net::HttpRequest request = engine::net::Network::Get()->http().Get(url, kMaxListBytes);
-  co_await engine::WaitUntil([request] { return request.done(); });
+  engine::Wait requestDone = engine::WaitUntil([request] { return request.done(); });
+  co_await std::move(requestDone);
   const engine::net::HttpResponse& reply = request.response();
   if (!reply.ok()) {
     engine::Log::Warning("more games: the list did not come (", engine::net::HttpErrorName(reply.error), " ",
@@ -151,25 +152,27 @@ engine::Routine MoreGManager::GamesListDownloadRoutine() {
     }
   }
   Invoke("CheckTexturesGrabbed", 1, [this] { CheckTexturesGrabbed(); });
-  co_await GameTexturesDownloadRoutine(std::move(toFetch));
-  _chainRunning = false;
-}
-
-engine::Routine MoreGManager::GameTexturesDownloadRoutine(std::vector<GameData> games) {
-  for (const GameData& g : games) {
-    engine::net::HttpRequest request =
-        engine::net::Network::Get()->http().Get(g.advertisingImageLink, engine::ImageLimits{}.maxBytes);
-    co_await engine::WaitUntil([request] { return request.done(); });
-    if (!request.response().ok()) {
-      engine::Log::Warning("more games: an image did not come (", engine::net::HttpErrorName(request.response().error),
-                           ")");
+  // One image after the other, in list order, on this one chain. Each step
+  // works on copies: nothing held across a wait points into a container.
+  for (std::size_t i = 0; i < toFetch.size(); ++i) {
+    const std::string link = toFetch[i].advertisingImageLink;
+    const std::filesystem::path file = ImagePath(toFetch[i].textureFullName);
+    engine::net::HttpRequest image = engine::net::Network::Get()->http().Get(link, engine::ImageLimits{}.maxBytes);
+    engine::Wait imageDone = engine::WaitUntil([image] { return image.done(); });
+    co_await std::move(imageDone);
+    const engine::net::HttpResponse& got = image.response();
+    if (!got.ok()) {
+      engine::Log::Warning("more games: an image did not come (", engine::net::HttpErrorName(got.error), " ",
+                           got.status, ": ", got.detail, ")");
       continue;
     }
-    auto job = CacheImageAsync(request.response().body, ImagePath(g.textureFullName), true);
-    co_await engine::WaitUntil([job] { return job->ready(); });
+    auto job = CacheImageAsync(got.body, file, true);
+    engine::Wait jobDone = engine::WaitUntil([job] { return job->ready(); });
+    co_await std::move(jobDone);
     const CacheOutcome outcome = job->result.get();
     if (outcome == CacheOutcome::Written || outcome == CacheOutcome::KeptExisting) _grabbedTextures.push_back(1);
   }
+  _chainRunning = false;
 }
 
 void MoreGManager::CheckTexturesGrabbed() {

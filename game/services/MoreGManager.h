@@ -60,6 +60,8 @@ class MoreGManager : public engine::Component {
   int grabbedTextures() const { return static_cast<int>(_grabbedTextures.size()); }
   int textureChecks() const { return _textureChecks; }
   bool listReceived() const { return _listReceived; }
+  // A list or image download, or its caching, is under way.
+  bool downloading() const { return _chainRunning; }
 
   static std::filesystem::path ImagesFolder();
   static std::filesystem::path ImagePath(const std::string& textureFullName);
@@ -68,7 +70,6 @@ class MoreGManager : public engine::Component {
   std::string BuildMoreGamesBaseUrl() const;
   void StartGamesListDownload();
   engine::Routine GamesListDownloadRoutine();
-  engine::Routine GameTexturesDownloadRoutine(std::vector<GameData> games);
   void CheckTexturesGrabbed();
 
   bool _isCrossPromotionON = false;

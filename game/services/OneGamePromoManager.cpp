@@ -56,12 +56,14 @@ engine::Routine OneGamePromoManager::PromoIconDownloadRoutine() {
   ++_downloadsStarted;
   engine::net::HttpRequest request =
       engine::net::Network::Get()->http().Get(_remoteIconLink, engine::ImageLimits{}.maxBytes);
-  co_await engine::WaitUntil([request] { return request.done(); });
+  engine::Wait requestDone = engine::WaitUntil([request] { return request.done(); });
+  co_await std::move(requestDone);
   bool cached = false;
   if (request.response().ok()) {
     auto job = CacheImageAsync(request.response().body, engine::Files::persistentDataPath() / _promotedGameTextureName,
                                false);
-    co_await engine::WaitUntil([job] { return job->ready(); });
+    engine::Wait jobDone = engine::WaitUntil([job] { return job->ready(); });
+    co_await std::move(jobDone);
     cached = job->result.get() == CacheOutcome::Written;
   } else {
     engine::Log::Warning("one-game promotion: the icon did not come (",
@@ -127,9 +129,8 @@ engine::Routine OneGamePromoWidget::ShowPromoRoutine() {
   if (button) button->onClick.RemoveAllListeners();
   if (auto* t = _tilteText.get()) t->text = m->PromoTitleText();
   if (button) {
-    button->onClick.AddListener([] {
-      if (auto* mgr = OneGamePromoManager::instance.get()) sdk::links::OpenURL(mgr->TargetAppStoreLink());
-    });
+    // The link as it stands when the promotion shows.
+    button->onClick.AddListener([link = m->TargetAppStoreLink()] { sdk::links::OpenURL(link); });
   }
   if (auto* c = _contentObj.get()) c->SetActive(true);
   if (_showForALimitedTime) {

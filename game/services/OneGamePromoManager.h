@@ -34,6 +34,8 @@ class OneGamePromoManager : public engine::Component {
   const std::string& TargetAppStoreLink() const { return _targetAppStoreLink; }
   const std::string& PromoTitleText() const { return _promoTitleText; }
   int downloadsStarted() const { return _downloadsStarted; }
+  // The icon's download or its caching is under way.
+  bool downloading() const { return _chainRunning; }
 
  private:
   void StartIconDownload();

@@ -56,6 +56,16 @@ class Runner : public Component {
       co_await NextFrame();
     }
   }
+  // A wait whose condition holds a shared object, twice in a loop, named
+  // before it is awaited.
+  Routine HoldsShared(std::shared_ptr<int> p) {
+    for (int i = 0; i < 2; ++i) {
+      std::shared_ptr<int> held = p;
+      Wait until = WaitUntil([held] { return *held > 0; });
+      co_await std::move(until);
+      log.push_back("uses " + std::to_string(p.use_count()));
+    }
+  }
   Routine DeactivateSelf() {
     log.push_back("before");
     gameObject().SetActive(false);
@@ -255,4 +265,15 @@ TEST(DelayedCalls, AreDueInTimeOrderThenScheduleOrder) {
   f.r->Invoke("early2", 0.1, [&] { order += "2"; });
   f.eng.RunSeconds(0.5);
   EXPECT_EQ(order, "12L");
+}
+
+TEST(Routines, AConditionsCapturesAreReleasedOnceWhenTheWaitEnds) {
+  Fixture f;
+  auto p = std::make_shared<int>(0);
+  f.r->StartRoutine(f.r->HoldsShared(p));
+  *p = 1;
+  f.eng.RunFrames(3);
+  ASSERT_EQ(f.r->log.size(), 2u);
+  EXPECT_EQ(f.r->log[0], f.r->log[1]) << "each wait releases what its condition held, once";
+  EXPECT_EQ(p.use_count(), 1);
 }

@@ -116,7 +116,7 @@ class World {
     while (!done()) {
       if (engine::Time::unscaledTime() > end) return false;
       eng.RunFrames(1, 0.05);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::microseconds(frameSleepMicros));
     }
     return true;
   }
@@ -128,6 +128,8 @@ class World {
   int Gets() const { return server.requestCount(DocumentPath()); }
 
   WorldOptions options;
+  // Real time the workers get between frames; downloads and image work need more.
+  int frameSleepMicros = 200;
   LoopbackHttps server;
   std::filesystem::path dir;
   engine::Engine eng;
