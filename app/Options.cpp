@@ -11,8 +11,9 @@ const char* UsageText() {
          "  --fast              step a manual clock as fast as the CPU allows\n"
          "  --scene NAME        start in this scene\n"
          "  --seconds N         run N seconds of game time, then exit\n"
-         "  --script FILE       replay scripted input (lines: <seconds> axis|button|tap|press <name> [value])\n"
+         "  --script FILE       replay scripted input (lines: <seconds> axis|button|tap|press|slide <name> [value])\n"
          "  --dump FILE         at exit, write a JSON snapshot of every object and the preferences\n"
+         "  --dump-at S=FILE    the same snapshot after S seconds of play (the script's clock); repeatable\n"
          "  --data-dir DIR      keep saved data in DIR instead of $XDG_DATA_HOME/frostrail\n"
          "  --seed N            seed of the random source\n"
          "  --demo              open the test scene\n"
@@ -56,6 +57,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--data-dir") { if ((v = need(i, a))) o.dataDir = *v; }
     else if (a == "--script") { if ((v = need(i, a))) o.scriptFile = *v; }
     else if (a == "--dump") { if ((v = need(i, a))) o.dumpFile = *v; }
+    else if (a == "--dump-at") {
+      if ((v = need(i, a))) {
+        const auto eq = v->find('=');
+        auto n = eq == std::string::npos ? std::nullopt : engine::ParseNumber(v->substr(0, eq));
+        if (!n || *n < 0 || eq + 1 >= v->size()) r.error = "--dump-at takes SECONDS=FILE, not '" + *v + "'";
+        else if (!o.dumpsAt.empty() && *n < o.dumpsAt.back().seconds) r.error = "--dump-at times must not go backwards";
+        else o.dumpsAt.push_back({*n, v->substr(eq + 1)});
+      }
+    }
     else if (a == "--screenshot") { if ((v = need(i, a))) o.screenshotFile = *v; }
     else if (a == "--map") { if ((v = need(i, a))) o.mapFile = *v; }
     else if (a == "--set") {

@@ -18,6 +18,12 @@ struct Options {
   std::optional<double> seconds;
   std::string scriptFile;
   std::string dumpFile;
+  // Snapshots taken while the game runs: seconds of unscaled play (the script's clock) and the file.
+  struct TimedDump {
+    double seconds = 0;
+    std::string file;
+  };
+  std::vector<TimedDump> dumpsAt;  // in time order
   std::string screenshotFile;
   int frames = 0;
   std::string mapFile;

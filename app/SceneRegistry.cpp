@@ -3,6 +3,7 @@
 #include "app/demo/DemoScene.h"
 #include "engine/core/Scene.h"
 #include "game/content/SoundBank.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SnowScene.h"
 
 namespace app {
@@ -13,6 +14,7 @@ void RegisterScenes(engine::SceneManager& scenes) {
   // A scene with nothing in it: the runner still has something to run.
   scenes.Register("Empty", [](engine::Scene&) { return true; });
   demo::RegisterDemoScene(scenes);
+  scenes::RegisterMainMenuScene(scenes);
   scenes::RegisterSnowScene(scenes);
 }
 

@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   constexpr double kFrame = 1.0 / 60.0;
   double nextFrame = eng.clock().Now();
+  std::size_t nextDump = 0;
   while (!eng.quitRequested() && !g_stop) {
     if (opt.seconds && engine::Time::time() >= *opt.seconds - 1e-9) break;
     if (eng.manualClock()) {
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
       else if (wait < -0.25) nextFrame = eng.clock().Now();
     }
     eng.Frame();
+    while (nextDump < opt.dumpsAt.size() && engine::Time::unscaledTime() >= opt.dumpsAt[nextDump].seconds - 1e-9) {
+      if (!WriteDump(eng, opt.dumpsAt[nextDump++].file)) return 1;
+    }
   }
   if (script) input.RemoveSource(script.get());
   eng.prefs().Save();

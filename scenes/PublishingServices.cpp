@@ -1,6 +1,7 @@
 #include "scenes/PublishingServices.h"
 
 #include "engine/core/Scene.h"
+#include "game/director/GameplayManager.h"
 #include "game/services/ContextScreenManager.h"
 #include "game/services/EventsSystemManager.h"
 #include "game/services/LevelPlayStateManager.h"
@@ -40,6 +41,15 @@ void BuildPublishingServices(engine::Scene& s) {
   // Only in a run's first scene: the configuration service of an earlier scene
   // is still there in later ones, and the start-up is once a run.
   if (!frostrail::EventsSystemManager::instance) Service<frostrail::ContextScreenManager>(s, "ContextScreenManager");
+}
+
+void WirePublishingCalls(frostrail::GameplayManager& director) {
+  director._requestGameRating.AddPersistentListener([] {
+    if (auto* r = frostrail::NewRatingManager::instance.get()) r->RequestGameRating();
+  });
+  director._showCrossPromoPopUp.AddPersistentListener([] {
+    if (auto* c = frostrail::GleyCrossPromoManager::instance.get()) c->ShowCrossPromoPopUp(true);
+  });
 }
 
 }  // namespace scenes

@@ -26,6 +26,8 @@ inline constexpr int kMonsterTrain = 10;
 inline constexpr int kFpvCameraIgnore = 11;
 inline constexpr int kDestructibleByWeapon = 12;
 inline constexpr int kProps = 13;
+// The monster's contact volume: the guns aim at its body, not at this.
+inline constexpr int kMonsterContact = 14;
 // Both terrain layers: a tile the culler hides is still ground to every query.
 inline constexpr unsigned kTerrainLayers = (1u << kTerrain) | (1u << kFpvCameraIgnore);
 }  // namespace layers
@@ -51,16 +53,21 @@ inline constexpr const char* kWendel = "Wendel";
 inline constexpr const char* kWendelDestination = "WendelAIDestination";
 inline constexpr const char* kPlayer = "Player";
 inline constexpr const char* kNavMesh = "NavMesh";
+inline constexpr const char* kTalkCanvas = "NpcsTalkingUICanvas";
+inline constexpr const char* kSkipButton = "SkipCutsceneButton";
+inline constexpr const char* kMapView = "MapView";
+inline constexpr const char* kPlayerMapPos = "PlayerMapPosCanvas";
 }  // namespace names
 
 struct SnowSceneOptions {
   std::filesystem::path mapDir;  // empty: DefaultMapDir()
+  std::filesystem::path dialogueDir;  // empty: the assets' "dialogue" folder
   bool buildNavMesh = true;      // the baker on the last object builds the monster's mesh
   bool trees = true;
 };
 
 // Builds the scene into `scene`; false (with each problem logged) when the map
-// data is bad, so the scene does not start half-built.
+// data or the dialogue is bad, so the scene does not start half-built.
 bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options = {});
 // Registers "Snow_Scene" with the default map.
 void RegisterSnowScene(engine::SceneManager& scenes, SnowSceneOptions options = {});

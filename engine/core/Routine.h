@@ -4,9 +4,6 @@
 // captures dangle after the first suspension). Starting one runs its first step
 // inside the start call; each co_await of a Wait suspends it until the wait is
 // over, checked once per frame after the frame handlers, in start order.
-// g++ 12 destroys the temporaries of a co_await operand twice: a condition
-// that captures an owning object (a shared pointer, a request) is named
-// first and then awaited, `Wait w = WaitUntil(...); co_await std::move(w);`.
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -28,7 +25,10 @@ Wait WaitForSeconds(double seconds);
 // The same on real time since start-up; goes on at time scale 0.
 Wait WaitForSecondsRealtime(double seconds);
 Wait NextFrame();
-// Checked once a frame, starting the next frame.
+// Checked once a frame, starting the next frame. A condition that owns
+// something (a shared_ptr capture) must be a named local, not a closure written
+// in the co_await: g++ 12 releases such a temporary twice when a waiting
+// routine is destroyed.
 Wait WaitUntil(std::function<bool()> condition);
 Wait WaitWhile(std::function<bool()> condition);
 

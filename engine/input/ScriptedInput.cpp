@@ -15,6 +15,10 @@ ScriptedInput::PressHandler& Handler() {
   static ScriptedInput::PressHandler h;
   return h;
 }
+ScriptedInput::SlideHandler& Slider() {
+  static ScriptedInput::SlideHandler h;
+  return h;
+}
 
 // Splits a line into words; "quoted words" stay together.
 bool SplitWords(const std::string& line, std::vector<std::string>& out, std::string& err) {
@@ -65,7 +69,7 @@ std::optional<std::vector<ScriptEntry>> Parse(const std::string& text, const Scr
     std::string err;
     if (!SplitWords(line, w, err)) return fail(err);
     if (w.empty()) continue;
-    if (w.size() < 3) return fail("expected '<seconds> <axis|button|tap|press> <name> ...'");
+    if (w.size() < 3) return fail("expected '<seconds> <axis|button|tap|press|slide> <name> ...'");
     auto t = ParseNumber(w[0]);
     if (!t || *t < 0) return fail("'" + w[0] + "' is not a time in seconds");
     if (*t < lastTime) return fail("times must not go backwards");
@@ -96,11 +100,17 @@ std::optional<std::vector<ScriptEntry>> Parse(const std::string& text, const Scr
       if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return fail("button needs a name and down or up");
       e.kind = ScriptEntry::Kind::Button;
       e.value = w[3] == "down" ? 1.0f : 0.0f;
+    } else if (verb == "slide") {
+      if (w.size() != 4) return fail("slide needs a name and a value");
+      auto v = ParseNumber(w[3]);
+      if (!v) return fail("'" + w[3] + "' is not a number");
+      e.kind = ScriptEntry::Kind::Slide;
+      e.value = static_cast<float>(*v);
     } else if (verb == "tap" || verb == "press") {
       if (w.size() != 3) return fail(verb + " takes just a name");
       e.kind = verb == "tap" ? ScriptEntry::Kind::Tap : ScriptEntry::Kind::Press;
     } else {
-      return fail("unknown action '" + verb + "' (axis, button, tap or press)");
+      return fail("unknown action '" + verb + "' (axis, button, tap, press or slide)");
     }
     entries.push_back(std::move(e));
   }
@@ -134,6 +144,7 @@ std::optional<std::vector<ScriptEntry>> LoadInputScript(const std::filesystem::p
 ScriptedInput::ScriptedInput(std::vector<ScriptEntry> entries) : _entries(std::move(entries)) {}
 
 void ScriptedInput::SetPressHandler(PressHandler h) { Handler() = std::move(h); }
+void ScriptedInput::SetSlideHandler(SlideHandler h) { Slider() = std::move(h); }
 
 void ScriptedInput::Poll(InputState& state) {
   for (auto& name : _taps) state.SetButtonOverride(name, false);
@@ -152,6 +163,11 @@ void ScriptedInput::Poll(InputState& state) {
       case ScriptEntry::Kind::Press:
         if (!Handler() || !Handler()(e.name)) {
           Log::Error("script line ", e.line, ": no button '", e.name, "' to press");
+        }
+        break;
+      case ScriptEntry::Kind::Slide:
+        if (!Slider() || !Slider()(e.name, e.value)) {
+          Log::Error("script line ", e.line, ": no slider '", e.name, "' to move");
         }
         break;
     }

@@ -6,6 +6,7 @@
 //   <seconds> button <Name> down|up    hold or release a button
 //   <seconds> tap <Name>               hold a button for one frame
 //   <seconds> press <UI button name>   click a UI button by name
+//   <seconds> slide <UI slider name> <value>   move a UI slider to a value
 // Names may be quoted ("Mouse X"). '#' starts a comment; blank lines are skipped.
 #include <cstddef>
 #include <filesystem>
@@ -19,11 +20,11 @@
 namespace engine {
 
 struct ScriptEntry {
-  enum class Kind { Axis, Button, Tap, Press };
+  enum class Kind { Axis, Button, Tap, Press, Slide };
   double time = 0;
   Kind kind = Kind::Axis;
   std::string name;
-  float value = 0;  // axis value, or 1/0 for button down/up
+  float value = 0;  // axis or slider value, or 1/0 for button down/up
   int line = 0;
 };
 
@@ -62,10 +63,13 @@ class ScriptedInput final : public InputSource {
  public:
   // Presses a UI button by name; returns false if no such button is shown.
   using PressHandler = std::function<bool(const std::string&)>;
+  // Moves a UI slider by name; returns false if no such slider is shown and usable.
+  using SlideHandler = std::function<bool(const std::string&, float)>;
 
   explicit ScriptedInput(std::vector<ScriptEntry> entries);
   void Poll(InputState& state) override;
   static void SetPressHandler(PressHandler handler);
+  static void SetSlideHandler(SlideHandler handler);
   bool finished() const { return _next >= _entries.size() && _taps.empty(); }
 
  private:

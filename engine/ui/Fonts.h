@@ -28,6 +28,12 @@ struct TextLayout {
 // Decodes one UTF-8 sequence at `i` and moves past it; bad bytes give U+FFFD.
 char32_t DecodeUtf8(std::string_view s, std::size_t& i);
 
+// Puts the characters of `utf8` into the UI's glyph atlas ahead of use, so
+// the first frame that shows the text does not rebuild the atlas.
+void PrepareUIGlyphs(std::string_view utf8);
+// Whether the atlas already holds every drawable character of `utf8`.
+bool UIGlyphsPrepared(std::string_view utf8);
+
 class UIFonts {
  public:
   static UIFonts& Get();

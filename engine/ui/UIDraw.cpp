@@ -49,6 +49,15 @@ class GlyphAtlas {
     }
   }
 
+  bool Has(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size();) {
+      const char32_t cp = DecodeUtf8(text, i);
+      if (cp < 0x20 || cp > 0xFFFF) continue;
+      if (!_want.count(static_cast<ImWchar>(cp))) return false;
+    }
+    return true;
+  }
+
   // Rebuilds and uploads when new characters came in; null without the font.
   ImFont* Font() {
     const UIFonts& fonts = UIFonts::Get();
@@ -100,6 +109,13 @@ GlyphAtlas& Atlas() {
   static GlyphAtlas atlas;
   return atlas;
 }
+
+}  // namespace
+
+void PrepareUIGlyphs(std::string_view utf8) { Atlas().Need(utf8); }
+bool UIGlyphsPrepared(std::string_view utf8) { return Atlas().Has(utf8); }
+
+namespace {
 
 ImTextureID SpriteTexture(Sprite& s) {
   if (!s.hasPixels()) return nullptr;

@@ -55,6 +55,11 @@ UISystem::UISystem() {
     UISystem* ui = e ? e->GetSystem<UISystem>() : nullptr;
     return ui && ui->Press(name);
   });
+  ScriptedInput::SetSlideHandler([](const std::string& name, float value) {
+    Engine* e = Engine::Current();
+    UISystem* ui = e ? e->GetSystem<UISystem>() : nullptr;
+    return ui && ui->Slide(name, value);
+  });
 }
 
 UISystem::~UISystem() = default;
@@ -364,6 +369,21 @@ UIButton* UISystem::FindButton(std::string_view name) const {
     }
   }
   return hidden;
+}
+
+bool UISystem::Slide(std::string_view name, float value) {
+  Engine* e = Engine::Current();
+  if (!e || name.empty()) return false;
+  for (Scene* s : e->runningScenes()) {
+    for (auto& go : s->objects()) {
+      if (go->destroyRequested() || go->name() != name) continue;
+      UISlider* slider = go->GetComponent<UISlider>();
+      if (!slider || !slider->IsInteractable() || !IsShown(*go)) continue;
+      slider->SetValue(value);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool UISystem::Press(std::string_view name) {

@@ -108,6 +108,9 @@ class UISystem final : public EngineSystem {
   // Clicks a button by name, as a tap on it would; false when it is missing,
   // hidden or not interactable.
   bool Press(std::string_view name);
+  // Sets a shown, usable slider found by object name, as a drag to that value
+  // would; false when it is missing, hidden or not interactable.
+  bool Slide(std::string_view name, float value);
   // Texts on screen now, in drawing order (world texts last).
   std::vector<ShownText> VisibleTexts() const;
   bool IsTextShown(std::string_view text) const;

@@ -32,6 +32,7 @@ engine::InputBindings KeyboardMouseBindings() {
       {"Mouse Left", kFire1, K::Button, 1},
       {"Q", kQuitPlatform, K::Button, 1},
       {"M", kMap, K::Button, 1},
+      {"Return", kSkipCutscene, K::Button, 1},
       {"Escape", kPause, K::Button, 1},
   });
 }

@@ -22,27 +22,32 @@ inline constexpr const char* kFlashLight = "FlashLight";
 inline constexpr const char* kInteract = "Interact";
 inline constexpr const char* kFire1 = "Fire1";
 inline constexpr const char* kQuitPlatform = "QuitPlatform";
-// Bound on the devices, read by nothing yet.
+// Opens the map view, and closes it again.
 inline constexpr const char* kMap = "Map";
+// Presses the cut-scene skip while it is shown.
+inline constexpr const char* kSkipCutscene = "SkipCutscene";
+// Bound on the devices, read by nothing yet.
 inline constexpr const char* kPause = "Pause";
 }  // namespace input_names
 
 // Every name the game reads: what a script or a binding may name.
-inline constexpr std::array<std::string_view, 11> kGameInputNames = {
+inline constexpr std::array<std::string_view, 13> kGameInputNames = {
     input_names::kHorizontal, input_names::kVertical,   input_names::kMouseX, input_names::kMouseY,
     input_names::kSprint,     input_names::kJump,       input_names::kCrouch, input_names::kFlashLight,
-    input_names::kInteract,   input_names::kFire1,      input_names::kQuitPlatform,
+    input_names::kInteract,   input_names::kFire1,      input_names::kQuitPlatform, input_names::kMap,
+    input_names::kSkipCutscene,
 };
 bool IsGameInputName(std::string_view name);
 
 // WASD / arrows move, Shift sprints, Space jumps, E interacts, left mouse
 // fires, Q leaves the gun platform, C crouches, F toggles the flashlight,
-// M (map) and Esc (pause) are bound for what is to come.
+// M opens and closes the map, Enter presses a shown cut-scene skip, Esc
+// (pause) is bound for what is to come.
 engine::InputBindings KeyboardMouseBindings();
 // Left stick moves, right stick looks, A jumps, X interacts, right trigger
 // fires, B leaves the platform, left trigger or left stick click sprints,
-// right stick click crouches, Y toggles the flashlight, Start (pause) and
-// Back (map) are bound for what is to come.
+// right stick click crouches, Y toggles the flashlight, Back opens and
+// closes the map, Start (pause) is bound for what is to come.
 engine::InputBindings GamepadBindings();
 
 }  // namespace frostrail

@@ -382,6 +382,19 @@ Buffer FireLoop(double interval, int shots, double lowpass, double thumpHz, doub
   return b;
 }
 
+// A bullet striking: a sharp crack and a short falling ricochet whine.
+Buffer BulletHit() {
+  const double L = 0.22;
+  Buffer b = Silence(L);
+  Noise n(760);
+  Buffer crack = Silence(0.04);
+  AddNoise(crack, 0, 0.04, 1.0f, AD(0.0004, 0.008), n);
+  Highpass(crack, 2000);
+  Mix(b, crack, 0, 1.0f);
+  AddTone(b, 0.005, L - 0.005, 3400, 1700, Wave::Sine, 0.25f, AD(0.002, 0.12));
+  return Finish(std::move(b), 0.7f, 0.001);
+}
+
 Buffer OverheatHiss() {
   const double L = 1.6;
   Buffer b = Silence(L);
@@ -695,6 +708,7 @@ const std::vector<Entry>& Table() {
         {"SuperGunShot", [] { return GunShot(6000, 200, 740); }},
         {"SuperGunFireLoop", [] { return FireLoop(0.06, 16, 6000, 200, 625, 750); }},
         {"OverheatHiss", OverheatHiss},
+        {"BulletHit", BulletHit},
         {"RocketLaunch", RocketLaunch},
         {"RocketFlightLoop", RocketFlightLoop},
         {"Explosion", Explosion},

@@ -34,8 +34,8 @@ void GameplayManager::Start() {
   SetShown(_orrinArrowIndicatorObj, false);
   SetShown(_trainCircleSpriteObj, true);
   Invoke("ActivateDeferredObjects", 5.0, [this] { ActivateDeferredObjects(); });
-  // The map button's listener, the skip button and the tutorial's panel are
-  // set up by the map view and the tutorial when they join the director.
+  // The tutorial's panel is set up by the tutorial when it joins the director.
+  SetUpTalkAndMap();
   RestoreSavedProgress();
   StartRoutine(WaitForRemoteConfigRoutine());
 }

@@ -9,7 +9,10 @@
 //   GameplayManagerCheckpoints.cpp  fresh game, checkpoint restores, timers, flags wait
 //   GameplayManagerHealth.cpp       damage, game over, revive, restart, victory
 //   GameplayManagerMusic.cpp        ambience loops and chase music
+//   GameplayManagerTalk.cpp         talk canvas, cut-scene skip, map view
+//   GameplayManagerStorySeams.cpp   Orrin's missions and the tutorial, to come
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +31,19 @@ class Locomotive;
 class ParticleEmitter;
 class RouteSpline;
 class UIButton;
+// Talk canvas and map view.
+class Camera;
+class RenderSettings;
+class Sprite;
+class UIImage;
+class UIText;
 }  // namespace engine
 
 namespace frostrail {
 
 class AfterTrainSwitchControl;
+class FirstStoryNPCController;
+class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
 class PlayerInMachineGunController;
@@ -81,6 +92,8 @@ class GameplayManager : public engine::Component {
   engine::Ref<engine::GameObject> _firstNPCObj;
   engine::Ref<MonsterTrainAIController> _mainMonsterTrainAIController;
   engine::Ref<PlayerInMachineGunController> _playerInWeaponPlatormController;
+  // A fresh game forgets which world plates were picked.
+  engine::Ref<InGameMetalPlatesManager> _inGameMetalPlatesManager;
   engine::Ref<engine::GameObject> _blackCanvasUI;
   engine::Ref<engine::GameObject> _firstTutorialBoundaries;
   engine::Ref<engine::GameObject> _myMapSystemObj;
@@ -167,6 +180,54 @@ class GameplayManager : public engine::Component {
   void OnPlayerHasWonTheGame();
   void PreparePlayerForExplosionCutscene();
 
+  // ---- talk canvas, cut-scene skip, map view (GameplayManagerTalk.cpp) ----
+  engine::Ref<engine::GameObject> _NpcsTalkingUICanvas;
+  engine::Ref<engine::UIText> _talkingUITextSpot;
+  engine::Ref<engine::UIButton> _skipCutsceneButton;  // of _skipCutsceneBtn, cached on the first frame
+  engine::Ref<engine::UIImage> _skipCutsceneImg;
+  std::shared_ptr<engine::Sprite> _skipBtnSpriteWhenAd, _skipBtnSpriteWhenNoAds;
+  engine::Ref<engine::GameObject> _playerMapPosCanvasObj;
+  engine::Ref<engine::Camera> _mainCamera;
+  engine::Ref<engine::RenderSettings> _renderSettings;  // its fog goes off under the map
+  engine::Ref<engine::UIButton> _mapBtn;  // of the HUD's map button, cached on the first frame
+  engine::Ref<FirstStoryNPCController> _firstStoryNPCController;
+  // Tobiah's skips at milestones 12 and 14, wired when he joins.
+  engine::VoidEvent _skipCrazyManSpeechOne, _skipCrazyManSpeechTwo;
+
+  // Every subtitle line; an empty key never offers the skip.
+  void ShowAndUpdateTalkingUICanvas(const std::string& line, const std::string& prefKey);
+  // Hides the canvas, and the skip button with it.
+  void HideCinematicsAndTalksCanvas();
+  bool CanSkipCurrentCutscene();
+  void OnSkipCutSceneBtnClicked();
+  // The skip's one answer per press: the pause ends, the milestone's skip
+  // runs, and an interstitial follows a false result. Later answers are ignored.
+  void ProcessSkipCutSceneCallback(bool result);
+  void OnMapBtnClicked();
+  void OpenMapView();
+  void OnCloseMapBtnClicked();
+  bool MapViewIsOpen() const { return _mapViewOpen; }
+  bool SkipAnswerPending() const { return _skipAnswerPending; }
+
+  // ---- seams for Orrin's missions and the tutorial (GameplayManagerStorySeams.cpp) ----
+  void SetTrainAIForOrrinMissionOneAttack();
+  void PlayerOrrinNPCSpeechOne();
+  void PlayOrrinNPCSpeechTwo();
+  void PlayerOrrinNPCSpeechThree();
+  void PlayOrrinNPCSpeechFour();
+  void PlayerOrrinPlayerNotReadyYetMsg();
+  void SkipOrrinSpeechOne();
+  void SkipOrrinSpeechTwo();
+  void SkipOrrinSpeechThree();
+  void SkipOrrinSpeechFour();
+  void StartForcedTutorialOne();
+  void OnTutorialStepFourCallbackEvent();
+  void OnTutorialStepFiveCallbackEvent();
+  // The tutorial's wait for its sixth step (read by the upgrade shop); false
+  // until the tutorial sets it.
+  bool IsWaitingStepSixCallback() const { return _isWaitingStepSixCallback; }
+  void SetIsWaitingStepSixCallback(bool v) { _isWaitingStepSixCallback = v; }
+
   // Each use of the gun-platform spot; the tutorial's step nine waits on it.
   void OnTutorialStepNineCallbackEvent() {}
 
@@ -211,6 +272,9 @@ class GameplayManager : public engine::Component {
   engine::Routine ReviveAndReloadRoutine();
   engine::Routine RestartFromScratchRoutine();
   engine::Routine PrepareExplosionCutsceneRoutine();
+  // Talk and map (GameplayManagerTalk.cpp).
+  void SetUpTalkAndMap();
+  void SetFog(bool on);
   // Sound.
   engine::Routine BGEnvironmentLoopsRoutine();
   engine::Routine ChasedByMonsterSFXLoopRoutine();
@@ -228,6 +292,7 @@ class GameplayManager : public engine::Component {
   bool _playerIsInsafeUndetectableZone = false;
   bool _currentlyAdsAreAllowed = true;
   bool _playerIsReadyForFinalBattle = false;
+  bool _isWaitingStepSixCallback = false;
   std::vector<int> _skippableMilestones{1, 2, 5, 7, 8, 9, 11, 12, 14, 15};
   double _lastTrainDamageTime = 0;
   double _lastFeetDamageTime = 0;
@@ -246,6 +311,10 @@ class GameplayManager : public engine::Component {
   float _chaseVolumeTarget = -1;
   int _bgClipsPlayed = 0;
   int _lastBgClipIndex = -1;
+  // Talk and map.
+  bool _mapViewOpen = false;
+  bool _skipAnswerPending = false;
+  int _skipRequest = 0;
 };
 
 }  // namespace frostrail

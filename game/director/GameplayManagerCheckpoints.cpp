@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
@@ -13,8 +14,10 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/combat/TrainWeaponsManager.h"
+#include "game/director/FirstStoryNPCController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
+#include "game/player/MetalPlates.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
@@ -90,7 +93,7 @@ void GameplayManager::StartFreshGame() {
   SetShown(_firstTutorialBoundaries.get(), true);
   if (_mobileRigBtnsRefs) SetShown(_mobileRigBtnsRefs->MapButton(), false);
   _currentGameplayMilestone = 1;
-  // Wendel's first speech series starts here once the guide joins the director.
+  if (auto* wendel = _firstStoryNPCController.get()) wendel->PlayNPCFirstSpeechSeries();
   StartRoutine(PatrolAfterLongDelayRoutine());
   DeleteSavedProgressData();
   _oneTimeProgressionEvent.Invoke(0);
@@ -99,7 +102,7 @@ void GameplayManager::StartFreshGame() {
 
 void GameplayManager::DeleteSavedProgressData() {
   if (auto* train = _steamTrainController.get()) train->DeleteSavedTrainStatsAndPlatesCountData();
-  // The consumed-plates file goes here too once the plates manager joins the director.
+  if (auto* plates = _inGameMetalPlatesManager.get()) plates->DeletePreviouslySavedData();
   if (auto* weapons = _trainWeaponsManager.get()) weapons->DeletedSavedPrefsData();
   Prefs::DeleteKey(PREF_PROGRESS_SAVING);
 }
@@ -117,7 +120,7 @@ void GameplayManager::MonsterEnters(int state) {
 
 void GameplayManager::RestoreCheckpoint(int checkpoint) {
   const CheckpointPose& pose = *PoseForCheckpoint(checkpoint);
-  // Wendel's big train-house door opens here once the guide joins the director.
+  if (auto* wendel = _firstStoryNPCController.get()) wendel->OpenTheBigTrainHouseDoor();
   SetShown(_blackCanvasUI.get(), true);
   Invoke("HideBlackCanvas", 2.0, [this] { HideBlackCanvas(); });
   if (_faderInAndOutMMFPlayer) _faderInAndOutMMFPlayer->Play();
@@ -215,7 +218,7 @@ void GameplayManager::PlaceWendel() {
   wendel->transform().SetParent(nullptr, true);
   wendel->transform().SetPosition(kWendelAtOrrin);
   wendel->transform().SetEulerAngles({0, kWendelAtOrrinYaw, 0});
-  // His milestone wait starts here once the guide joins the director.
+  if (auto* guide = _firstStoryNPCController.get()) guide->TriggerWaitForNextMilestoneRoutine();
 }
 
 void GameplayManager::GiveItem(const std::string& itemUniqueID) { _itemGivenByRestore.Invoke(itemUniqueID); }

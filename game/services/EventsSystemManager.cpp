@@ -127,8 +127,8 @@ engine::Routine EventsSystemManager::MetaDataDownloadRoutine(std::string url) {
   ++_downloadsStarted;
   const int attempt = _retryCount + 1;
   engine::net::HttpRequest request = engine::net::Network::Get()->http().Get(url, kMaxDocumentBytes);
-  engine::Wait requestDone = engine::WaitUntil([request] { return request.done(); });
-  co_await std::move(requestDone);
+  auto answered = [request] { return request.done(); };  // named: see WaitUntil
+  co_await engine::WaitUntil(answered);
   _downloading = false;
   const engine::net::HttpResponse& reply = request.response();
   if (!reply.ok()) {

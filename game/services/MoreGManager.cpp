@@ -122,8 +122,8 @@ void MoreGManager::StartGamesListDownload() {
 engine::Routine MoreGManager::GamesListDownloadRoutine() {
   const std::string url = BuildMoreGamesBaseUrl() + _moreGJsonFileName;
   engine::net::HttpRequest request = engine::net::Network::Get()->http().Get(url, kMaxListBytes);
-  engine::Wait requestDone = engine::WaitUntil([request] { return request.done(); });
-  co_await std::move(requestDone);
+  auto requestDone = [request] { return request.done(); };  // named: see WaitUntil
+  co_await engine::WaitUntil(requestDone);
   const engine::net::HttpResponse& reply = request.response();
   if (!reply.ok()) {
     engine::Log::Warning("more games: the list did not come (", engine::net::HttpErrorName(reply.error), " ",
@@ -158,8 +158,8 @@ engine::Routine MoreGManager::GamesListDownloadRoutine() {
     const std::string link = toFetch[i].advertisingImageLink;
     const std::filesystem::path file = ImagePath(toFetch[i].textureFullName);
     engine::net::HttpRequest image = engine::net::Network::Get()->http().Get(link, engine::ImageLimits{}.maxBytes);
-    engine::Wait imageDone = engine::WaitUntil([image] { return image.done(); });
-    co_await std::move(imageDone);
+    auto imageDone = [image] { return image.done(); };  // named: see WaitUntil
+    co_await engine::WaitUntil(imageDone);
     const engine::net::HttpResponse& got = image.response();
     if (!got.ok()) {
       engine::Log::Warning("more games: an image did not come (", engine::net::HttpErrorName(got.error), " ",
@@ -167,8 +167,8 @@ engine::Routine MoreGManager::GamesListDownloadRoutine() {
       continue;
     }
     auto job = CacheImageAsync(got.body, file, true);
-    engine::Wait jobDone = engine::WaitUntil([job] { return job->ready(); });
-    co_await std::move(jobDone);
+    auto jobDone = [job] { return job->ready(); };  // named: see WaitUntil
+    co_await engine::WaitUntil(jobDone);
     const CacheOutcome outcome = job->result.get();
     if (outcome == CacheOutcome::Written || outcome == CacheOutcome::KeptExisting) _grabbedTextures.push_back(1);
   }

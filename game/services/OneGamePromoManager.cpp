@@ -56,14 +56,14 @@ engine::Routine OneGamePromoManager::PromoIconDownloadRoutine() {
   ++_downloadsStarted;
   engine::net::HttpRequest request =
       engine::net::Network::Get()->http().Get(_remoteIconLink, engine::ImageLimits{}.maxBytes);
-  engine::Wait requestDone = engine::WaitUntil([request] { return request.done(); });
-  co_await std::move(requestDone);
+  auto requestDone = [request] { return request.done(); };  // named: see WaitUntil
+  co_await engine::WaitUntil(requestDone);
   bool cached = false;
   if (request.response().ok()) {
     auto job = CacheImageAsync(request.response().body, engine::Files::persistentDataPath() / _promotedGameTextureName,
                                false);
-    engine::Wait jobDone = engine::WaitUntil([job] { return job->ready(); });
-    co_await std::move(jobDone);
+    auto jobDone = [job] { return job->ready(); };  // named: see WaitUntil
+    co_await engine::WaitUntil(jobDone);
     cached = job->result.get() == CacheOutcome::Written;
   } else {
     engine::Log::Warning("one-game promotion: the icon did not come (",

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
@@ -37,6 +39,11 @@ void UnityLevelPlayAdsManager::OnApplicationPause(bool paused) {
 }
 
 // ---- the ads API -------------------------------------------------------------------
+
+void UnityLevelPlayAdsManager::DumpState(nlohmann::json& out) const {
+  out["interstitialRequests"] = _interstitialRequests;
+  out["rewardedRequests"] = _rewardedRequests;
+}
 
 void UnityLevelPlayAdsManager::ShowInterstitialsAds(std::function<void()> onDone) {
   ++_interstitialRequests;

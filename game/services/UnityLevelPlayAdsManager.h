@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "sdk/ads/LevelPlay.h"
+#include "engine/core/Routine.h"
 
 namespace frostrail {
 
@@ -30,6 +31,7 @@ class UnityLevelPlayAdsManager : public engine::Component {
 
   void Awake() override;
   void OnApplicationPause(bool paused) override;
+  void DumpState(nlohmann::json& out) const override;
 
   // onDone runs when the shown interstitial closes, or at once when none is shown.
   void ShowInterstitialsAds(std::function<void()> onDone);

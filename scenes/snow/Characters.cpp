@@ -1,8 +1,26 @@
-// The people: Wendel the guide (a path-finding agent), Orrin and Tobiah.
+// The people: Wendel the guide (a path-finding agent with his speeches, runs
+// and cab seat), Orrin and Tobiah.
 #include "scenes/snow/SnowAssembly.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/common/SimpleInteractable.h"
+#include "game/content/SoundBank.h"
+#include "game/director/DialogueLibrary.h"
+#include "game/director/FirstStoryNPCController.h"
+#include "game/director/GameplayManager.h"
+#include "game/director/NextTargetPosUpdater.h"
+#include "game/monster/SpiderLegsAnimator.h"
+#include "game/player/CollectibleItem.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerMoveController.h"
 
 namespace scenes {
 
@@ -39,6 +57,144 @@ void SnowAssembly::BuildCharacters() {
   Figure(names::kWendel, wendel->position, wendel->yaw, true);
   Figure("Orrin", orrin->position, orrin->yaw, false);
   Figure("Tobiah", tobiah->position, tobiah->yaw, false);
+}
+
+}  // namespace scenes
+
+namespace scenes {
+
+namespace {
+
+using frostrail::SpeechBlock;
+
+// A stand-in voice for each line, as long as its English text takes to say:
+// 0.07 s a character, at least 2 s, to a tenth of a second; the same clip in
+// every language.
+engine::AudioClipPtr LineClip(const SpeechBlock& block, int index, float pitch) {
+  const auto& english = block.Lines(SpeechBlock::GameLanguage::ENGLISH);
+  const std::size_t chars = index < static_cast<int>(english.size()) ? frostrail::CodePointCount(english[index]) : 0;
+  const double seconds = std::max(2.0, std::round(0.07 * static_cast<double>(chars) * 10.0) / 10.0);
+  return frostrail::SoundBank::Speech(block.name() + "#" + std::to_string(index), seconds, pitch);
+}
+
+std::vector<engine::AudioClipPtr> SeriesClips(const SpeechBlock& block, float pitch) {
+  std::vector<engine::AudioClipPtr> clips;
+  for (int i = 0; i < block.lineCount(); ++i) clips.push_back(LineClip(block, i, pitch));
+  return clips;
+}
+
+// The marker at a named place, made an objective marker the story shows.
+frostrail::NextTargetPosUpdater* Marker(engine::Scene& s, const std::string& place) {
+  GameObject* go = s.Find("Points/Markers/" + place);
+  if (!go) return nullptr;
+  auto* m = go->GetComponent<frostrail::NextTargetPosUpdater>();
+  if (!m) {
+    m = go->AddComponent<frostrail::NextTargetPosUpdater>();
+    if (auto* canvas = go->transform().Find("DistanceCanvas")) m->_remainingDistanceCanvasObj = &canvas->gameObject();
+  }
+  return m;
+}
+
+GameObject* Child(GameObject* parent, const char* name) {
+  if (!parent) return nullptr;
+  Transform* t = parent->transform().Find(name);
+  return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void SnowAssembly::WireGuide() {
+  if (!_dialogue) return;
+  std::string error;
+  auto need = [&](const char* block) {
+    auto b = _dialogue->Require(block, &error);
+    if (!b && _dialogueError.empty()) _dialogueError = error;
+    return b;
+  };
+  auto one = need("WendelSpeechOne"), key = need("WendelGoGrabKey"), two = need("WendelSpeechTwo"),
+       thanks = need("WendelThanksForKey"), three = need("WendelSpeechThree"), intro = need("WendelOrrinIntro"),
+       notReady = need("OrrinTrainNotReady"), last = need("WendelLastLine");
+  if (!_dialogueError.empty()) return;
+
+  GameObject* w = _scene.Find(names::kWendel);
+  auto* gm = _director->GetComponent<frostrail::GameplayManager>();
+  auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
+  if (!w || !gm) return;
+  auto* guide = w->AddComponent<frostrail::FirstStoryNPCController>();
+  gm->_firstStoryNPCController = guide;
+  guide->_gameplayManager = gm;
+  auto* animator = w->AddComponent<frostrail::SpiderLegsAnimator>();
+  animator->_body = w;
+  guide->_npcAnimator = animator;
+  guide->_lookAtNPCTargetTR = Child(w, "LookAtTarget");
+  if (player) guide->_lookAtPlayerTargetTR = &player->gameObject();
+  guide->_npcAIDestinationTR = _scene.Find(names::kWendelDestination);
+  guide->_richAIController = w->GetComponent<engine::NavAgent>();
+  guide->_mobileRigBtnsRefs = _scene.FindObjectOfType<frostrail::MobileRigBtnsRefs>(true);
+  auto* voice = w->AddComponent<engine::AudioSource>();
+  voice->spatialBlend = 1.0f;
+  voice->minDistance = 3.0f;
+  voice->maxDistance = 60.0f;
+  guide->_speechSFXPlayer = voice;
+  guide->_playerLayer = engine::LayerBit(layers::kPlayer);
+  guide->_downIndicatorSpriteObj = Child(w, "DownIndicator");
+
+  GameObject* train = _scene.Find(names::kSteamTrain);
+  guide->_insideTrainParentTR = Child(train, "InsideTrainParent");
+  guide->_beforeJumpLeftSide = Child(train, "BeforeJumpLeftSide");
+  guide->_jumpTargetLeftSide = Child(train, "JumpTargetLeftSide");
+  guide->_beforeJumpRightSide = Child(train, "BeforeJumpRightSide");
+  guide->_jumpTargetRightSide = Child(train, "JumpTargetRightSide");
+  guide->_inTrainPosOne = Child(train, "InTrainPosOne");
+
+  const float pitch = 0.9f;
+  guide->_speechBlockOneData = one;
+  guide->_firstSpeechClips = SeriesClips(*one, pitch);
+  guide->_firstMoveTargetTR = _scene.Find("Points/Guide/WendelFirstTarget");
+  guide->_firstPosUICanvasUpdater = Marker(_scene, "WendelFirstTargetMarker");
+  guide->_goGrabKeySpeechBlock = key;
+  guide->_goGrabKeyClip = LineClip(*key, 0, pitch);
+  guide->_speechBlockTwoData = two;
+  guide->_secondSpeechClips = SeriesClips(*two, pitch);
+  guide->_secondMoveTargetTR = _scene.Find("Points/Guide/WendelSecondTarget");
+  guide->_secondBisMoveTargetTR = _scene.Find("Points/Guide/WendelSecondBisTarget");
+  if (GameObject* door = _scene.Find("Buildings/BigTrainHouse/BigTrainHouseDoor")) {
+    guide->_bigTrainHouseDoorTR = door;
+    auto* creak = door->AddComponent<engine::AudioSource>();
+    creak->clip = frostrail::SoundBank::Get("BigDoorCreak");
+    creak->spatialBlend = 1.0f;
+    creak->maxDistance = 120.0f;
+    guide->_bigTrainHouseDoorOpenSFX = creak;
+  }
+  // The house key, picked up through the interaction ray: the items' pickup,
+  // carrying the item the guide waits for.
+  if (GameObject* houseKey = _scene.Find("Items/HouseKey")) {
+    guide->_houseKeyObj = houseKey;
+    auto* pickup = houseKey->GetComponent<frostrail::CollectibleItem>();
+    if (!pickup) {
+      pickup = houseKey->AddComponent<frostrail::CollectibleItem>();
+      if (auto* r = houseKey->GetComponent<engine::MeshRenderer>()) pickup->_itemRenderers.emplace_back(r);
+    }
+    if (!pickup->_itemData || pickup->_itemData->itemUniqueID != guide->_houseKeyID) {
+      pickup->_itemData = frostrail::MakeItem("House Key", guide->_houseKeyID, true);
+    }
+    pickup->_itemData->itemTR = houseKey;
+  }
+  guide->_endOfScndSpeechClip = LineClip(*thanks, 0, pitch);
+  guide->_thanksForKeySpeechBlock = thanks;
+  guide->_secondTargetUpdater = Marker(_scene, "HouseKeyMarker");
+  guide->_speechBlockThreeData = three;
+  guide->_thirdSpeechClips = SeriesClips(*three, pitch);
+  guide->_thirdTargetUpdater = Marker(_scene, "OrrinHouseMarker");
+  guide->_orrinIntroSpeechBlock = intro;
+  guide->_orrinIntroClip = LineClip(*intro, 0, pitch);
+  guide->_lookAtOrrinNPC = _scene.Find("Points/LookAt/OrrinLookAt");
+  if (GameObject* lever = _scene.Find("Rails/Levers/Lever_B4")) {
+    guide->_b4EndZoneRailShifter = lever->GetComponent<frostrail::SimpleInteractable>();
+  }
+  guide->_orrinTrainNotReadySpeechBlock = notReady;
+  guide->_lastSpeechBlock = last;
+  guide->_lastSpeechClip = LineClip(*last, 0, pitch);
 }
 
 }  // namespace scenes

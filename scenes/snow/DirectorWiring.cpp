@@ -1,5 +1,6 @@
 #include "scenes/snow/DirectorWiring.h"
 
+#include <map>
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -12,7 +13,9 @@
 #include "game/combat/TrainWeaponsManager.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
+#include "game/player/MetalPlates.h"
 #include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerSimpleInventory.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/train/CabControls.h"
 #include "game/train/RailSwitchLevers.h"
@@ -50,6 +53,7 @@ MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agen
   const Place* home = map.FindPlace("MonsterHome");
   MonsterTrainRigOptions o;
   o.layer = layers::kMonsterTrain;
+  o.contactLayer = layers::kMonsterContact;
   o.playerLayer = engine::LayerBit(layers::kPlayer);
   o.agentEnabled = agentEnabled;
   o.tag = tags::kMonster;
@@ -93,6 +97,17 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
   gm->_trainEnginesCotnroller = engines;
   gm->_trainAccelerationLeverController = lever;
   gm->_playerInWeaponPlatormController = s.FindObjectOfType<frostrail::PlayerInMachineGunController>(true);
+  gm->_inGameMetalPlatesManager = s.FindObjectOfType<frostrail::InGameMetalPlatesManager>(true);
+  // A restore gives back the items its checkpoint implies, named as in the world.
+  engine::Ref<frostrail::PlayerSimpleInventory> inventory = s.FindObjectOfType<frostrail::PlayerSimpleInventory>(true);
+  std::map<std::string, std::string> itemNames;
+  for (const ItemDesc& it : map.items) itemNames[it.itemUniqueID] = it.itemName;
+  gm->_itemGivenByRestore.AddPersistentListener([inventory, itemNames](const std::string& id) {
+    auto* inv = inventory.get();
+    if (!inv) return;
+    auto named = itemNames.find(id);
+    inv->AddItemToInventory(frostrail::MakeItem(named == itemNames.end() ? id : named->second, id));
+  });
   gm->_firstNPCObj = Find(s, names::kWendel);
   gm->_mainMonsterTrainAIController = monster;
   gm->_firstTutorialBoundaries = Find(s, "Volumes/FirstTutorialBoundaries");

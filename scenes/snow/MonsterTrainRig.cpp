@@ -148,7 +148,7 @@ MonsterTrainRig BuildMonsterTrainRig(engine::Scene& s, const std::string& name, 
     t->gameObject().AddComponent<engine::CameraShot>();
     t->gameObject().SetActive(false);
   }
-  rig.contactVolume = Local(s, "ContactVolume", go, o.contactCenter, o.layer);
+  rig.contactVolume = Local(s, "ContactVolume", go, o.contactCenter, o.contactLayer < 0 ? o.layer : o.contactLayer);
   rig.contactVolume->AddComponent<engine::BoxCollider>(o.contactSize)->SetTrigger(true);
   return rig;
 }

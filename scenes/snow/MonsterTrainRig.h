@@ -40,6 +40,9 @@ struct MonsterTrainRigOptions {
       {"R65RocketExplosionPoint", {0.0f, 3.0f, 5.0f}}};
   engine::Vec3 contactCenter{0.0f, 3.0f, 0.0f};
   engine::Vec3 contactSize{6.0f, 6.0f, 18.0f};
+  // The contact volume's layer; -1: `layer`. Off the monster's own layer it
+  // stays out of the rays aimed at the monster's body.
+  int contactLayer = -1;
   // Null: the rig's own.
   std::shared_ptr<engine::Material> blueMaterial, redMaterial, legsMaterial;
 };

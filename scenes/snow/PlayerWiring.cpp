@@ -1,9 +1,11 @@
 // The player rig at its spawn, and the volumes that report the player: safe
 // zones, footstep surfaces, the train's presence detectors.
+#include "game/player/PlayerSimpleInventory.h"
 #include "scenes/snow/SnowAssembly.h"
 
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
+#include "game/combat/PlayerInMachineGunController.h"
 #include "game/player/FoostepsChangerZone.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -31,10 +33,13 @@ void SnowAssembly::BuildPlayer() {
   ro.yawDegrees = spawn->yaw;
   frostrail::PlayerRig rig = frostrail::BuildPlayerRig(_scene, spawn->position, ro);
   WirePlayerVolumes(rig);
+  // What the player carries: the house key and the story's boxes.
+  rig.root->AddComponent<frostrail::PlayerSimpleInventory>();
   GameObject* fanOrigin = MakeLocal(_scene, "TerrainRaycasterOrigin", &rig.root->transform(), {0, 1.6f, 0},
                                     layers::kPlayer);
   WireTerrainCuller(rig, fanOrigin);
   if (_train) WireTrainToPlayer(rig, fanOrigin);
+  BuildShopAndSettings(rig);
 }
 
 // The first-person camera skips the culled tiles' layer; the culler, riding
@@ -85,6 +90,7 @@ void SnowAssembly::WireTrainToPlayer(const frostrail::PlayerRig& rig, GameObject
     if (auto* gunSpot = spot->gameObject().GetComponent<frostrail::GetIntoArmsPlatform>()) {
       gunSpot->_playerMoveController = rig.controller;
       gunSpot->_mobileRigBtnsRefs = rig.hud.refs;
+      if (auto* gun = gunSpot->_playerInMachineGunController.get()) gun->_mobileRigBtnsRefs = rig.hud.refs;
       gunSpot->_terrainTilesOccluder = rig.root->GetComponent<frostrail::TerrainTilesOccluder>();
       gunSpot->_playerTerrainRaycasterOrigin = fanOrigin;
       if (Transform* gunOrigin = _train->transform().Find("GunRaycastOrigin")) {

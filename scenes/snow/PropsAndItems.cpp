@@ -6,9 +6,17 @@
 #include <cmath>
 #include <map>
 
-
+#include "engine/render/MeshRenderer.h"
+#include "game/player/CollectibleItem.h"
+#include "game/player/MetalPlates.h"
 
 namespace scenes {
+
+namespace {
+
+engine::Ref<engine::MeshRenderer> RendererOf(GameObject* go) { return go->GetComponent<engine::MeshRenderer>(); }
+
+}  // namespace
 
 void SnowAssembly::BuildProps() {
   GameObject* root = _scene.CreateObject("Props");
@@ -60,12 +68,27 @@ void SnowAssembly::BuildItems() {
     Vec3 size = it.kind == "lockedBox" ? Vec3(1.0f, 0.6f, 0.7f) : Vec3(0.5f, 0.3f, 0.4f);
     if (it.itemUniqueID == "houseKey1") size = {0.3f, 0.1f, 0.1f};
     AddBoxCollider(go, size + Vec3(0.2f), Vec3(0));
-    AddRenderer(go, Mesh::Box(size), _palette.Own({0.7f, 0.55f, 0.25f, 1}, it.name + "Mat"));
+    auto mat = _palette.Own({0.7f, 0.55f, 0.25f, 1}, it.name + "Mat");
+    AddRenderer(go, Mesh::Box(size), mat);
     if (it.kind == "lockedBox") {
       GameObject* lid = MakeLocal(_scene, "Lid", &go->transform(), {0, size.y * 0.5f, -size.z * 0.5f}, layers::kInteractable);
       AddRenderer(lid, BoxAt({size.x, 0.1f, size.z}, {0, 0.05f, size.z * 0.5f}), _palette.woodDark);
       GameObject* content = MakeLocal(_scene, "Contents", &go->transform(), Vec3(0), layers::kInteractable);
       AddRenderer(content, BoxAt({0.8f, 0.3f, 0.2f}, {0, 0.05f, 0}), _palette.locoTrim);
+      // The open box stays where it is, its content taken.
+      auto* box = go->AddComponent<frostrail::LockedBox>();
+      box->_itemData = frostrail::MakeItem(it.itemName, it.itemUniqueID, false);
+      box->_keyItemName = it.keyItem.empty() ? box->_keyItemName : it.keyItem;
+      box->_itemRenderers = {RendererOf(go), RendererOf(lid)};
+      box->_boxContentsRenderers = {RendererOf(content)};
+      box->_itemMat = mat;
+      box->_openTransform = lid;
+      box->_localOpenStateRot = {-110, 0, 0};
+    } else {
+      auto* pickup = go->AddComponent<frostrail::CollectibleItem>();
+      pickup->_itemData = frostrail::MakeItem(it.itemName, it.itemUniqueID, true);
+      pickup->_itemRenderers = {RendererOf(go)};
+      pickup->_itemMat = mat;
     }
     if (it.hiddenAtStart && it.group.empty()) go->SetActive(false);
   }
@@ -74,12 +97,19 @@ void SnowAssembly::BuildItems() {
 
 void SnowAssembly::BuildPlates() {
   GameObject* root = _scene.CreateObject("MetalPlates");
-  auto mat = _palette.Own({0.7f, 0.72f, 0.78f, 1}, "MetalPlateMat");
+  // Remembers the picked plates across loads, in the data folder.
+  root->AddComponent<frostrail::InGameMetalPlatesManager>();
+  auto mesh = Mesh::Box({0.7f, 0.08f, 0.7f});
   for (const Plate& p : _map.plates) {
     GameObject* go = Make(_scene, p.name, &root->transform(), p.position, 0, layers::kInteractable);
     go->SetTag(tags::kInteractable);
     AddBoxCollider(go, {0.9f, 0.4f, 0.9f}, Vec3(0));
-    AddRenderer(go, Mesh::Box({0.7f, 0.08f, 0.7f}), mat);
+    // Each its own material: the highlight is on the one looked at.
+    auto mat = _palette.Own({0.7f, 0.72f, 0.78f, 1}, p.name + "Mat");
+    AddRenderer(go, mesh, mat);
+    auto* plate = go->AddComponent<frostrail::PickableMetalPlate>();
+    plate->_metalPlateRenderers = {RendererOf(go)};
+    plate->_metalPlateMat = mat;
   }
 }
 

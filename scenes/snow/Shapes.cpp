@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/content/SoundBank.h"
 
 namespace scenes {
 
@@ -75,6 +77,15 @@ void AddKinematicBody(GameObject* go) {
   auto* rb = go->AddComponent<engine::Rigidbody>();
   rb->SetKinematic(true);
   rb->SetUseGravity(false);
+}
+
+engine::AudioSource* AddSound(GameObject* go, const char* clip, bool loop, float minDistance) {
+  auto* src = go->AddComponent<engine::AudioSource>();
+  src->clip = frostrail::SoundBank::Get(clip);
+  src->loop = loop;
+  src->spatialBlend = 1.0f;
+  src->minDistance = minDistance;
+  return src;
 }
 
 }  // namespace scenes

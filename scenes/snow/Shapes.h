@@ -1,6 +1,6 @@
 #pragma once
 // What the snow scene's parts share: the colours of the world, simple meshes,
-// and one-line helpers to make an object, a collider or a body.
+// and one-line helpers to make an object, a collider, a body or a sound.
 #include <memory>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "scenes/SnowScene.h"
 
 namespace engine {
+class AudioSource;
 class BoxCollider;
 }
 
@@ -72,5 +73,7 @@ engine::BoxCollider* AddBoxCollider(GameObject* go, const Vec3& size, const Vec3
 // Cut out of the navigation mesh.
 void MarkObstacle(GameObject* go);
 void AddKinematicBody(GameObject* go);
+// A 3D sound source at the object playing a clip of the game's sound bank.
+engine::AudioSource* AddSound(GameObject* go, const char* clip, bool loop = false, float minDistance = 3.0f);
 
 }  // namespace scenes

@@ -16,6 +16,8 @@ class SwitchSensor;
 }  // namespace engine
 
 namespace frostrail {
+class DialogueLibrary;
+class PlayerInMachineGunController;
 struct PlayerRig;
 }
 
@@ -27,6 +29,10 @@ class SnowAssembly {
       : _scene(scene), _map(map), _options(options) {}
 
   void Build();
+  // The checked dialogue the characters speak from; set before Build.
+  const frostrail::DialogueLibrary* _dialogue = nullptr;
+  // Set when a block the scene needs is missing: the scene must not start.
+  std::string _dialogueError;
 
  private:
   engine::Scene& _scene;
@@ -57,14 +63,19 @@ class SnowAssembly {
   void BuildTrees();                       // Trees.cpp
   engine::GameObject* Figure(const std::string& name, const Vec3& at, float yaw, bool agent);  // Characters.cpp
   void BuildCharacters();
+  void WireGuide();                        // Wendel's speeches, runs and cab seat
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
+  void BuildGunPlatformWeapons(frostrail::PlayerInMachineGunController* gun, engine::GameObject* pivot,  // TrainWeapons.cpp
+                               engine::GameObject* const models[4]);
   void BuildMonster();                     // Monster.cpp
   void BuildPlayer();                      // PlayerWiring.cpp
   void WireTerrainCuller(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
   void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
+  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
+  void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
 };
 

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/content/SoundBank.h"
+#include "game/director/DialogueLibrary.h"
 #include "game/director/GameplayManager.h"
-#include "scenes/PromotionsHud.h"
 #include "scenes/PublishingServices.h"
 #include "scenes/snow/DirectorWiring.h"
 #include "scenes/snow/SnowAssembly.h"
@@ -37,7 +37,9 @@ void SnowAssembly::Build() {
   // The director's and the monster's references, once everything they steer exists.
   WireSnowDirector(_scene, _map, _director);
   BuildPublishingServices(_scene);
-  BuildPromotionsHud(_scene);
+  if (auto* gm = _director->GetComponent<frostrail::GameplayManager>()) WirePublishingCalls(*gm);
+  BuildTalkAndMap();
+  WireGuide();
   BuildNavMesh();
 }
 
@@ -53,9 +55,10 @@ void SnowAssembly::SetLayerNames() {
   world.SetLayerName(layers::kFpvCameraIgnore, "FPVCameraIgnore");
   world.SetLayerName(layers::kDestructibleByWeapon, "DestructibleByWeapon");
   world.SetLayerName(layers::kProps, "Props");
+  world.SetLayerName(layers::kMonsterContact, "MonsterContact");
   // The two trains ride on rails and legs, never on the ground's bodies: their
   // volumes would otherwise pair with every height field they pass over.
-  for (int vehicle : {layers::kSteamTrain, layers::kMonsterTrain}) {
+  for (int vehicle : {layers::kSteamTrain, layers::kMonsterTrain, layers::kMonsterContact}) {
     world.IgnoreLayerCollision(vehicle, layers::kTerrain);
     world.IgnoreLayerCollision(vehicle, layers::kFpvCameraIgnore);
   }
@@ -75,7 +78,20 @@ bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
     engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");
     return false;
   }
-  SnowAssembly(scene, *data, options).Build();
+  frostrail::DialogueLibrary dialogue;
+  std::string error;
+  if (!dialogue.LoadFolder(options.dialogueDir.empty() ? DefaultAssetsDir() / "dialogue" : options.dialogueDir,
+                           &error)) {
+    engine::Log::Error("Snow_Scene: ", error, "; the scene does not start");
+    return false;
+  }
+  SnowAssembly assembly(scene, *data, options);
+  assembly._dialogue = &dialogue;
+  assembly.Build();
+  if (!assembly._dialogueError.empty()) {
+    engine::Log::Error("Snow_Scene: ", assembly._dialogueError, "; the scene does not start");
+    return false;
+  }
   return true;
 }
 

@@ -99,15 +99,6 @@ namespace {
 
 using Kind = frostrail::TrainWeaponsManager::TrainWeaponKind;
 
-engine::AudioSource* AddSound(GameObject* go, const char* clip, bool loop = false) {
-  auto* src = go->AddComponent<engine::AudioSource>();
-  src->clip = frostrail::SoundBank::Get(clip);
-  src->loop = loop;
-  src->spatialBlend = 1.0f;
-  src->minDistance = 3.0f;
-  return src;
-}
-
 GameObject* Point(GameObject* train, const char* name) {
   Transform* t = train->transform().Find(name);
   return t ? &t->gameObject() : nullptr;
@@ -210,14 +201,18 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   // The weapon models on the platform, one shown at a time, and the range finder's glass.
   const char* kinds[] = {"MachineGunOne", "RocketsLauncher", "FireThrower", "SuperMachineGun"};
   const Vec4 colors[] = {{0.35f, 0.35f, 0.38f, 1}, {0.3f, 0.4f, 0.25f, 1}, {0.55f, 0.25f, 0.1f, 1}, {0.2f, 0.2f, 0.5f, 1}};
+  // The pivot the gun turns carries the models, the muzzle and the gun's camera.
+  GameObject* pivot = MakeLocal(_scene, "WeaponPivot", &platform->transform(), {0, 0.9f, 0}, layers::kSteamTrain);
+  if (GameObject* cam = Point(_train, "GunPlatformCam")) cam->transform().SetParent(&pivot->transform(), true);
   GameObject* models[4];
   for (int k = 0; k < 4; ++k) {
-    models[k] = MakeLocal(_scene, kinds[k], &platform->transform(), {0, 0.9f, 0}, layers::kSteamTrain);
+    models[k] = MakeLocal(_scene, kinds[k], &pivot->transform(), Vec3(0), layers::kSteamTrain);
     auto barrel = std::make_shared<Mesh>();
     barrel->Append(*Mesh::Box({0.5f, 0.45f, 0.8f}), Pose(Vec3(0)));
     barrel->Append(*Mesh::Box({k == 1 ? 0.35f : 0.14f, k == 1 ? 0.35f : 0.14f, 1.6f}), Pose({0, 0.05f, 1.1f}));
     AddRenderer(models[k], barrel, Material::Create(colors[k], std::string(kinds[k]) + "Mat"));
   }
+  BuildGunPlatformWeapons(gun, pivot, models);
   GameObject* range = MakeLocal(_scene, "RangeFinder", &platform->transform(), {0, 1.25f, 0.3f}, layers::kSteamTrain);
   auto rangeMat = Material::Create({1, 1, 1, 1}, "RangeFinderGlass");
   rangeMat->unlit = true;

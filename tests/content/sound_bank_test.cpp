@@ -70,7 +70,7 @@ TEST(SoundBank, NamesTheGameNeedsArePresent) {
   for (const char* n : {"ClickBip2D", "itemPick2D", "DoorOPEN", "DoorCLOSE", "TrainChuffLoop", "TrainWhistle",
                         "BrakesScreech", "LeverClunk", "MonsterScreech", "MonsterRoar", "MonsterHorn",
                         "MonsterFootstep1", "MachineGunFireLoop", "SuperGunFireLoop", "OverheatHiss", "RocketLaunch",
-                        "RocketFlightLoop", "Explosion", "FlameLoop", "WindLoop", "Ambience1", "Ambience2",
+                        "RocketFlightLoop", "Explosion", "FlameLoop", "BulletHit", "WindLoop", "Ambience1", "Ambience2",
                         "ChaseMusic", "MenuMusic", "BreathExhausted"}) {
     EXPECT_TRUE(SoundBank::Has(n)) << n;
   }

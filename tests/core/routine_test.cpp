@@ -56,15 +56,14 @@ class Runner : public Component {
       co_await NextFrame();
     }
   }
-  // A wait whose condition holds a shared object, twice in a loop, named
-  // before it is awaited.
-  Routine HoldsShared(std::shared_ptr<int> p) {
-    for (int i = 0; i < 2; ++i) {
-      std::shared_ptr<int> held = p;
-      Wait until = WaitUntil([held] { return *held > 0; });
-      co_await std::move(until);
-      log.push_back("uses " + std::to_string(p.use_count()));
-    }
+  // The wait's condition holds its own copy of what it captures.
+  std::weak_ptr<int> watched;
+  Routine UntilCaptured() {
+    auto p = std::make_shared<int>(0);
+    watched = p;
+    auto captured = [p] { return *p > 0; };  // named: see WaitUntil
+    co_await WaitUntil(captured);
+    log.push_back("captured");
   }
   Routine DeactivateSelf() {
     log.push_back("before");
@@ -267,13 +266,14 @@ TEST(DelayedCalls, AreDueInTimeOrderThenScheduleOrder) {
   EXPECT_EQ(order, "12L");
 }
 
-TEST(Routines, AConditionsCapturesAreReleasedOnceWhenTheWaitEnds) {
+// Ending a routine while it waits releases what its condition captured, once.
+TEST(Routines, AConditionKeepsItsCapturesUntilTheRoutineEnds) {
   Fixture f;
-  auto p = std::make_shared<int>(0);
-  f.r->StartRoutine(f.r->HoldsShared(p));
-  *p = 1;
-  f.eng.RunFrames(3);
-  ASSERT_EQ(f.r->log.size(), 2u);
-  EXPECT_EQ(f.r->log[0], f.r->log[1]) << "each wait releases what its condition held, once";
-  EXPECT_EQ(p.use_count(), 1);
+  f.r->StartRoutine(f.r->UntilCaptured());
+  EXPECT_EQ(f.r->watched.use_count(), 3) << "the routine's locals and the condition's copy";
+  f.eng.RunFrames(2);
+  EXPECT_EQ(f.r->watched.use_count(), 3);
+  f.r->gameObject().SetActive(false);  // the routine ends with its owner's object
+  f.eng.RunFrames(1);
+  EXPECT_EQ(f.r->watched.use_count(), 0);
 }

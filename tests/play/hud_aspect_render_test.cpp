@@ -73,7 +73,8 @@ TEST(HudAspectRender, EveryHudButtonStaysInsideTheWindowFrom4To3To21To9) {
     for (bool touch : {false, true}) {
       ui->SetTouchInput(touch);
       for (GameObject* go : controls) {
-        go->SetActive(true);  // the ones waiting for their moment too
+        // The ones waiting for their moment too, and the closed panels they sit on.
+        for (Transform* t = &go->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
         auto r = ui->ScreenRectOf(*go);
         ASSERT_TRUE(r.has_value()) << go->path();
         EXPECT_GE(r->x, 0) << go->path() << (touch ? " (touch)" : " (hint)");

@@ -28,6 +28,9 @@ class HudHints : public ::testing::Test {
     so.trees = false;
     scenes::RegisterSnowScene(eng->scenes(), so);
     ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+    eng->RunFrames(1);
+    // Wendel's first speech hides the HUD's buttons; shown again, as its end does.
+    frostrail::MobileRigBtnsRefs::instance->ReactivateMobileRigUIImmediately();
     eng->RunSeconds(0.5);
     ui = eng->GetSystem<UISystem>();
     ASSERT_NE(ui, nullptr);

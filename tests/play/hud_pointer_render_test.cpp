@@ -12,6 +12,7 @@
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/WindowHookup.h"
+#include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
 
@@ -34,7 +35,10 @@ class HudPointer : public ::testing::Test {
     so.trees = false;
     scenes::RegisterSnowScene(eng->scenes(), so);
     ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
-    eng->RunFrames(2);
+    eng->RunFrames(1);
+    // Wendel's first speech hides the HUD's buttons; shown again, as its end does.
+    frostrail::MobileRigBtnsRefs::instance->ReactivateMobileRigUIImmediately();
+    eng->RunFrames(1);
     sdl = eng->GetSystem<SdlInput>();
     ASSERT_NE(sdl, nullptr);
   }

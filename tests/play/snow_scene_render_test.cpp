@@ -8,6 +8,7 @@
 #include "engine/ui/WindowHookup.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/UISystem.h"
+#include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
 
@@ -37,7 +38,10 @@ TEST(SnowSceneRender, TheStartShowsSkySnowTheTrainHouseAndTheHud) {
   so.buildNavMesh = false;
   scenes::RegisterSnowScene(eng.scenes(), so);
   ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
-  eng.RunFrames(5);
+  eng.RunFrames(1);
+  // Wendel's first speech hides the HUD's buttons; shown again, as its end does.
+  frostrail::MobileRigBtnsRefs::instance->ReactivateMobileRigUIImmediately();
+  eng.RunFrames(4);
   window.RequestCapture();
   eng.RunFrames(1);
   ASSERT_TRUE(window.capturedFrame().has_value());

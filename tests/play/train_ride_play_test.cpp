@@ -26,6 +26,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "game/combat/PlayerInMachineGunController.h"
+#include "game/content/InputNames.h"
 #include "game/combat/TrainWeaponsManager.h"
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -302,11 +303,11 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesUseTheSpotsAndKeepItAllOnRevive) {
   eng.RunSeconds(0.7);
   EXPECT_TRUE(gunSpot->PlayerIsInMachineGunPlatform());
   EXPECT_TRUE(frostrail::PlayerInMachineGunController::instance->PlayerIsInMachineGunPlatform());
-  EXPECT_TRUE(Part("GunPlatformCam")->activeSelf());
+  EXPECT_TRUE(Part("GunPlatform/WeaponPivot/GunPlatformCam")->activeSelf());
   EXPECT_FALSE(Hud()->JumpButton()->activeInHierarchy());
   TapHud(Hud()->QuitPlatformButton());
   EXPECT_FALSE(gunSpot->PlayerIsInMachineGunPlatform());
-  EXPECT_FALSE(Part("GunPlatformCam")->activeSelf());
+  EXPECT_FALSE(Part("GunPlatform/WeaponPivot/GunPlatformCam")->activeSelf());
   EXPECT_TRUE(Hud()->JumpButton()->activeInHierarchy());
   EXPECT_TRUE(train->PlayerIsInsideTrain());
   eng.RunSeconds(0.6);  // the view blends back from the gun camera
@@ -321,8 +322,8 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesUseTheSpotsAndKeepItAllOnRevive) {
   EXPECT_EQ(Prompt(), "Use Weapon: R65 ROCKETS LAUNCHER");
   Use();
   EXPECT_EQ(arsenal->CurrentTrainWeapon(), Kind::R65_ROCKETS_LAUNCHER);
-  EXPECT_TRUE(Part("GunPlatform/RocketsLauncher")->activeSelf());
-  EXPECT_FALSE(Part("GunPlatform/MachineGunOne")->activeSelf());
+  EXPECT_TRUE(Part("GunPlatform/WeaponPivot/RocketsLauncher")->activeSelf());
+  EXPECT_FALSE(Part("GunPlatform/WeaponPivot/MachineGunOne")->activeSelf());
   EXPECT_TRUE(Part("WeaponRack/RackMachineGunOne")->activeSelf()) << "the machine gun goes on the rack";
 
   // Open the upgrade case and close its panel.

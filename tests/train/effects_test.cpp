@@ -1,6 +1,9 @@
 // The running train's chuff, steam and brakes follow its speed.
 #include <gtest/gtest.h>
 
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/Particles.h"
 #include "game/train/SteamTrainEffects.h"
 #include "TrainTestWorld.h"

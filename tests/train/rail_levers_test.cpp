@@ -2,6 +2,9 @@
 // name, and the lock and re-arm after a train has passed.
 #include <gtest/gtest.h>
 
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "game/content/SoundBank.h"

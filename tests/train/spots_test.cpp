@@ -2,6 +2,9 @@
 // platform, and the upgrade case.
 #include <gtest/gtest.h>
 
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "game/content/InputNames.h"
 #include "game/train/TerrainTilesOccluder.h"

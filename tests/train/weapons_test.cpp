@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/render/Material.h"

@@ -1,0 +1,194 @@
+// The director's screens: the talk canvas with its subtitle and its skip
+// button, and the full-screen map view (the map picture, the player's marker
+// and a close button); the keys for both; the scene look whose fog the map
+// switches off. Every subtitle character of the stored language goes into
+// the UI's glyph atlas here, so no speech rebuilds it mid-line.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Fonts.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
+#include "game/director/DialogueLibrary.h"
+#include "game/director/GameplayManager.h"
+#include "game/director/MapViewPlayerMarker.h"
+#include "game/director/TalkAndMapKeys.h"
+#include "game/player/PlayerMoveController.h"
+#include "scenes/map/MapPicture.h"
+#include "scenes/snow/SnowAssembly.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Vec2;
+
+GameObject* UiPiece(engine::Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+  GameObject* go = s.CreateObject(name, &parent->transform());
+  go->AddComponent<engine::UIRect>()->Place(anchor, pos, size, {0.5f, 0.5f});
+  return go;
+}
+
+engine::UIText* UiLabel(engine::Scene& s, GameObject* parent, const char* name, const char* text, float size) {
+  GameObject* go = s.CreateObject(name, &parent->transform());
+  go->AddComponent<engine::UIRect>()->Stretch();
+  auto* t = go->AddComponent<engine::UIText>(text, size);
+  t->alignment = engine::TextAnchor::MiddleCenter;
+  return t;
+}
+
+// The skip button's two pictures: a play mark when a video pays for the skip,
+// a double arrow when the skip is free.
+std::shared_ptr<engine::Sprite> SkipIcon(bool withVideo) {
+  const int n = 48;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
+  auto put = [&](int x, int y) {
+    std::size_t i = (static_cast<std::size_t>(y) * n + x) * 4;
+    px[i] = px[i + 1] = px[i + 2] = 255;
+    px[i + 3] = 255;
+  };
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const float fy = std::abs(y - n * 0.5f) / (n * 0.5f);
+      if (withVideo) {
+        // A triangle in a frame.
+        const bool frame = x < 3 || y < 3 || x >= n - 3 || y >= n - 3;
+        const bool tri = x > n * 0.3f && x < n * 0.3f + (1 - fy) * n * 0.45f && fy < 0.6f;
+        if (frame || tri) put(x, y);
+      } else {
+        // Two chevrons.
+        for (float x0 : {n * 0.15f, n * 0.5f}) {
+          if (x > x0 && x < x0 + (1 - fy) * n * 0.35f && fy < 0.8f) put(x, y);
+        }
+      }
+    }
+  }
+  return engine::Sprite::FromPixels(withVideo ? "SkipWithVideo" : "SkipNow", n, n, std::move(px));
+}
+
+// The map picture is drawn once per process and map: a load draws no pixels again.
+std::shared_ptr<engine::Sprite> MapSprite(const MapData& map, const MapImage** imageOut) {
+  static std::map<const MapData*, std::pair<MapImage, std::shared_ptr<engine::Sprite>>> cache;
+  auto it = cache.find(&map);
+  if (it == cache.end()) {
+    MapImage img = RenderMapPicture(map, 0.5f);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(img.width) * img.height * 4);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(img.width) * img.height; i < n; ++i) {
+      rgba[i * 4] = img.rgb[i * 3];
+      rgba[i * 4 + 1] = img.rgb[i * 3 + 1];
+      rgba[i * 4 + 2] = img.rgb[i * 3 + 2];
+      rgba[i * 4 + 3] = 255;
+    }
+    auto sprite = engine::Sprite::FromPixels("MapPicture", img.width, img.height, std::move(rgba));
+    it = cache.emplace(&map, std::make_pair(std::move(img), std::move(sprite))).first;
+  }
+  *imageOut = &it->second.first;
+  return it->second.second;
+}
+
+}  // namespace
+
+void SnowAssembly::BuildTalkAndMap() {
+  auto* gm = _director->GetComponent<frostrail::GameplayManager>();
+  engine::Ref<frostrail::GameplayManager> self(gm);
+  auto wire = [self](engine::UIButton* b, void (frostrail::GameplayManager::*fn)()) {
+    b->onClick.AddPersistentListener([self, fn] {
+      if (auto* g = self.get()) (g->*fn)();
+    });
+  };
+
+  // The talk canvas: the subtitle along the bottom, the skip button at its right.
+  GameObject* talk = _scene.CreateObject(names::kTalkCanvas);
+  talk->AddComponent<engine::Canvas>()->sortOrder = 20;
+  GameObject* panel = UiPiece(_scene, "TalkPanel", talk, {0.5f, 0.0f}, {0, 150}, {1500, 190});
+  panel->AddComponent<engine::UIImage>()->color = {0.02f, 0.03f, 0.06f, 0.62f};
+  auto* line = UiLabel(_scene, panel, "TalkText", "", 42);
+  line->color = {1.0f, 0.96f, 0.86f, 1};
+  line->gameObject().SetActive(false);
+  GameObject* skip = UiPiece(_scene, names::kSkipButton, talk, {1.0f, 0.0f}, {-170, 150}, {220, 110});
+  auto* skipImg = skip->AddComponent<engine::UIImage>();
+  skipImg->color = {0.95f, 0.75f, 0.25f, 1};
+  auto* skipBtn = skip->AddComponent<engine::UIButton>();
+  UiLabel(_scene, skip, "Label", "SKIP", 34)->color = {0.1f, 0.08f, 0.05f, 1};
+  wire(skipBtn, &frostrail::GameplayManager::OnSkipCutSceneBtnClicked);
+  skip->SetActive(false);
+  talk->SetActive(false);
+
+  // The map view, over everything but the black canvas.
+  const MapImage* image = nullptr;
+  auto sprite = MapSprite(_map, &image);
+  GameObject* mapView = _scene.CreateObject(names::kMapView);
+  mapView->AddComponent<engine::Canvas>()->sortOrder = 35;
+  GameObject* back = _scene.CreateObject("Background", &mapView->transform());
+  back->AddComponent<engine::UIRect>()->Stretch();
+  back->AddComponent<engine::UIImage>()->color = {0.03f, 0.04f, 0.06f, 1};
+  // Fitted into 1000 canvas units of height, keeping the picture's shape.
+  const float h = 1000, w = h * static_cast<float>(image->width) / static_cast<float>(std::max(1, image->height));
+  GameObject* picture = UiPiece(_scene, "MapPicture", mapView, {0.5f, 0.5f}, {0, 0}, {w, h});
+  picture->AddComponent<engine::UIImage>()->sprite = sprite;
+  GameObject* close = UiPiece(_scene, "CloseMapButton", mapView, {1.0f, 1.0f}, {-150, -80}, {240, 100});
+  close->AddComponent<engine::UIImage>()->color = {0.25f, 0.3f, 0.38f, 1};
+  wire(close->AddComponent<engine::UIButton>(), &frostrail::GameplayManager::OnCloseMapBtnClicked);
+  UiLabel(_scene, close, "Label", "CLOSE", 36);
+  mapView->SetActive(false);
+
+  // The player's marker over the picture, on its own canvas as the map's twin markers are.
+  GameObject* markerCanvas = _scene.CreateObject(names::kPlayerMapPos);
+  markerCanvas->AddComponent<engine::Canvas>()->sortOrder = 36;
+  GameObject* markerFrame = UiPiece(_scene, "Frame", markerCanvas, {0.5f, 0.5f}, {0, 0}, {w, h});
+  GameObject* marker = UiPiece(_scene, "PlayerMarker", markerFrame, {0.5f, 0.5f}, {0, 0}, {26, 26});
+  marker->AddComponent<engine::UIImage>()->color = {0.95f, 0.2f, 0.15f, 1};
+  auto* follow = markerCanvas->AddComponent<frostrail::MapViewPlayerMarker>();
+  follow->_pictureRect = markerFrame->GetComponent<engine::UIRect>();
+  follow->_markerRect = marker->GetComponent<engine::UIRect>();
+  auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
+  if (player) follow->_player = &player->gameObject();
+  // The picture's pixels are linear in x and z: two points give the mapping.
+  float px0, py0, px1, py1;
+  image->WorldToPixel(_map, 0, 0, &px0, &py0);
+  image->WorldToPixel(_map, 100, 100, &px1, &py1);
+  follow->_uPerMetre = (px1 - px0) / 100.0f / static_cast<float>(image->width);
+  follow->_uOffset = px0 / static_cast<float>(image->width);
+  follow->_vPerMetre = (py1 - py0) / 100.0f / static_cast<float>(image->height);
+  follow->_vOffset = py0 / static_cast<float>(image->height);
+  markerCanvas->SetActive(false);
+
+  // The scene's look, whose fog the map view switches off.
+  GameObject* look = _scene.CreateObject("RenderSettings");
+  auto* settings = look->AddComponent<engine::RenderSettings>();
+
+  _director->AddComponent<frostrail::TalkAndMapKeys>()->_gameplayManager = gm;
+  if (!gm) return;
+  gm->_NpcsTalkingUICanvas = talk;
+  gm->_talkingUITextSpot = line;
+  gm->_skipCutsceneBtn = skip;
+  gm->_skipCutsceneImg = skipImg;
+  gm->_skipBtnSpriteWhenAd = SkipIcon(true);
+  gm->_skipBtnSpriteWhenNoAds = SkipIcon(false);
+  gm->_myMapSystemObj = mapView;
+  gm->_playerMapPosCanvasObj = markerCanvas;
+  gm->_renderSettings = settings;
+  if (player && player->fppCamera) {
+    gm->_mainCamera = player->fppCamera->GetComponent<engine::Camera>();
+  }
+
+  // Every character the stored language's subtitles can show.
+  if (_dialogue) {
+    const auto language = frostrail::SpeechBlock::CurrentLanguage();
+    engine::PrepareUIGlyphs(frostrail::SpeechBlock::SpeakerPrefix(language));
+    engine::PrepareUIGlyphs(frostrail::SpeechBlock::TutorialPrefix(language));
+    for (const auto& [name, block] : _dialogue->blocks()) {
+      for (const auto& l : block->Lines(language)) engine::PrepareUIGlyphs(l);
+      for (const auto& l : block->Lines(frostrail::SpeechBlock::GameLanguage::ENGLISH)) engine::PrepareUIGlyphs(l);
+    }
+  }
+}
+
+}  // namespace scenes
