@@ -90,7 +90,9 @@ void MoreGManager::AfterMetadataGrabbing(bool promoteMoreGIsON, std::string more
   if (IsPlainFileName(moreGJsonFileName)) {
     _moreGJsonFileName = std::move(moreGJsonFileName);
   } else {
-    engine::Log::Warning("more games: the document's list name is not a plain file name; the default stays");
+    // No name at all is a document without one; anything else is refused.
+    if (!moreGJsonFileName.empty())
+      engine::Log::Warning("more games: the document's list name is not a plain file name; the default stays");
     _moreGJsonFileName = kDefaultListName;
   }
   _isCrossPromotionON = promoteMoreGIsON;
