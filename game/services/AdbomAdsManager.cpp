@@ -1,11 +1,10 @@
 #include "game/services/AdbomAdsManager.h"
 
-#include "game/services/ServiceCalls.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Singleton.h"
 #include "game/common/GameLog.h"
+#include "game/services/ServiceCalls.h"
 #include "game/services/ServicesSettings.h"
 #include "game/services/StringDecryptor.h"
 

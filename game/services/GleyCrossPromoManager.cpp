@@ -1,8 +1,7 @@
 #include "game/services/GleyCrossPromoManager.h"
 
-#include "game/services/ServiceCalls.h"
-
 #include "engine/core/Singleton.h"
+#include "game/services/ServiceCalls.h"
 #include "game/services/ServicesSettings.h"
 #include "sdk/crosspromo/CrossPromo.h"
 

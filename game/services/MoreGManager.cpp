@@ -1,7 +1,5 @@
 #include "game/services/MoreGManager.h"
 
-#include "game/services/ServiceCalls.h"
-
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -16,8 +14,9 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/services/FileNames.h"
 #include "game/services/PromoImages.h"
-#include "game/services/PublishingSettings.h"
+#include "game/services/ServiceCalls.h"
 #include "game/services/ServicesSettings.h"
 #include "sdk/links/Links.h"
 

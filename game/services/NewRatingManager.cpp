@@ -1,7 +1,5 @@
 #include "game/services/NewRatingManager.h"
 
-#include "game/services/ServiceCalls.h"
-
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +13,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/services/ServiceCalls.h"
 #include "game/services/ServicesSettings.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
 #include "sdk/links/Links.h"

@@ -1,7 +1,5 @@
 #include "game/services/OneGamePromoManager.h"
 
-#include "game/services/ServiceCalls.h"
-
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/services/PromoImages.h"
+#include "game/services/ServiceCalls.h"
 #include "sdk/links/Links.h"
 
 namespace frostrail {

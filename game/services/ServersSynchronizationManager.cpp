@@ -1,7 +1,5 @@
 #include "game/services/ServersSynchronizationManager.h"
 
-#include "game/services/ServiceCalls.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +14,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "game/services/ServiceCalls.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace frostrail {

@@ -1,8 +1,7 @@
 #include "game/services/SocialMediaManager.h"
 
-#include "game/services/ServiceCalls.h"
-
 #include "engine/core/Singleton.h"
+#include "game/services/ServiceCalls.h"
 #include "sdk/links/Links.h"
 
 namespace frostrail {

@@ -1,4 +1,4 @@
-#include "game/services/PublishingSettings.h"
+#include "game/services/FileNames.h"
 
 namespace frostrail {
 
