@@ -65,6 +65,13 @@ struct WorldOptions {
   std::function<void(engine::PreferenceStore&)> prefs;
 };
 
+// The services alone: no configuration server in the settings.
+inline WorldOptions NoServer() {
+  WorldOptions o;
+  o.server = false;
+  return o;
+}
+
 class World {
  public:
   explicit World(WorldOptions o = {})
@@ -128,6 +135,22 @@ class World {
       std::this_thread::sleep_for(std::chrono::microseconds(frameSleepMicros));
     }
     return true;
+  }
+  // While `busy` holds (a download or its image work under way) the clock
+  // creeps: a loopback network is quick next to the game, as a real one is.
+  bool RunUntilCreeping(const std::function<bool()>& busy, const std::function<bool()>& done, double maxSeconds) {
+    const double end = engine::Time::unscaledTime() + maxSeconds;
+    while (!done()) {
+      if (engine::Time::unscaledTime() > end) return false;
+      const bool working = busy();
+      eng.RunFrames(1, working ? 0.002 : 0.05);
+      std::this_thread::sleep_for(std::chrono::microseconds(working ? 1000 : frameSleepMicros));
+    }
+    return true;
+  }
+  void RunCreeping(const std::function<bool()>& busy, double seconds) {
+    const double end = engine::Time::unscaledTime() + seconds;
+    RunUntilCreeping(busy, [end] { return engine::Time::unscaledTime() >= end - 1e-9; }, seconds + 1);
   }
   // Real seconds, letting the worker finish what it carries meanwhile.
   void Run(double seconds) {

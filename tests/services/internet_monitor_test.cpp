@@ -11,16 +11,11 @@
 #include "tests/services/ServicesTestWorld.h"
 
 using frostrail::ServersSynchronizationManager;
+using services_test::NoServer;
 using services_test::World;
 using services_test::WorldOptions;
 
 namespace {
-
-WorldOptions NoServer() {
-  WorldOptions o;
-  o.server = false;
-  return o;
-}
 
 int MonitorEvents(const char* value) {
   int n = 0;

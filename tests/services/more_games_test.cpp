@@ -36,14 +36,9 @@ struct Entry {
 
 class MoreGames {
  public:
-  MoreGames() : w(Options()) {
+  MoreGames() : w(services_test::NoServer()) {
     frostrail::ServicesSettings::Current().moreGamesHost = "127.0.0.1:" + std::to_string(w.server.port());
     w.eng.RunFrames(1);
-  }
-  static WorldOptions Options() {
-    WorldOptions o;
-    o.server = false;
-    return o;
   }
   std::string ImageUrl(const std::string& id) const { return w.server.baseUrl() + "img/" + id + ".png"; }
   std::string List(const std::vector<Entry>& entries) const {
@@ -59,23 +54,10 @@ class MoreGames {
   }
   MoreGManager& m() { return *w.moreGames; }
   void SwitchOn() { m().AfterMetadataGrabbing(true, "more.json"); }
-  // The readiness checks stop 51 s of game time after the list: while a
-  // download or its image work is under way the clock creeps, so a loopback
-  // network is fast next to the game, as a real one is.
   bool Until(const std::function<bool()>& done, double seconds) {
-    const double end = engine::Time::unscaledTime() + seconds;
-    while (!done()) {
-      if (engine::Time::unscaledTime() > end) return false;
-      const bool busy = m().downloading();
-      w.eng.RunFrames(1, busy ? 0.002 : 0.05);
-      std::this_thread::sleep_for(std::chrono::microseconds(busy ? 1000 : 200));
-    }
-    return true;
+    return w.RunUntilCreeping([this] { return m().downloading(); }, done, seconds);
   }
-  void For(double seconds) {
-    const double end = engine::Time::unscaledTime() + seconds;
-    Until([end] { return engine::Time::unscaledTime() >= end - 1e-9; }, seconds + 1);
-  }
+  void For(double seconds) { w.RunCreeping([this] { return m().downloading(); }, seconds); }
   bool Ready(double seconds = 20) {
     return Until([&] { return m().HAS_GRABBED_DATA(); }, seconds);
   }

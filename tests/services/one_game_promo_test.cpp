@@ -26,12 +26,7 @@ namespace {
 
 class OneGame {
  public:
-  OneGame() : w(Options()) { w.eng.RunFrames(1); }
-  static WorldOptions Options() {
-    WorldOptions o;
-    o.server = false;
-    return o;
-  }
+  OneGame() : w(services_test::NoServer()) { w.eng.RunFrames(1); }
   std::string IconUrl() const { return w.server.baseUrl() + "icon.png"; }
   void SwitchOn(bool on = true) {
     w.oneGame->AfterMetadataGrabbing(on, IconUrl(), "https://store.example/two", "Chapter Two");
@@ -62,21 +57,10 @@ class OneGame {
     root->SetActive(true);
     return widget;
   }
-  // While the icon is on its way the clock creeps: a loopback network is quick next to the game.
   bool Until(const std::function<bool()>& done, double seconds) {
-    const double end = engine::Time::unscaledTime() + seconds;
-    while (!done()) {
-      if (engine::Time::unscaledTime() > end) return false;
-      const bool busy = w.oneGame->downloading();
-      w.eng.RunFrames(1, busy ? 0.002 : 0.05);
-      std::this_thread::sleep_for(std::chrono::microseconds(busy ? 1000 : 200));
-    }
-    return true;
+    return w.RunUntilCreeping([this] { return w.oneGame->downloading(); }, done, seconds);
   }
-  void For(double seconds) {
-    const double end = engine::Time::unscaledTime() + seconds;
-    Until([end] { return engine::Time::unscaledTime() >= end - 1e-9; }, seconds + 1);
-  }
+  void For(double seconds) { w.RunCreeping([this] { return w.oneGame->downloading(); }, seconds); }
   int IconGets() const { return w.server.requestCount("/icon.png"); }
 
   World w;

@@ -15,16 +15,11 @@
 #include "sdk/crosspromo/CrossPromo.h"
 #include "tests/services/ServicesTestWorld.h"
 
+using services_test::NoServer;
 using services_test::World;
 using services_test::WorldOptions;
 
 namespace {
-
-WorldOptions NoServer() {
-  WorldOptions o;
-  o.server = false;
-  return o;
-}
 
 const std::string kStorePage = "https://play.google.com/store/apps/details?id=com.frostrail.snowtrain";
 
