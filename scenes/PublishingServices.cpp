@@ -16,6 +16,7 @@
 #include "game/services/SocialMediaManager.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
 #include "scenes/map/MapData.h"
+#include "sdk/analytics/Analytics.h"
 #include "sdk/crosspromo/CrossPromo.h"
 #include "sdk/links/Links.h"
 
@@ -32,6 +33,7 @@ T* Service(engine::Scene& s, const char* name) {
 void BuildPublishingServices(engine::Scene& s) {
   const auto& settings = frostrail::ServicesSettings::Current();
   if (auto* links = sdk::links::LinkService::Get()) links->storePageBase = settings.storePageBase;
+  if (auto* analytics = sdk::analytics::AnalyticsService::Get()) analytics->collector = settings.analyticsCollector;
   // The assets' promotion unless the settings name another file.
   if (auto* promo = sdk::crosspromo::CrossPromo::Get(); promo && promo->promotionFile.empty())
     promo->promotionFile = DefaultAssetsDir() / "crosspromo" / "promotion.json";

@@ -132,6 +132,11 @@ AnalyticsService* AnalyticsService::Get() {
 
 AnalyticsService::AnalyticsService() : _writer(engine::Files::persistentDataPath() / kLogFileName) {}
 
+void AnalyticsService::BeginFrame() {
+  if (collector.empty()) return;
+  _uploader.Tick(collector, _writer.file(), engine::Time::realtimeSinceStartup());
+}
+
 void AnalyticsService::Write(nlohmann::json line) {
   line["realtime"] = engine::Time::realtimeSinceStartup();
   _writer.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "sdk/analytics/Uploader.h"
 
 namespace sdk::analytics {
 
@@ -71,6 +72,12 @@ class AnalyticsService final : public engine::EngineSystem {
   void StartPushNotifications();
   void NewCustomEvent(std::string_view name, std::string_view value);
 
+  void BeginFrame() override;
+
+  // An https address taking the log's batches; empty (the default): nothing leaves.
+  std::string collector;
+  const Uploader& uploader() const { return _uploader; }
+
   JsonLinesWriter& writer() { return _writer; }
   // Every call, in order, as written to the log.
   const std::vector<nlohmann::json>& record() const { return _record; }
@@ -80,6 +87,7 @@ class AnalyticsService final : public engine::EngineSystem {
   void Write(nlohmann::json line);
   std::vector<nlohmann::json> _record;
   JsonLinesWriter _writer;
+  Uploader _uploader;
 };
 
 }  // namespace sdk::analytics

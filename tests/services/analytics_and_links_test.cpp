@@ -18,6 +18,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "tests/services/ServicesTestWorld.h"
 
+using services_test::LoopbackReply;
 using services_test::World;
 using services_test::WorldOptions;
 
@@ -148,4 +149,66 @@ TEST(Links, TheOpenerGetsAShellLadenLinkAsOneArgumentAndNoShellRunsIt) {
   EXPECT_FALSE(w.links->Open("file:///etc/passwd"));
   EXPECT_EQ(w.links->opened().size(), 1u);
   std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& body) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < body.size()) {
+    const std::size_t nl = body.find('\n', at);
+    out.push_back(body.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(AnalyticsCollector, BatchesGoOutInOrderAFailureBacksOffAndTheOffsetIsKept) {
+  World w(services_test::NoServer());
+  w.server.SetRoute("/collect", {LoopbackReply::Status(500), LoopbackReply::Status(503), LoopbackReply::Ok("{}")});
+  auto* a = sdk::analytics::AnalyticsService::Get();
+  a->NewCustomEvent("first", "1");
+  a->writer().Append("a damaged line");
+  a->NewCustomEvent("second", "2");
+  a->writer().Flush();
+  w.eng.RunFrames(5);
+  EXPECT_TRUE(w.server.posts().empty()) << "no collector: nothing leaves";
+  a->collector = w.server.baseUrl() + "collect";
+  // The clock creeps while a batch is on its way: the loopback answers in real time.
+  auto busy = [a] { return a->uploader().busy(); };
+  auto until = [&](const std::function<bool()>& done, double s) { return w.RunUntilCreeping(busy, done, s); };
+  ASSERT_TRUE(until([&] { return w.server.posts().size() == 1; }, 5));
+  ASSERT_TRUE(until([&] { return a->uploader().batchesFailed() == 1; }, 5));
+  EXPECT_EQ(a->uploader().backOff(), 10);
+  w.RunCreeping(busy, 9);
+  EXPECT_EQ(w.server.posts().size(), 1u);
+  ASSERT_TRUE(until([&] { return a->uploader().batchesFailed() == 2; }, 5));
+  EXPECT_EQ(a->uploader().backOff(), 20);
+  ASSERT_TRUE(until([&] { return a->uploader().batchesAccepted() == 1; }, 25));
+  const auto posts = w.server.posts();
+  ASSERT_EQ(posts.size(), 3u);
+  for (const auto& p : posts) EXPECT_EQ(p.second, posts[0].second) << "the same batch again";
+  const auto lines = Lines(posts.back().second);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["name"], "first");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["name"], "second");
+  EXPECT_EQ(a->uploader().offset(), static_cast<long long>(std::filesystem::file_size(a->writer().file())));
+  EXPECT_EQ(*engine::ReadWholeFile(a->writer().file().parent_path() / sdk::analytics::kOffsetFileName, 64),
+            std::to_string(a->uploader().offset()));
+
+  // Later lines go in the next batch, and only they.
+  a->NewCustomEvent("third", "3");
+  ASSERT_TRUE(until([&] { return a->uploader().batchesAccepted() == 2; }, 15));
+  EXPECT_EQ(Lines(w.server.posts().back().second).size(), 1u);
+  // A restart reads the kept offset: nothing is sent twice.
+  sdk::analytics::Uploader restarted;
+  for (int i = 0; i < 20; ++i) {
+    restarted.Tick(a->collector, a->writer().file(), engine::Time::realtimeSinceStartup());
+    w.RunCreeping([&] { return restarted.busy(); }, 0.05);
+  }
+  EXPECT_EQ(restarted.offset(), a->uploader().offset());
+  EXPECT_EQ(w.server.posts().size(), 4u);
 }
