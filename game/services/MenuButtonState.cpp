@@ -1,6 +1,7 @@
 #include "game/services/MenuButtonState.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UIText.h"
 
 namespace frostrail {
 
@@ -30,6 +31,14 @@ void ServiceMenuButton::ControlBtnState(bool on) {
   if (on && btn) {
     btn->onClick.RemoveAllListeners();
     if (auto action = ClickAction()) btn->onClick.AddListener(std::move(action));
+  }
+}
+
+void ServiceButtonLabel::LateUpdate() {
+  auto* plate = _plate.get();
+  const bool shown = plate && plate->enabled();
+  for (auto* text : gameObject().GetComponents<engine::UIText>()) {
+    if (text->enabled() != shown) text->SetEnabled(shown);
   }
 }
 

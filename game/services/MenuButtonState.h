@@ -32,4 +32,12 @@ class ServiceMenuButton : public engine::Component {
   virtual std::function<void()> ClickAction() const = 0;
 };
 
+// A button's label shows only while the button's plate does: the service
+// buttons switch their image and button, not their children.
+class ServiceButtonLabel : public engine::Component {
+ public:
+  engine::Ref<engine::UIImage> _plate;
+  void LateUpdate() override;
+};
+
 }  // namespace frostrail

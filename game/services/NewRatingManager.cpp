@@ -23,12 +23,48 @@ namespace frostrail {
 namespace {
 constexpr int kPopUpSortOrder = 800;
 constexpr int kDefaultStars = 5;
+
+// A five-pointed star: gold when filled, a pale outline when empty.
+std::shared_ptr<engine::Sprite> StarSprite(const char* name, bool filled) {
+  constexpr int kSide = 96;
+  constexpr double kPi = 3.14159265358979323846;
+  double px[10], py[10];
+  for (int i = 0; i < 10; ++i) {
+    const double r = (i % 2 == 0 ? 0.48 : 0.2) * kSide;
+    const double a = -kPi / 2 + i * kPi / 5;
+    px[i] = kSide / 2.0 + r * std::cos(a);
+    py[i] = kSide / 2.0 + 0.04 * kSide + r * std::sin(a);
+  }
+  auto inside = [&](double x, double y) {
+    bool in = false;
+    for (int i = 0, j = 9; i < 10; j = i++) {
+      if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+    }
+    return in;
+  };
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSide) * kSide * 4, 0);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (!inside(x + 0.5, y + 0.5)) continue;
+      // The empty star keeps a rim: a pixel whose neighbours are all inside is left clear.
+      const bool rim = !inside(x - 2.5, y + 0.5) || !inside(x + 3.5, y + 0.5) || !inside(x + 0.5, y - 2.5) ||
+                       !inside(x + 0.5, y + 3.5);
+      if (!filled && !rim) continue;
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kSide + x) * 4];
+      p[0] = filled ? 250 : 200;
+      p[1] = filled ? 205 : 205;
+      p[2] = filled ? 50 : 215;
+      p[3] = 255;
+    }
+  }
+  return engine::Sprite::FromPixels(name, kSide, kSide, std::move(rgba));
+}
 }  // namespace
 
 void NewRatingManager::Awake() {
   if (!engine::ClaimFirstOrDestroy(instance, this)) return;
-  if (!_emptyStarSprite) _emptyStarSprite = engine::Sprite::Named("StarEmpty");
-  if (!_filledStarSprite) _filledStarSprite = engine::Sprite::Named("StarFilled");
+  if (!_emptyStarSprite) _emptyStarSprite = StarSprite("StarEmpty", false);
+  if (!_filledStarSprite) _filledStarSprite = StarSprite("StarFilled", true);
   if (!_ratingUICanvasObj) BuildDefaultPopUp();
   if (auto* p = _ratingUICanvasObj.get()) p->SetActive(false);
 }
@@ -116,14 +152,13 @@ void NewRatingManager::BuildDefaultPopUp() {
   engine::GameObject* back = s.CreateObject("Background", &root->transform());
   back->AddComponent<engine::UIRect>()->Stretch();
   back->AddComponent<engine::UIImage>()->color = {0.03f, 0.05f, 0.09f, 0.88f};
-  engine::GameObject* title = piece("RatingTitle", root, {0.5f, 0.5f}, {0, 260}, {1400, 160});
+  engine::GameObject* title = piece("RatingTitle", root, {0.5f, 0.5f}, {0, -260}, {1400, 160});
   title->AddComponent<engine::UIText>("Enjoying Frostrail? Rate the ride!", 64)->alignment =
       engine::TextAnchor::MiddleCenter;
   for (int i = 0; i < kDefaultStars; ++i) {
     std::string name = "StarBtn" + std::to_string(i);
-    engine::GameObject* star = piece(name.c_str(), root, {0.5f, 0.5f}, {(i - 2) * 180.0f, 40}, {150, 150});
+    engine::GameObject* star = piece(name.c_str(), root, {0.5f, 0.5f}, {(i - 2) * 180.0f, -40}, {150, 150});
     auto* img = star->AddComponent<engine::UIImage>();
-    img->color = {0.98f, 0.82f, 0.2f, 1};
     img->sprite = _emptyStarSprite;
     star->AddComponent<engine::UIButton>()->onClick.AddPersistentListener([this, i] { OnStarBtnClicked(i); });
     _starsImages.emplace_back(img);
@@ -136,8 +171,8 @@ void NewRatingManager::BuildDefaultPopUp() {
     l->AddComponent<engine::UIRect>()->Stretch();
     l->AddComponent<engine::UIText>(label, 46)->alignment = engine::TextAnchor::MiddleCenter;
   };
-  button("SubmitRatingBtn", "Submit", {-260, -200}, {0.2f, 0.55f, 0.3f, 1}, [this] { OnSubmitRatingBtnClicked(); });
-  button("NotNowBtn", "Not now", {260, -200}, {0.35f, 0.35f, 0.4f, 1}, [this] { OnNotNowBtnClicked(); });
+  button("SubmitRatingBtn", "Submit", {-260, 200}, {0.2f, 0.55f, 0.3f, 1}, [this] { OnSubmitRatingBtnClicked(); });
+  button("NotNowBtn", "Not now", {260, 200}, {0.35f, 0.35f, 0.4f, 1}, [this] { OnNotNowBtnClicked(); });
   _ratingUICanvasObj = root;
 }
 

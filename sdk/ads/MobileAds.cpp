@@ -160,11 +160,11 @@ engine::GameObject* MobileAds::EnsureScreen() {
   screen->AddComponent<engine::UIRect>()->Stretch();
   screen->AddComponent<engine::UIImage>()->color = {0.04f, 0.07f, 0.1f, 1.0f};
   engine::GameObject* title = scene.CreateObject("AppOpenTestAdTitle", &screen->transform());
-  title->AddComponent<engine::UIRect>()->Place({0.5f, 0.6f}, {0, 0}, {1400, 200}, {0.5f, 0.5f});
+  title->AddComponent<engine::UIRect>()->Place({0.5f, 0.4f}, {0, 0}, {1400, 200}, {0.5f, 0.5f});
   auto* text = title->AddComponent<engine::UIText>("Test Ad: app open", 72);
   text->alignment = engine::TextAnchor::MiddleCenter;
   engine::GameObject* button = scene.CreateObject("AppOpenTestAdContinue", &screen->transform());
-  button->AddComponent<engine::UIRect>()->Place({0.5f, 0.3f}, {0, 0}, {520, 120}, {0.5f, 0.5f});
+  button->AddComponent<engine::UIRect>()->Place({0.5f, 0.7f}, {0, 0}, {520, 120}, {0.5f, 0.5f});
   button->AddComponent<engine::UIImage>()->color = {0.85f, 0.85f, 0.88f, 1.0f};
   button->AddComponent<engine::UIButton>()->onClick.AddPersistentListener([this] { CloseAd(); });
   engine::GameObject* label = scene.CreateObject("AppOpenTestAdContinueLabel", &button->transform());

@@ -158,15 +158,15 @@ engine::GameObject* CrossPromo::EnsurePopup() {
   popup->AddComponent<engine::UIRect>()->Stretch();
   popup->AddComponent<engine::UIImage>()->color = {0, 0, 0, 0.75f};
   engine::GameObject* picture = Child(s, "CrossPromoImage", popup);
-  picture->AddComponent<engine::UIRect>()->Place({0.5f, 0.6f}, {0, 0}, {640, 640}, {0.5f, 0.5f});
+  picture->AddComponent<engine::UIRect>()->Place({0.5f, 0.42f}, {0, 0}, {560, 560}, {0.5f, 0.5f});
   auto* img = picture->AddComponent<engine::UIImage>();
   img->sprite = _promotion.image;
   engine::GameObject* title = Child(s, "CrossPromoTitle", popup);
-  title->AddComponent<engine::UIRect>()->Place({0.5f, 0.25f}, {0, 0}, {1400, 120}, {0.5f, 0.5f});
+  title->AddComponent<engine::UIRect>()->Place({0.5f, 0.1f}, {0, 0}, {1400, 120}, {0.5f, 0.5f});
   title->AddComponent<engine::UIText>(_promotion.title, 56)->alignment = engine::TextAnchor::MiddleCenter;
   auto button = [&](const char* name, const char* label, float x, engine::Color color, std::function<void()> fn) {
     engine::GameObject* b = Child(s, name, popup);
-    b->AddComponent<engine::UIRect>()->Place({0.5f, 0.12f}, {x, 0}, {400, 110}, {0.5f, 0.5f});
+    b->AddComponent<engine::UIRect>()->Place({0.5f, 0.86f}, {x, 0}, {400, 110}, {0.5f, 0.5f});
     b->AddComponent<engine::UIImage>()->color = color;
     b->AddComponent<engine::UIButton>()->onClick.AddPersistentListener(std::move(fn));
     engine::GameObject* l = Child(s, "Label", b);
