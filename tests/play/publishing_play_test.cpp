@@ -29,7 +29,10 @@
 #include "game/services/ServersSynchronizationManager.h"
 #include "game/services/ServicesSettings.h"
 #include "game/services/StringDecryptor.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "scenes/MenuScene.h"
+#include "scenes/PublishingServices.h"
 #include "scenes/SnowScene.h"
 #include "sdk/ads/MobileAds.h"
 #include "sdk/analytics/Analytics.h"
@@ -248,6 +251,33 @@ TEST_F(PublishingPlay, SnowSceneLosingItsNetworkAfterTheMinimumHoldsTheGameUntil
     if (e.rfind("ByteBrew.CustomEvent:Internet_Monitor=", 0) == 0) monitorEvents.push_back(e);
   EXPECT_EQ(monitorEvents, (std::vector<std::string>{"ByteBrew.CustomEvent:Internet_Monitor=Pop_Up_Shown",
                                                      "ByteBrew.CustomEvent:Internet_Monitor=Player_Activated_Internet"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Two scenes that both make the services, as every scene that can come first does.
+TEST_F(PublishingPlay, OnlyTheRunsFirstSceneStartsTheServices) {
+  eng = std::make_unique<Engine>(Options("frostrail-publishing-scenes"));
+  AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
+  frostrail::ServicesSettings::Current() = frostrail::ServicesSettings{};
+  for (const char* name : {"First", "Second"}) {
+    eng->scenes().Register(name, [](Scene& s) {
+      scenes::BuildPublishingServices(s);
+      return true;
+    });
+  }
+  ASSERT_TRUE(eng->scenes().LoadNow("First"));
+  eng->RunFrames(3);
+  EXPECT_NE(eng->scenes().activeScene()->Find("ContextScreenManager"), nullptr);
+  ASSERT_TRUE(eng->scenes().LoadNow("Second"));
+  eng->RunFrames(3);
+  EXPECT_EQ(eng->scenes().activeScene()->Find("ContextScreenManager"), nullptr);
+  int starts = 0;
+  for (const auto& e : sdk::analytics::AnalyticsService::Get()->eventNames()) starts += e == "GameAnalytics.Initialize";
+  EXPECT_EQ(starts, 1);
+  EXPECT_NE(frostrail::EventsSystemManager::instance.get(), nullptr) << "kept across the load";
 }
 
 }  // namespace
