@@ -10,7 +10,8 @@
 //   GameplayManagerHealth.cpp       damage, game over, revive, restart, victory
 //   GameplayManagerMusic.cpp        ambience loops and chase music
 //   GameplayManagerTalk.cpp         talk canvas, cut-scene skip, map view
-//   GameplayManagerStorySeams.cpp   Orrin's missions (to come) and the tutorial's handlers
+//   GameplayManagerStorySeams.cpp   Orrin's missions, to come
+//   game/tutorial/GameplayManagerTutorial.cpp  the tutorial's handlers
 #include <initializer_list>
 #include <memory>
 #include <string>
