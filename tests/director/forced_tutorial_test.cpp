@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -488,30 +491,57 @@ TEST(ForcedTutorialText, EveryLineFitsThePanelInEveryLanguage) {
   }
 }
 
-TEST(ForcedTutorialScene, AMissingTutorialBlockStopsTheSceneNamingIt) {
+TEST(ForcedTutorialScene, AMissingBlockOrPlaceStopsTheSceneNamingIt) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("frostrail-tutorial-dialogue-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const char* f : {"wendel.json", "orrin.json"}) fs::copy_file(scenes::DefaultAssetsDir() / "dialogue" / f, dir / f);
-  std::vector<std::string> errors;
-  Log::SetSink([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Error) errors.emplace_back(m);
-  });
-  EngineOptions o;
-  o.persistPrefs = false;
-  o.dataDir = dir / "data";
-  Engine eng(o);
-  scenes::SnowSceneOptions so;
-  so.trees = false;
-  so.buildNavMesh = false;
-  so.dialogueDir = dir;
-  scenes::RegisterSnowScene(eng.scenes(), so);
-  EXPECT_FALSE(eng.scenes().LoadNow(scenes::kSnowSceneName));
-  Log::SetSink({});
-  EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                          [](const std::string& e) { return e.find("TutorialMessages") != std::string::npos; }));
-  fs::remove_all(dir);
+  struct Case {
+    const char* name;
+    bool withoutBlock;  // else without the place
+    const char* named;
+  };
+  const Case cases[] = {{"no tutorial block", true, "TutorialMessages"},
+                        {"no place for step one", false, "TutorialOneStart"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fs::temp_directory_path() /
+                         ("frostrail-tutorial-refs-" + std::to_string(::getpid()) + (c.withoutBlock ? "-a" : "-b"));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "dialogue");
+    fs::copy(scenes::DefaultAssetsDir() / "map", dir / "map");
+    for (const auto& f : fs::directory_iterator(scenes::DefaultAssetsDir() / "dialogue")) {
+      if (c.withoutBlock && f.path().filename() == "tutorial.json") continue;
+      fs::copy_file(f.path(), dir / "dialogue" / f.path().filename());
+    }
+    if (!c.withoutBlock) {
+      std::ifstream in(dir / "map" / "places.json");
+      nlohmann::json j = nlohmann::json::parse(in);
+      auto& places = j["places"];
+      places.erase(std::remove_if(places.begin(), places.end(),
+                                  [](const nlohmann::json& p) { return p["name"] == "TutorialOneStart"; }),
+                   places.end());
+      std::ofstream(dir / "map" / "places.json") << j.dump(1);
+    }
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view m) {
+      if (level == LogLevel::Error) errors.emplace_back(m);
+    });
+    {
+      EngineOptions o;
+      o.persistPrefs = false;
+      o.dataDir = dir / "data";
+      Engine eng(o);
+      scenes::SnowSceneOptions so;
+      so.trees = false;
+      so.buildNavMesh = false;
+      so.dialogueDir = dir / "dialogue";
+      so.mapDir = dir / "map";
+      scenes::RegisterSnowScene(eng.scenes(), so);
+      EXPECT_FALSE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    }
+    Log::SetSink({});
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.find(c.named) != std::string::npos; }));
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace
