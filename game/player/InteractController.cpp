@@ -45,7 +45,8 @@ void InteractController::Update() {
   Highlight(reported && _promptButtonShown ? reported : nullptr);
   // The button is only there while the object can be used; a key or pad button
   // must not use what the prompt refused (doors answer for themselves).
-  const bool usable = reported && (_promptButtonShown || _target.door);
+  // While the HUD is hidden its key does nothing, as its hidden button would.
+  const bool usable = reported && (_promptButtonShown || _target.door) && !MobileRigBtnsRefs::HudKeysOff();
   if (usable && engine::Input::GetButtonDown(input_names::kInteract)) Interact(*reported);
 }
 

@@ -65,6 +65,12 @@ class MobileRigBtnsRefs : public engine::Component {
   engine::UIText* HelpingDescription() const { return _helpingDescription.get(); }
 
   bool hidingActive() const { return _hidingActive; }
+  // While the buttons are hidden for a while their keys do nothing either, as
+  // the hidden buttons would not (the skip's Enter is not one of them).
+  static bool HudKeysOff() {
+    auto* hud = instance.get();
+    return hud && hud->_hidingActive;
+  }
   const std::vector<engine::Ref<engine::GameObject>>& hiddenButtons() const { return _hiddenButtons; }
 
  private:

@@ -18,6 +18,7 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/player/FootStepsPlayer.h"
+#include "game/player/MobileRigBtnsRefs.h"
 #include "game/common/GameLog.h"
 #include "game/player/PlayerStatsController.h"
 
@@ -104,6 +105,11 @@ void PlayerMoveController::ReadInputs() {
   const bool jumpHeld = engine::Input::GetButton(in::kJump);
   if (jumpHeld || !_jumpWaitsForStep) _jumpInput = jumpHeld;
   _jumpWaitsForStep = _jumpInput;
+  if (MobileRigBtnsRefs::HudKeysOff()) {
+    _sprintInput = false;
+    _jumpInput = false;
+    _jumpWaitsForStep = false;
+  }
   _crouchInput = engine::Input::GetButton(in::kCrouch);
   _flashLightInput = engine::Input::GetButton(in::kFlashLight);
   _horizontalInput = engine::Input::GetAxis(in::kHorizontal);

@@ -27,7 +27,10 @@ void Show(engine::GameObject* go, bool shown) {
 void GetIntoArmsPlatform::Start() { Show(_machineGunViewCam.get(), false); }
 
 void GetIntoArmsPlatform::Update() {
-  if (_playerIsInMachineGunPlatform && engine::Input::GetButtonDown(_quitPlatformButtonName)) InteractWithObject();
+  if (_playerIsInMachineGunPlatform && !MobileRigBtnsRefs::HudKeysOff() &&
+      engine::Input::GetButtonDown(_quitPlatformButtonName)) {
+    InteractWithObject();
+  }
 }
 
 bool GetIntoArmsPlatform::CanBeInteractedWith() {

@@ -17,11 +17,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/UIText.h"
+#include "game/content/InputNames.h"
 #include "game/director/DialogueLibrary.h"
 #include "game/director/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
@@ -445,6 +447,39 @@ TEST_F(ForcedTutorialTest, TheFreePlatesPulseRestartsFromTheAuthoredScale) {
   Run(10.0);
   EXPECT_NEAR(btn->transform().localScale().x, 0.8f, 1e-3f);
   EXPECT_FALSE(tuto->freePlatesPulseRunning());
+}
+
+TEST_F(ForcedTutorialTest, TheMapKeysDoOnlyWhatTheShownButtonsWould) {
+  Load();
+  auto& input = eng.GetOrAddSystem<InputState>();
+  auto press = [&](const char* name) {
+    input.SetButtonOverride(name, true);
+    eng.RunFrames(1, kDt);
+    input.SetButtonOverride(name, false);
+    eng.RunFrames(1, kDt);
+  };
+  GameObject* mapButton = hud->MapButton();
+  // A fresh game hides the map button until its lesson: M opens nothing.
+  ASSERT_FALSE(mapButton->activeInHierarchy());
+  press(frostrail::input_names::kMap);
+  EXPECT_FALSE(gm->MapViewIsOpen());
+  mapButton->SetActive(true);
+  press(frostrail::input_names::kMap);
+  ASSERT_TRUE(gm->MapViewIsOpen());
+  // The lesson hides the back button: neither M nor Esc closes the map then.
+  tuto->_mapBackBtnObj->SetActive(false);
+  for (const char* key : {frostrail::input_names::kMap, frostrail::input_names::kPause}) {
+    press(key);
+    EXPECT_TRUE(gm->MapViewIsOpen()) << key;
+  }
+  for (const char* key : {frostrail::input_names::kPause, frostrail::input_names::kMap}) {
+    tuto->_mapBackBtnObj->SetActive(true);
+    press(key);
+    EXPECT_FALSE(gm->MapViewIsOpen()) << key;
+    mapButton->SetActive(true);
+    press(frostrail::input_names::kMap);
+    ASSERT_TRUE(gm->MapViewIsOpen());
+  }
 }
 
 TEST(ForcedTutorialText, UpperCasesEachLanguageByItsOwnRules) {

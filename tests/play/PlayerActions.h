@@ -19,6 +19,12 @@
 
 namespace playtest {
 
+// A fresh game's opening hides the HUD while Wendel talks, and its keys with
+// it; scenes about other things show it again at once.
+inline void ShowHudNow() {
+  if (auto* hud = frostrail::MobileRigBtnsRefs::instance.get()) hud->ReactivateMobileRigUIImmediately();
+}
+
 class PlayerActions {
  public:
   static constexpr double kFrame = 1.0 / 60.0;

@@ -2,6 +2,8 @@
 // walks in past the turned leaf, and slides the rockets hut's panel open once.
 #include <gtest/gtest.h>
 
+#include "PlayerActions.h"
+
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -31,6 +33,7 @@ class DoorsPlay : public ::testing::Test {
     scene = eng->scenes().activeScene();
     player = scene->Find(scenes::names::kPlayer);
     eng->RunSeconds(1.0);
+    playtest::ShowHudNow();
   }
 
   void Stand(const Vec3& at, float yaw) {

@@ -53,6 +53,7 @@ TEST(GunPlatformRender, TheFlameBurnsAheadOfTheGun) {
   GameObject* trainObj = scene->Find(scenes::names::kSteamTrain);
   ASSERT_TRUE(player && trainObj);
   eng.RunFrames(5);
+  playtest::ShowHudNow();
   playtest::PlayerActions act(eng, player);
 
   // Aboard, with the fire thrower the story gave taken from the rack.

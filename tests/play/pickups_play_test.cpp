@@ -74,6 +74,7 @@ class Session {
     // The restore's black screen, and the plates file's load 1.5 s in with
     // its consumed plates' pickups removed a second later.
     eng.RunSeconds(3.0);
+    playtest::ShowHudNow();
   }
 
   std::string Prompt() const { return act->Prompt(); }

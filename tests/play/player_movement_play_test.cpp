@@ -3,6 +3,8 @@
 // and falling off the map.
 #include <gtest/gtest.h>
 
+#include "PlayerActions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -43,6 +45,9 @@ class PlayerOnTheMap : public ::testing::Test {
   // East of the spawn lies open snow for forty metres.
   void FaceTheOpenField() {
     player->transform().SetEulerAngles({0, 90, 0});
+    // The opening's first frame hides the HUD while Wendel talks; its keys come back with it.
+    eng.RunFrames(1);
+    playtest::ShowHudNow();
   }
 
   Vec3 Feet() const { return player->transform().position(); }

@@ -6,6 +6,8 @@
 // monster's model when its wait of 240 s runs out.
 #include <gtest/gtest.h>
 
+#include "PlayerActions.h"
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -153,6 +155,7 @@ TEST_F(ServicesPlay, WithTheServerUpTheFlagsPickTheRedMonsterAndTheDoorWaitsForT
   RunUntil([] { return Time::realtimeSinceStartup() > 31; }, 40);
   GameObject* door = StandAtKeyShedDoor();
   auto* state = door->GetComponent<frostrail::DoorManaging>();
+  playtest::ShowHudNow();
   PressInteract();
   EXPECT_TRUE(sdk->adOnScreen());
   EXPECT_TRUE(eng.suspended());

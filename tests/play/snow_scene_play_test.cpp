@@ -2,6 +2,8 @@
 // zone and floor of the big train house, riding the train's cab and sprinting.
 #include <gtest/gtest.h>
 
+#include "PlayerActions.h"
+
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -36,6 +38,7 @@ class SnowScenePlay : public ::testing::Test {
     player = scene->Find(scenes::names::kPlayer);
     ASSERT_NE(player, nullptr);
     eng.RunSeconds(1.0);
+    playtest::ShowHudNow();
   }
 
   // Puts the player's feet at (x, ground, z) facing `yaw`.

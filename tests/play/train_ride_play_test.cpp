@@ -6,6 +6,8 @@
 // the scene and the train keeps what it had.
 #include <gtest/gtest.h>
 
+#include "PlayerActions.h"
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -71,6 +73,7 @@ class TrainRidePlay : public ::testing::Test {
     engines = Part("EnginesSwitch")->GetComponent<frostrail::TrainEnginesController>();
     ASSERT_TRUE(train && loco && accel && brakes && engines);
     eng.RunSeconds(0.5);
+    playtest::ShowHudNow();
   }
 
   GameObject* Part(const std::string& path) const {

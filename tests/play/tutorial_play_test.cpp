@@ -10,6 +10,7 @@
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/ui/TextCase.h"
+#include "game/director/DoorManaging.h"
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -336,6 +337,28 @@ TEST_F(TutorialPlay, AFinishedPlayerMeetsNoFenceLessonButTheForcedStepsAgain) {
   ExpectLine(0, 1, 10.0);
   EXPECT_TRUE(tuto->WaitingStep(1));
   EXPECT_EQ(std::count(events.begin(), events.end(), 5), 1);
+}
+
+// While the HUD is hidden for a while (a talk, a tutorial line), the
+// interact key does nothing, as the hidden button would not.
+TEST_F(TutorialPlay, TheInteractKeyUsesNothingWhileTheHudIsHidden) {
+  Begin();
+  GameObject* shedDoor = scene->Find("Buildings/KeyShed/KeyShedDoor");
+  ASSERT_NE(shedDoor, nullptr);
+  auto* door = shedDoor->GetComponent<frostrail::DoorManaging>();
+  const Vec3 doorAt = shedDoor->transform().position() + Vec3(0.8f, 0, 0);
+  Step();
+  for (bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "HUD hidden" : "HUD shown");
+    hud->ReactivateMobileRigUIImmediately();
+    if (hidden) hud->DeactivateMobileRigUIForAWhile(30);
+    frostrail::PlayerMoveController::instance->ReleasePlayerBlocks();
+    PlaceOnGround(doorAt.x, doorAt.z - 1.1f, doorAt + Vec3(0, 1.2f, 0));
+    Run(0.3);
+    PressInteract();
+    Run(1.0);
+    EXPECT_EQ(door->IsDoorOpened(), !hidden);
+  }
 }
 
 }  // namespace
