@@ -17,7 +17,8 @@ void MapViewPlayerMarker::LateUpdate() {
   if (!picture || !marker) return;
   const engine::Vec2 uv = PlayerOnPicture();
   const engine::Vec2 size = picture->sizeDelta;
-  marker->anchoredPosition = picture->anchoredPosition + engine::Vec2((uv.x - 0.5f) * size.x, (0.5f - uv.y) * size.y);
+  // Picture rows and canvas y both run down from the top.
+  marker->anchoredPosition = picture->anchoredPosition + engine::Vec2((uv.x - 0.5f) * size.x, (uv.y - 0.5f) * size.y);
 }
 
 }  // namespace frostrail

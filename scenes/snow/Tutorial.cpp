@@ -182,11 +182,11 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   const MapImage& image = *_mapImage;
   auto* frame = picture->GetComponent<engine::UIRect>();
   const Vec2 size = frame ? frame->sizeDelta : Vec2(1000, 1000);
-  // Canvas units of a world point on the picture (its centre is the picture's centre).
+  // Canvas units of a world point on the picture, from its centre (canvas y runs down, as its rows do).
   auto onPicture = [&](float x, float z) {
     float px = 0, py = 0;
     image.WorldToPixel(_map, x, z, &px, &py);
-    return Vec2((px / image.width - 0.5f) * size.x, (0.5f - py / image.height) * size.y);
+    return Vec2((px / image.width - 0.5f) * size.x, (py / image.height - 0.5f) * size.y);
   };
   auto ring = [&](const std::string& name, GameObject* parent, Vec2 at, float diameter, engine::Color color) {
     GameObject* go = Piece(_scene, name, parent, {0.5f, 0.5f}, at, {diameter, diameter});
@@ -230,9 +230,10 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   roadImg->SetActive(false);
   tuto._tutoTempMapRoadImg = roadImg;
 
-  // The slides, in the left margin of the map view: the train's house, a
-  // switch lever, Orrin's house and the storage house.
-  GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 0.5f}, {330, 0}, {560, 560});
+  // The slides, in the map view's lower left corner (over its far south-west,
+  // away from the places the lesson names): the train's house, a switch
+  // lever, Orrin's house and the storage house.
+  GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 1.0f}, {250, -250}, {440, 440});
   auto* slideImg = Picture(slide, {1, 1, 1, 1});
   slide->SetActive(false);
   tuto._tutoImage = slideImg;

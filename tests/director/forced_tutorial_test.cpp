@@ -22,6 +22,7 @@
 #include "engine/rail/RouteSpline.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Fonts.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "game/content/InputNames.h"
 #include "game/director/DialogueLibrary.h"
@@ -41,6 +42,7 @@
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/map/MapData.h"
+#include "scenes/map/MapPicture.h"
 
 namespace {
 
@@ -480,6 +482,40 @@ TEST_F(ForcedTutorialTest, TheMapKeysDoOnlyWhatTheShownButtonsWould) {
     press(frostrail::input_names::kMap);
     ASSERT_TRUE(gm->MapViewIsOpen());
   }
+}
+
+TEST_F(ForcedTutorialTest, TheMapCirclesAndThePlayerMarkerStandWhereThePictureShowsTheirPlaces) {
+  Load();
+  gm->OpenMapView();
+  tuto->_orrinHouseCircleSpriteObj->SetActive(true);
+  eng.RunFrames(2, kDt);
+  auto* ui = eng.GetSystem<UISystem>();
+  ASSERT_NE(ui, nullptr);
+  auto picture = ui->ScreenRectOf(*scene->Find(std::string(scenes::names::kMapView) + "/MapPicture"));
+  ASSERT_TRUE(picture.has_value());
+  auto map = scenes::SnowMapData();
+  const scenes::MapImage img = scenes::RenderMapPicture(*map, 0.5f);
+  // Where on the picture (0..1 from its top left) a world point and a piece stand.
+  auto expected = [&](const Vec3& at) {
+    float px = 0, py = 0;
+    img.WorldToPixel(*map, at.x, at.z, &px, &py);
+    return Vec2(px / img.width, py / img.height);
+  };
+  auto shown = [&](GameObject& piece) {
+    auto r = ui->ScreenRectOf(piece);
+    EXPECT_TRUE(r.has_value());
+    return Vec2((r->x + r->w * 0.5f - picture->x) / picture->w, (r->y + r->h * 0.5f - picture->y) / picture->h);
+  };
+  const Vec2 orrin = shown(*tuto->_orrinHouseCircleSpriteObj);
+  const Vec2 orrinAt = expected(map->FindHouse("OrrinHouse")->position);
+  EXPECT_NEAR(orrin.x, orrinAt.x, 0.01f);
+  EXPECT_NEAR(orrin.y, orrinAt.y, 0.01f);
+  GameObject* marker = scene->Find(std::string(scenes::names::kPlayerMapPos) + "/Frame/PlayerMarker");
+  ASSERT_NE(marker, nullptr);
+  const Vec2 me = shown(*marker);
+  const Vec2 meAt = expected(player->transform().position());
+  EXPECT_NEAR(me.x, meAt.x, 0.01f);
+  EXPECT_NEAR(me.y, meAt.y, 0.01f) << "the player's marker is upside down";
 }
 
 TEST(ForcedTutorialText, UpperCasesEachLanguageByItsOwnRules) {
