@@ -10,7 +10,9 @@
 //   GameplayManagerHealth.cpp       damage, game over, revive, restart, victory
 //   GameplayManagerMusic.cpp        ambience loops and chase music
 //   GameplayManagerTalk.cpp         talk canvas, cut-scene skip, map view
-//   GameplayManagerStorySeams.cpp   Orrin's missions and the tutorial, to come
+//   GameplayManagerOrrin.cpp        Orrin's speeches, their skips and the first hunt
+//   GameplayManagerProgression.cpp  one-time analytics progression events
+//   GameplayManagerStorySeams.cpp   the tutorial, to come
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/director/SpeechBlock.h"
 
 namespace engine {
 class AudioSource;
@@ -42,7 +45,10 @@ class UIText;
 namespace frostrail {
 
 class AfterTrainSwitchControl;
+class CrazyManNPCManager;
+class FinalBridgeDestructionSystem;
 class FirstStoryNPCController;
+class NextTargetPosUpdater;
 class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
@@ -61,6 +67,11 @@ class GameplayManager : public engine::Component {
   static constexpr const char* PREF_REVIVE_OR_NOT = "PREF_ReviveNextTime";
   static constexpr const char* PREF_PROGRESS_SAVING = "PREF_LastSavedMilestone";
   static constexpr const char* PREF_FORCE_TUTO_Finished = "PrefPlayerFinishedTutos";
+  // Orrin's speeches heard to the end: a later hearing can be skipped.
+  static constexpr const char* PREF_LISTENED_ORRIN_ONE = "PREF_ListenedToOrrinOne";
+  static constexpr const char* PREF_LISTENED_ORRIN_TWO = "PREF_ListenedToOrrinTwo";
+  static constexpr const char* PREF_LISTENED_ORRIN_THREE = "PREF_ListenedToOrrinThree";
+  static constexpr const char* PREF_LISTENED_ORRIN_FOUR = "PREF_ListenedToOrrinFour";
 
   // Where a restore puts the world: the state just before the speech that
   // stored the checkpoint.
@@ -129,7 +140,8 @@ class GameplayManager : public engine::Component {
   engine::Ref<engine::AudioSource> _ChasedByMonsterTrainSFXPlayer;
 
   // ---- seams the other services and story pieces wire ----
-  // One-time analytics progression events, by index into the scene's list.
+  // Each story site's report, by index into the scene's list of event names;
+  // the director sends it on (SendOneTimeProgressionEvent), listening from its creation.
   engine::Event<int> _oneTimeProgressionEvent;
   // Items a restore gives back (by itemUniqueID), for the inventory.
   engine::Event<std::string> _itemGivenByRestore;
@@ -180,6 +192,41 @@ class GameplayManager : public engine::Component {
   void OnPlayerHasWonTheGame();
   void PreparePlayerForExplosionCutscene();
 
+  // ---- one-time progression events (GameplayManagerProgression.cpp) ----
+  // One name per index (scene data, checked on creation); none at all: nothing is reported.
+  std::vector<std::string> _analyticsEventsNames;
+  // The scene could not read the names (it logged why): nothing is sent or stored.
+  bool _analyticsEventsNamesUnreadable = false;
+  const std::vector<std::string>& AnalyticsEventsNames() const { return _analyticsEventsNames; }
+  // Sends event `index` once per installation: its name becomes a key set to
+  // 99, then both analytics services hear of it. A key already there (any
+  // value) blocks it; a faulty entry or an index past the list is logged.
+  void SendOneTimeProgressionEvent(int index);
+
+  // ---- Orrin's missions (GameplayManagerOrrin.cpp) ----
+  engine::Ref<engine::AudioSource> _orrinNPCSpeechSFXPlayer;
+  std::vector<engine::AudioClipPtr> _orrinNPCSpeechOneClips, _orrinNPCSpeechTwoClips, _orrinNPCSpeechThreeClips,
+      _orrinNPCSpeechFourClips;
+  SpeechBlockPtr _orrinNPCSpeechBlockOne, _orrinNPCSpeechBlockTwo, _orrinNPCSpeechBlockThree, _orrinNPCSpeechBlockFour;
+  engine::AudioClipPtr _playerNotReadyYetClip;
+  engine::Ref<engine::GameObject> _lookAtNPCOrrinTR;
+  engine::Ref<engine::GameObject> _aiTrainHidePosOne;
+  engine::Ref<NextTargetPosUpdater> _orrinMissionOneTargetUpdater, _rocketsAmnutionsTargetUpdater,
+      _crazyManHousePosUpdater, _heavyRocksPlatformPosUpdater;
+  std::vector<engine::Ref<engine::GameObject>> _exploDevicesObjects;
+  engine::Ref<FinalBridgeDestructionSystem> _finalBridgeDestructionSys;
+  // Tobiah: his wait starts after speech three and at the checkpoint-5 restore.
+  engine::Ref<CrazyManNPCManager> _crazyManNPCManager;
+
+  // A milestone volume: at milestone 6, once per scene, Wendel goes to Orrin's house.
+  void OnMilestoneProgressTriggered();
+  // Pulses the HUD's free-plates button five times from its authored scale;
+  // a pulse already running stops first.
+  void PulseFreeMpButton();
+  bool orrinSpeechRunning() const { return _orrinSpeechRoutine.running(); }
+  bool firstHuntRunning() const { return _firstHuntRunning; }
+  int freeMpButtonPulses() const { return _freeMpButtonPulses; }
+
   // ---- talk canvas, cut-scene skip, map view (GameplayManagerTalk.cpp) ----
   engine::Ref<engine::GameObject> _NpcsTalkingUICanvas;
   engine::Ref<engine::UIText> _talkingUITextSpot;
@@ -209,7 +256,7 @@ class GameplayManager : public engine::Component {
   bool MapViewIsOpen() const { return _mapViewOpen; }
   bool SkipAnswerPending() const { return _skipAnswerPending; }
 
-  // ---- seams for Orrin's missions and the tutorial (GameplayManagerStorySeams.cpp) ----
+  // ---- Orrin (GameplayManagerOrrin.cpp) and the tutorial's seams (GameplayManagerStorySeams.cpp) ----
   void SetTrainAIForOrrinMissionOneAttack();
   void PlayerOrrinNPCSpeechOne();
   void PlayOrrinNPCSpeechTwo();
@@ -272,6 +319,32 @@ class GameplayManager : public engine::Component {
   engine::Routine ReviveAndReloadRoutine();
   engine::Routine RestartFromScratchRoutine();
   engine::Routine PrepareExplosionCutsceneRoutine();
+  // Orrin (GameplayManagerOrrin.cpp).
+  void CheckAnalyticsEventsNames();
+  double OrrinLine(const std::vector<engine::AudioClipPtr>& clips, const SpeechBlockPtr& block, int index,
+                   const char* key);
+  void FaceOrrin();
+  void ReleaseAfterOrrin();
+  void ReleasePlayerMoves();
+  void ShowMarker(const engine::Ref<NextTargetPosUpdater>& marker);
+  void ShowFreePlatesButtonAndPulse();
+  void StopOrrinSpeech();
+  void AddPlates(int count);
+  void MountRocketsAndOpenTobiahsHouse();
+  void SpeechFourOutcome();
+  engine::Routine SendFirstNPCToOrrinHouseRoutine();
+  engine::Routine OrrinSpeechOneRoutine();
+  engine::Routine OrrinSpeechTwoRoutine();
+  engine::Routine OrrinSpeechThreeRoutine();
+  engine::Routine OrrinSpeechFourRoutine();
+  engine::Routine SkipOrrinSpeechOneRoutine();
+  engine::Routine SkipOrrinSpeechTwoRoutine();
+  engine::Routine SkipOrrinSpeechThreeRoutine();
+  engine::Routine SkipOrrinSpeechFourRoutine();
+  // Board-wait, hunt, approach, 50 s of chase; after a skip the monster may
+  // not run off for damage during those 50 s.
+  engine::Routine FirstHuntRoutine(double maxWaitTime, bool holdRunAway);
+  engine::Routine PulseFreeMpButtonRoutine();
   // Talk and map (GameplayManagerTalk.cpp).
   void SetUpTalkAndMap();
   void SetFog(bool on);
@@ -315,6 +388,15 @@ class GameplayManager : public engine::Component {
   bool _mapViewOpen = false;
   bool _skipAnswerPending = false;
   int _skipRequest = 0;
+  // Orrin and the progression events.
+  engine::RoutineHandle _orrinSpeechRoutine;
+  engine::RoutineHandle _freeMpButtonPulseRoutine;
+  bool _freeMpButtonScaleTaken = false;
+  engine::Vec3 _freeMpButtonScale{1, 1, 1};
+  int _freeMpButtonPulses = 0;
+  bool _milestoneSixTriggered = false;
+  bool _firstHuntRunning = false;
+  std::vector<bool> _usableEventNames;
 };
 
 }  // namespace frostrail

@@ -1,21 +1,10 @@
-// Operations the guide and the skip call for Orrin's missions and the forced
-// tutorial. Orrin's speeches, their skips and the tutorial's steps come with
-// their own work; until then these do nothing, so a game whose remote flags
-// ask for the tutorial halts after the guide has boarded.
+// Operations the guide and the map call for the forced tutorial. The
+// tutorial's steps come with their own work; until then these do nothing, so
+// a game whose remote flags ask for the tutorial halts after the guide has boarded.
 #include "game/director/GameplayManager.h"
 
 namespace frostrail {
 
-void GameplayManager::SetTrainAIForOrrinMissionOneAttack() {}
-void GameplayManager::PlayerOrrinNPCSpeechOne() {}
-void GameplayManager::PlayOrrinNPCSpeechTwo() {}
-void GameplayManager::PlayerOrrinNPCSpeechThree() {}
-void GameplayManager::PlayOrrinNPCSpeechFour() {}
-void GameplayManager::PlayerOrrinPlayerNotReadyYetMsg() {}
-void GameplayManager::SkipOrrinSpeechOne() {}
-void GameplayManager::SkipOrrinSpeechTwo() {}
-void GameplayManager::SkipOrrinSpeechThree() {}
-void GameplayManager::SkipOrrinSpeechFour() {}
 void GameplayManager::StartForcedTutorialOne() {}
 void GameplayManager::OnTutorialStepFourCallbackEvent() {}
 void GameplayManager::OnTutorialStepFiveCallbackEvent() {}

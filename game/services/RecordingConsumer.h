@@ -64,6 +64,12 @@ class OneGamePromoManager
 class NewRatingManager : public RecordingConsumer<NewRatingManager, bool, float, std::string> {
  public:
   static constexpr const char* kName = "NewRatingManager";
+  // The prompt itself is not built yet: each request is only counted and logged.
+  void RequestGameRating() {
+    RecordedServiceCalls().push_back(std::string(kName) + ".RequestGameRating");
+    ++ratingRequests;
+  }
+  int ratingRequests = 0;
 };
 class GleyCrossPromoManager : public RecordingConsumer<GleyCrossPromoManager, bool> {
  public:

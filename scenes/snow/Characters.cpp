@@ -1,6 +1,7 @@
 // The people: Wendel the guide (a path-finding agent with his speeches, runs
 // and cab seat), Orrin and Tobiah.
 #include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/Speakers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +64,6 @@ void SnowAssembly::BuildCharacters() {
 
 namespace scenes {
 
-namespace {
-
 using frostrail::SpeechBlock;
 
 // A stand-in voice for each line, as long as its English text takes to say:
@@ -100,8 +99,6 @@ GameObject* Child(GameObject* parent, const char* name) {
   Transform* t = parent->transform().Find(name);
   return t ? &t->gameObject() : nullptr;
 }
-
-}  // namespace
 
 void SnowAssembly::WireGuide() {
   if (!_dialogue) return;

@@ -64,6 +64,7 @@ class SnowAssembly {
   engine::GameObject* Figure(const std::string& name, const Vec3& at, float yaw, bool agent);  // Characters.cpp
   void BuildCharacters();
   void WireGuide();                        // Wendel's speeches, runs and cab seat
+  void WireMissions();                     // Missions.cpp: Orrin, Tobiah, milestone volumes, event names
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
   void BuildGunPlatformWeapons(frostrail::PlayerInMachineGunController* gun, engine::GameObject* pivot,  // TrainWeapons.cpp
