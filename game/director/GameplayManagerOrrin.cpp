@@ -111,6 +111,9 @@ void GameplayManager::SetTrainAIForOrrinMissionOneAttack() {
   auto* monster = _mainMonsterTrainAIController.get();
   if (!monster) return;
   monster->ControlMonsterTrainState(State::IDLE, true);
+  // Resetting the chase audio brings the ambience back, which the guide has
+  // just muted for the introduction and Orrin's speech.
+  ControlBGEnvironmentVolumeState(true);
   if (auto* hide = _aiTrainHidePosOne.get()) monster->TeleportToPoint(hide->transform().position());
   monster->ControlMonsterTrainVisibility(false);
 }
