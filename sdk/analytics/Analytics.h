@@ -3,6 +3,7 @@
 // GameAnalytics and ByteBrew. The game only sends progression events; each
 // call is recorded, in order, in one log both services share, so tests see
 // what was sent and in which order. Nothing is delivered anywhere.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,7 @@ class ByteBrew {
 // Every call since the start of the process (or the last clear).
 const std::vector<RecordedCall>& RecordedCalls();
 void ClearRecordedCalls();
+// Called with each call as it is recorded (tests look at the game's state then); empty: none.
+void SetCallObserver(std::function<void(const RecordedCall&)> observer);
 
 }  // namespace sdk::analytics
