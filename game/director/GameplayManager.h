@@ -330,6 +330,8 @@ class GameplayManager : public engine::Component {
   void ShowFreePlatesButtonAndPulse();
   void StopOrrinSpeech();
   void AddPlates(int count);
+  void SpeechTwoOutcome();
+  void SpeechThreeRelease();
   void MountRocketsAndOpenTobiahsHouse();
   void SpeechFourOutcome();
   engine::Routine SendFirstNPCToOrrinHouseRoutine();

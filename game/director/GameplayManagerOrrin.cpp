@@ -185,6 +185,10 @@ engine::Routine GameplayManager::OrrinSpeechTwoRoutine() {
                                       PREF_LISTENED_ORRIN_TWO));
   }
   Prefs::SetInt(PREF_LISTENED_ORRIN_TWO, 1);
+  SpeechTwoOutcome();
+}
+
+void GameplayManager::SpeechTwoOutcome() {
   ShowMarker(_rocketsAmnutionsTargetUpdater);
   ReleaseAfterOrrin();
   Prefs::SetInt(PREF_PROGRESS_SAVING, 3);
@@ -205,12 +209,16 @@ engine::Routine GameplayManager::OrrinSpeechThreeRoutine() {
                                       PREF_LISTENED_ORRIN_THREE));
   }
   Prefs::SetInt(PREF_LISTENED_ORRIN_THREE, 1);
+  SpeechThreeRelease();
+  co_await WaitForSeconds(1);
+  MountRocketsAndOpenTobiahsHouse();
+}
+
+void GameplayManager::SpeechThreeRelease() {
   ShowMarker(_crazyManHousePosUpdater);
   HideCinematicsAndTalksCanvas();
   ReleasePlayerMoves();
   if (_faderInAndOutMMFPlayer) _faderInAndOutMMFPlayer->Play();
-  co_await WaitForSeconds(1);
-  MountRocketsAndOpenTobiahsHouse();
 }
 
 void GameplayManager::MountRocketsAndOpenTobiahsHouse() {
@@ -290,22 +298,13 @@ engine::Routine GameplayManager::SkipOrrinSpeechOneRoutine() {
 
 engine::Routine GameplayManager::SkipOrrinSpeechTwoRoutine() {
   StopOrrinSpeech();
-  ShowMarker(_rocketsAmnutionsTargetUpdater);
-  ReleaseAfterOrrin();
-  Prefs::SetInt(PREF_PROGRESS_SAVING, 3);
-  _currentGameplayMilestone = 10;
-  GiveItem("R65RocketsBoxKey");
-  AddPlates(15);
-  _oneTimeProgressionEvent.Invoke(17);
+  SpeechTwoOutcome();
   co_return;
 }
 
 engine::Routine GameplayManager::SkipOrrinSpeechThreeRoutine() {
   StopOrrinSpeech();
-  ShowMarker(_crazyManHousePosUpdater);
-  HideCinematicsAndTalksCanvas();
-  ReleasePlayerMoves();
-  if (_faderInAndOutMMFPlayer) _faderInAndOutMMFPlayer->Play();
+  SpeechThreeRelease();
   co_await WaitForSeconds(1);
   MountRocketsAndOpenTobiahsHouse();
 }
