@@ -33,8 +33,10 @@ void GameplayManager::SendOneTimeProgressionEvent(int index) {
   if (engine::Prefs::HasKey(name)) return;
   // Stored first: a service that drops the event must not get it again.
   engine::Prefs::SetInt(name, 99);
-  sdk::analytics::GameAnalytics::NewProgressionEvent(sdk::analytics::GAProgressionStatus::Complete, name);
-  sdk::analytics::ByteBrew::NewProgressionEvent(sdk::analytics::ByteBrewProgressionType::Completed, "Gameplay", name);
+  auto* analytics = sdk::analytics::AnalyticsService::Get();
+  if (!analytics) return;
+  analytics->NewProgressionEvent(sdk::analytics::ProgressionStatus::Complete, name);
+  analytics->ByteBrewNewProgressionEvent(sdk::analytics::ByteBrewProgressionType::Completed, "Gameplay", name);
 }
 
 }  // namespace frostrail

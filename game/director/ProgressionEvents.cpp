@@ -70,7 +70,8 @@ const std::vector<std::string_view>& GamePreferenceKeys() {
       // The menus' and the publishing services' own keys.
       "PREF_ShownLangPanelBefore", "last_Saved_X_Rot", "last_Saved_Y_Rot", "last_Saved_Quality",
       "originalPhone_width", "originalPhone_height", "LastSvdBnneroStatus", "CoolingDowno", "CHECKIN_DONE",
-      "Unique_User_recorded",
+      "Unique_User_recorded", "LastRemotelySScState", "LastRemotelyGrabbedSScVal", "ServersSyncShownCountPOP",
+      "RegistredOpenAppPRef", "RegistredOpenAppOrienPRef",
   };
   return keys;
 }

@@ -17,7 +17,6 @@
 #include "game/director/ProgressionEvents.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/RecordingConsumer.h"
 #include "scenes/snow/SnowAssembly.h"
 #include "scenes/snow/Speakers.h"
 
@@ -60,9 +59,6 @@ void SnowAssembly::WireMissions() {
     gm->_analyticsEventsNames.clear();
     gm->_analyticsEventsNamesUnreadable = true;
   }
-  gm->_requestGameRating.AddPersistentListener([] {
-    if (auto* rating = frostrail::NewRatingManager::instance.get()) rating->RequestGameRating();
-  });
 
   auto need = [&](const char* block) {
     auto b = _dialogue->Require(block, &error);

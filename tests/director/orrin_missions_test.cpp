@@ -26,8 +26,6 @@ using Weapon = frostrail::TrainWeaponsManager::TrainWeaponKind;
 
 class Missions : public guideplay::GuidePlayWorld {
  protected:
-  void SetUp() override { sdk::analytics::ClearRecordedCalls(); }
-
   // The scene at `checkpoint` (1: a fresh game), with Wendel's and Tobiah's
   // waits and the fresh game's first speech ended, so each case starts what it tests.
   void LoadAt(int checkpoint) {
@@ -64,7 +62,7 @@ class Missions : public guideplay::GuidePlayWorld {
   int Sent(int index) const {
     const std::string& name = gm->AnalyticsEventsNames().at(index);
     int n = 0;
-    for (const auto& c : sdk::analytics::RecordedCalls()) n += c.name == name;
+    for (const auto& c : sdk::analytics::AnalyticsService::Get()->record()) n += c.value("name", "") == name;
     return n / 2;  // each send reaches both services
   }
   int LinesOf(const frostrail::SpeechBlockPtr& block, const std::string& speaker) const {
@@ -343,6 +341,7 @@ TEST_F(Missions, AtFourteenTobiahWantsTheBoxCarriedWhenHisWaitStarts) {
       {"box carried, skipped", true, true, true},
       {"box picked up after the start", false, false, false},
   };
+  int sent22Before = 0;
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.name);
     Prefs::DeleteKey(frostrail::CrazyManNPCManager::PREF_LISTENED_SPEECH_TWO);
@@ -367,7 +366,7 @@ TEST_F(Missions, AtFourteenTobiahWantsTheBoxCarriedWhenHisWaitStarts) {
     EXPECT_EQ(weapons->TrainHasWeaponMounted(Weapon::FIRE_THROWER), c.rewarded);
     EXPECT_EQ(train->PlayerMetalPlatesCount(), plates + (c.rewarded ? 30 : 0));
     EXPECT_EQ(inventory->IsItemInInventory("MetalBoxPlates2"), !c.rewarded);
-    EXPECT_EQ(Sent(22), c.rewarded ? 1 : 0);
+    EXPECT_EQ(Sent(22) - sent22Before, c.rewarded ? 1 : 0);
     if (c.rewarded) {
       EXPECT_FALSE(gm->_bigManHouseBigFireVFX->isPlaying());
       EXPECT_EQ(scene->Find("Props/OnTableFireThrower"), nullptr);
@@ -378,7 +377,7 @@ TEST_F(Missions, AtFourteenTobiahWantsTheBoxCarriedWhenHisWaitStarts) {
       EXPECT_EQ(Subtitle(), "");
     }
     Prefs::DeleteKey(gm->AnalyticsEventsNames()[22]);
-    sdk::analytics::ClearRecordedCalls();
+    sent22Before = Sent(22);
   }
 }
 

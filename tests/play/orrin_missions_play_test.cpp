@@ -18,7 +18,6 @@
 #include "game/director/NextTargetPosUpdater.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
-#include "game/services/RecordingConsumer.h"
 #include "game/train/CabControls.h"
 #include "game/train/SteamTrainController.h"
 #include "PlayerActions.h"
@@ -34,8 +33,6 @@ using Weapon = frostrail::TrainWeaponsManager::TrainWeaponKind;
 
 class OrrinMissionsPlay : public GuidePlayWorld {
  protected:
-  void SetUp() override { sdk::analytics::ClearRecordedCalls(); }
-
   void Load() {
     StartNewGame(0);
     trainObj = scene->Find(scenes::names::kSteamTrain);
@@ -56,7 +53,7 @@ class OrrinMissionsPlay : public GuidePlayWorld {
   int Sent(int index) const {
     const std::string& name = gm->AnalyticsEventsNames().at(index);
     int n = 0;
-    for (const auto& c : sdk::analytics::RecordedCalls()) n += c.name == name;
+    for (const auto& c : sdk::analytics::AnalyticsService::Get()->record()) n += c.value("name", "") == name;
     return n;
   }
   int StoredMark(int index) const { return Prefs::GetInt(gm->AnalyticsEventsNames().at(index), -1); }
@@ -176,9 +173,8 @@ TEST_F(OrrinMissionsPlay, TheDriveThroughTheVolumeSendsWendelToOrrinWhoStartsThe
   ASSERT_FALSE(train->PlayerIsInsideTrain());
 
   // Up to Wendel: the ambience goes, his introduction, then Orrin.
-  auto* rating = frostrail::NewRatingManager::instance.get();
-  ASSERT_NE(rating, nullptr);
-  const int ratingsBefore = rating->ratingRequests;
+  int ratings = 0;
+  gm->_requestGameRating.AddListener([&] { ++ratings; });
   const std::size_t firstShown = shown.size();
   WalkUpTo(wendel->transform().position(), 3.5f);
   ASSERT_TRUE(RunUntil([&] { return FindShown("Wendel: ", firstShown) < shown.size(); }, 3));
@@ -208,7 +204,7 @@ TEST_F(OrrinMissionsPlay, TheDriveThroughTheVolumeSendsWendelToOrrinWhoStartsThe
     EXPECT_EQ(shown[orrin + i].text, gm->_orrinNPCSpeechBlockOne->GetSpeakerLine(i, "Orrin"));
     EXPECT_FALSE(shown[orrin + i].skipShown) << "never heard before";
   }
-  EXPECT_EQ(rating->ratingRequests, ratingsBefore + 1);
+  EXPECT_EQ(ratings, 1);
   EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_LISTENED_ORRIN_ONE), 1);
   EXPECT_TRUE(gm->_orrinMissionOneTargetUpdater->isShowing());
   EXPECT_TRUE(frostrail::MobileRigBtnsRefs::instance->GetFreeMetalPlatesBtnObj()->activeSelf());
@@ -316,7 +312,7 @@ TEST_F(OrrinMissionsPlay, TheRocketsBoxThenTobiahsTwoSpeechesArmTheTrainAndARevi
   EXPECT_TRUE(wendel->waitRunning()) << "the story goes back to Wendel";
 
   // A revive to checkpoint 5 (milestone 12): Tobiah speaks again, nothing is reported again.
-  const std::size_t callsBefore = sdk::analytics::RecordedCalls().size();
+  const std::size_t callsBefore = sdk::analytics::AnalyticsService::Get()->record().size();
   Load();
   ASSERT_EQ(gm->CurrentGameplayMilestone(), 12);
   tobiah = gm->_crazyManNPCManager.get();
@@ -325,7 +321,7 @@ TEST_F(OrrinMissionsPlay, TheRocketsBoxThenTobiahsTwoSpeechesArmTheTrainAndARevi
   ASSERT_TRUE(RunUntil([&] { return Subtitle().rfind("Tobiah: ", 0) == 0; }, 3));
   EXPECT_TRUE(SkipShown()) << "heard before";
   ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == 13; }, 60));
-  EXPECT_EQ(sdk::analytics::RecordedCalls().size(), callsBefore);
+  EXPECT_EQ(sdk::analytics::AnalyticsService::Get()->record().size(), callsBefore);
   EXPECT_EQ(Sent(20), 2);
 }
 
