@@ -11,6 +11,7 @@
 //   GameplayManagerMusic.cpp        ambience loops and chase music
 //   GameplayManagerTalk.cpp         talk canvas, cut-scene skip, map view
 //   GameplayManagerStorySeams.cpp   Orrin's missions and the tutorial, to come
+//   GameplayManagerMissionEvents.cpp the story's boxes and the final chase
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -42,11 +43,15 @@ class UIText;
 namespace frostrail {
 
 class AfterTrainSwitchControl;
+class DoorDestroyingByMG;
+class FinalBridgeDestructionSystem;
 class FirstStoryNPCController;
 class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
+class NextTargetPosUpdater;
 class PlayerInMachineGunController;
+class RailShifterController;
 class PlayerMoveController;
 class SteamTrainController;
 class TrainAccelerationLever;
@@ -133,9 +138,9 @@ class GameplayManager : public engine::Component {
   engine::Event<int> _oneTimeProgressionEvent;
   // Items a restore gives back (by itemUniqueID), for the inventory.
   engine::Event<std::string> _itemGivenByRestore;
-  // The rating prompt and the cross-promotion pop-up.
+  // The rating prompt and the cross-promotion pop-up (true: forced past its own rules).
   engine::VoidEvent _requestGameRating;
-  engine::VoidEvent _showCrossPromoPopUp;
+  engine::Event<bool> _showCrossPromoPopUp;
 
   void Awake() override;
   void Start() override;
@@ -231,6 +236,31 @@ class GameplayManager : public engine::Component {
   // Each use of the gun-platform spot; the tutorial's step nine waits on it.
   void OnTutorialStepNineCallbackEvent() {}
 
+  // The storage door's fragments go after `delay` seconds; the tutorial's
+  // message follows while it runs.
+  void CleanRayFireStorageFragments(float delay);
+  void ShowTutorialMessage(int msgIndex, float duration);
+  void FinishTutorialsHint();
+
+  // ---- the story's boxes and the final chase (GameplayManagerMissionEvents.cpp) ----
+  engine::Ref<NextTargetPosUpdater> _orrinHouseTargetUpdater;
+  engine::Ref<NextTargetPosUpdater> _crazyManHousePosUpdater;
+  engine::Ref<RailShifterController> _a4EndZoneShifter, _b5EndZoneShifter;
+  engine::Ref<FinalBridgeDestructionSystem> _finalBridgeDestructionSys;
+  engine::Ref<engine::AudioSource> _storageHouseDestroySFXPlayer;
+  // Tobiah's milestone wait, wired when he joins.
+  engine::VoidEvent _crazyManWaitForNextMilestone;
+
+  void OnPlayerFoundFirstKey();
+  void OnPlayerFoundMetalPlatesBox();
+  void OnPlayerPickedUpRocketsLaunchersBox();
+  void OnPlayerPickedUpMetalPlatesBoxTwo();
+  void OnPlayerMountedExplosOnBridge();
+  // The storage door the machine gun wears down at milestone 8.
+  DoorDestroyingByMG* TargetDoorToDestroy() const;
+  engine::AudioSource* StorageHouseDestroySFXPlayer() const { return _storageHouseDestroySFXPlayer.get(); }
+  bool finalChaseStarted() const { return static_cast<bool>(_finalChaseRoutine); }
+
   // How the game-over screen was left; the first choice wins.
   enum class LeaveChoice { None, Revive, RewardedRevive, NoThanks, PlayAgain };
   LeaveChoice leaveChoice() const { return _leaveChoice; }
@@ -272,6 +302,11 @@ class GameplayManager : public engine::Component {
   engine::Routine ReviveAndReloadRoutine();
   engine::Routine RestartFromScratchRoutine();
   engine::Routine PrepareExplosionCutsceneRoutine();
+  // The story's boxes and the final chase.
+  bool BoxEventStillAhead(const char* handler, int milestone) const;
+  void StartFinalChase();
+  engine::Routine StartFinalChaseRoutine();
+  engine::Routine WaitForLeverAtRest(engine::Ref<RailShifterController> lever);
   // Talk and map (GameplayManagerTalk.cpp).
   void SetUpTalkAndMap();
   void SetFog(bool on);
@@ -315,6 +350,7 @@ class GameplayManager : public engine::Component {
   bool _mapViewOpen = false;
   bool _skipAnswerPending = false;
   int _skipRequest = 0;
+  engine::RoutineHandle _finalChaseRoutine;
 };
 
 }  // namespace frostrail

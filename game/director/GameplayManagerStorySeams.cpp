@@ -19,5 +19,10 @@ void GameplayManager::SkipOrrinSpeechFour() {}
 void GameplayManager::StartForcedTutorialOne() {}
 void GameplayManager::OnTutorialStepFourCallbackEvent() {}
 void GameplayManager::OnTutorialStepFiveCallbackEvent() {}
+// The door's fragments remove themselves after their lifetime; the tutorial's
+// message after the clean-up comes with the tutorial.
+void GameplayManager::CleanRayFireStorageFragments(float /*delay*/) {}
+void GameplayManager::ShowTutorialMessage(int /*msgIndex*/, float /*duration*/) {}
+void GameplayManager::FinishTutorialsHint() {}
 
 }  // namespace frostrail

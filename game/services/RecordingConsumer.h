@@ -64,10 +64,22 @@ class OneGamePromoManager
 class NewRatingManager : public RecordingConsumer<NewRatingManager, bool, float, std::string> {
  public:
   static constexpr const char* kName = "NewRatingManager";
+  // The game asks for the prompt; the stand-in only counts the asks.
+  void RequestGameRating() {
+    RecordedServiceCalls().push_back(std::string(kName) + ".RequestGameRating");
+    ++ratingRequests;
+  }
+  int ratingRequests = 0;
 };
 class GleyCrossPromoManager : public RecordingConsumer<GleyCrossPromoManager, bool> {
  public:
   static constexpr const char* kName = "GleyCrossPromoManager";
+  // `force` shows the pop-up past the package's own display rules.
+  void ShowCrossPromoPopUp(bool force) {
+    RecordedServiceCalls().push_back(std::string(kName) + ".ShowCrossPromoPopUp(" + (force ? "true" : "false") + ")");
+    promoRequests.push_back(force);
+  }
+  std::vector<bool> promoRequests;
 };
 
 }  // namespace frostrail

@@ -77,6 +77,7 @@ class SnowAssembly {
   void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
+  void WireMissionProps();                 // MissionProps.cpp: boxes, storage door, bridge, end-zone levers
 };
 
 }  // namespace scenes

@@ -39,6 +39,7 @@ void SnowAssembly::Build() {
   BuildPublishingServices(_scene);
   BuildTalkAndMap();
   WireGuide();
+  WireMissionProps();
   BuildNavMesh();
 }
 
