@@ -236,7 +236,11 @@ void LoadRoutes(Reader& r, MapData& m) {
     }
     r.NumIn(*b, "deckWidth", "bridge", &br.deckWidth, 0.5f, 50, false);
     r.NumIn(*b, "deckThickness", "bridge", &br.deckThickness, 0.1f, 10, false);
-    r.IntIn(*b, "pillars", "bridge", &br.pillars, 1, kMaxPillars, false);
+    if (r.IntIn(*b, "pillars", "bridge", &br.pillars, 1, kMaxPillars, false) && br.pillars != kBombPillars) {
+      // One K23 bomb, one blast and one sound per pillar; the deck is the fifth body.
+      r.Fail("bridge", "has " + std::to_string(br.pillars) + " pillars; the final chase needs exactly " +
+                           std::to_string(kBombPillars));
+    }
     if (ok && !routeExists(br.route)) r.Fail("bridge", "unknown route \"" + br.route + "\"");
   }
   if (const json* list = r.Array(d, "trainStarts", "trainStarts", true, 64)) {
