@@ -63,12 +63,21 @@ void SnowAssembly::BuildBridge() {
     auto* d = p->AddComponent<engine::Destructible>();
     d->size = size;
     d->fragmentCount = 10;
-    GameObject* bomb = MakeLocal(_scene, "BombModel", &p->transform(), {0, -h * 0.5f + 2.5f, -1.3f}, layers::kDefault);
+    // A post of the pillar rises beside the track through the deck's edge: the
+    // bomb is mounted there, within reach of a player on the deck.
+    Vec3 t = route->TangentAt(glm::mix(b.s0, b.s1, static_cast<float>(i + 1) / (b.pillarTops.size() + 1)));
+    Vec3 side = glm::normalize(Vec3(t.z, 0, -t.x)) * (b.deckWidth * 0.5f - 0.5f);
+    const float deckTop = h * 0.5f + b.deckThickness + 0.05f;
+    Vec3 post(side.x, deckTop + 0.6f, side.z);
+    AddBoxCollider(p, {0.5f, 1.2f, 0.5f}, post);
+    AddRenderer(MakeLocal(_scene, "Post", &p->transform(), post, layers::kDefault), Mesh::Box({0.5f, 1.2f, 0.5f}),
+                _palette.stone);
+    GameObject* bomb = MakeLocal(_scene, "BombModel", &p->transform(), post + Vec3(0, 0.85f, 0), layers::kDefault);
     bomb->SetActive(false);
     GameObject* vfx = MakeLocal(_scene, "ExplosionVFX", &p->transform(), {0, -h * 0.5f + 2.5f, 0}, layers::kDefault);
     (void)vfx;
     AddRenderer(p, Mesh::Box(size), _palette.stone);
-    AddRenderer(bomb, BoxAt({0.8f, 0.5f, 0.4f}, Vec3(0)), _palette.locoTrim);
+    AddRenderer(bomb, BoxAt({0.45f, 0.5f, 0.45f}, Vec3(0)), _palette.locoTrim);
   }
   // The zone the train must cross and leave before the bridge can blow.
   Vec3 mid = (b.a + b.b) * 0.5f;
