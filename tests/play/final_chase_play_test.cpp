@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/destruction/Destructible.h"
 #include "game/director/FinalBridgeDestructionSystem.h"
+#include "game/director/FirstStoryNPCController.h"
 #include "game/player/PlayerSimpleInventory.h"
 #include "game/services/RecordingConsumer.h"
 #include "game/train/RailSwitchLevers.h"
@@ -175,6 +176,52 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   ASSERT_TRUE(rating && promo);
   EXPECT_EQ(rating->ratingRequests, 1);
   EXPECT_EQ(promo->promoRequests, std::vector<bool>{true});
+}
+
+}  // namespace
+
+namespace {
+
+// Wendel's end point rides with the train: from it his last line must reach
+// the blocked player wherever he stood in the cab or at the gun.
+TEST_F(FinalChasePlay, WendelsEndPointReachesEveryCabSpotAndTheGunSpot) {
+  auto* wendel = director()._firstStoryNPCController.get();
+  ASSERT_NE(wendel, nullptr);
+  GameObject* endPoint = Part("BeforeGettingInTrain");
+  ASSERT_NE(endPoint, nullptr);
+  wendel->TeleportToPoint(endPoint->transform().position());
+  eng.RunFrames(3);
+  const Vec3 at = wendel->transform().position();
+  auto* body = frostrail::PlayerMoveController::instance->PlayerRigidBody();
+  body->SetKinematic(true);
+  const float floorY = PartAt("CabLanding").y;
+  Transform& t = trainObj->transform();
+  std::vector<std::pair<std::string, Vec3>> spots;
+  for (const char* n : {"CabSpot", "CabLanding", "InTrainPosOne", "JumpTargetLeftSide", "JumpTargetRightSide"}) {
+    spots.emplace_back(n, PartAt(n));
+  }
+  for (const char* n : {"EnginesSwitch", "AccelerationLever", "EmergencyBrakesLever", "UpgradesCase", "WeaponRack"}) {
+    Vec3 p = PartAt(n) - t.forward() * 0.8f;
+    spots.emplace_back(std::string("before ") + n, Vec3(p.x, floorY, p.z));
+  }
+  // The cab floor's corners, a body's width inside its walls.
+  for (float x : {-1.1f, 1.1f}) {
+    for (float z : {-1.5f, 1.5f}) {
+      Vec3 p = t.TransformPoint({x, 0, z});
+      spots.emplace_back("cab corner " + std::to_string(x) + " " + std::to_string(z), Vec3(p.x, floorY, p.z));
+    }
+  }
+  Vec3 gun = PartAt("GunPlatformSpot") + t.forward() * 0.9f;
+  spots.emplace_back("the gun spot", Vec3(gun.x, floorY, gun.z));
+  Vec3 behind = PartAt("GunPlatformSpot") - t.forward() * 0.9f;
+  spots.emplace_back("behind the gun spot", Vec3(behind.x, floorY, behind.z));
+  const LayerMask playerLayer = LayerBit(scenes::layers::kPlayer);
+  for (const auto& [name, p] : spots) {
+    player->transform().SetPosition(p);
+    eng.RunFrames(2);
+    EXPECT_FALSE(Physics::OverlapSphere(at, 5.5f, playerLayer, QueryTriggers::Ignore).empty())
+        << name << " is " << glm::distance(at, p) << " m from Wendel";
+  }
 }
 
 }  // namespace
