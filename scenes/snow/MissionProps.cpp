@@ -47,17 +47,6 @@ engine::AudioSource* Sound(GameObject* at, const char* clip, float maxDistance) 
   return s;
 }
 
-frostrail::NextTargetPosUpdater* MarkerAt(engine::Scene& s, const std::string& place) {
-  GameObject* go = s.Find("Points/Markers/" + place);
-  if (!go) return nullptr;
-  auto* m = go->GetComponent<frostrail::NextTargetPosUpdater>();
-  if (!m) {
-    m = go->AddComponent<frostrail::NextTargetPosUpdater>();
-    if (auto* canvas = go->transform().Find("DistanceCanvas")) m->_remainingDistanceCanvasObj = &canvas->gameObject();
-  }
-  return m;
-}
-
 frostrail::RailShifterController* LeverOf(engine::Scene& s, const std::string& zone) {
   GameObject* go = s.Find("Rails/Levers/Lever_" + zone);
   return go ? go->GetComponent<frostrail::RailShifterController>() : nullptr;
@@ -88,8 +77,8 @@ void SnowAssembly::WireMissionProps() {
       if (auto* d = director.get()) (d->*handler)();
     });
   }
-  gm->_orrinHouseTargetUpdater = MarkerAt(_scene, "OrrinHouseMarker");
-  gm->_crazyManHousePosUpdater = MarkerAt(_scene, "TobiahHouseMarker");
+  gm->_orrinHouseTargetUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
+  gm->_crazyManHousePosUpdater = ObjectiveMarker(_scene, "TobiahHouseMarker");
   gm->_a4EndZoneShifter = LeverOf(_scene, "A4");
   gm->_b5EndZoneShifter = LeverOf(_scene, "B5");
 

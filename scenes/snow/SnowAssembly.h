@@ -17,11 +17,16 @@ class SwitchSensor;
 
 namespace frostrail {
 class DialogueLibrary;
+class NextTargetPosUpdater;
 class PlayerInMachineGunController;
 struct PlayerRig;
 }
 
 namespace scenes {
+
+// The objective marker standing at the named place of "Points/Markers"
+// (Characters.cpp), made once and shared by everyone who shows it.
+frostrail::NextTargetPosUpdater* ObjectiveMarker(engine::Scene& scene, const std::string& place);
 
 class SnowAssembly {
  public:

@@ -46,8 +46,7 @@ using frostrail::GameplayManager;
 using frostrail::MonsterTrainAIController;
 using frostrail::SteamTrainController;
 
-inline constexpr double kPlayFrame = 1.0 / 60.0;
-inline constexpr int kPlayFinger = 3;
+inline constexpr double kPlayFrame = PlayerActions::kFrame;
 
 class TrainPlay : public ::testing::Test {
  protected:
@@ -99,17 +98,7 @@ class TrainPlay : public ::testing::Test {
     return done();
   }
 
-  // Past the ads' cool-down an interact first brings the test ad: the player
-  // waits out its countdown and closes it, and the interaction goes on.
-  void Use() {
-    act->Use();
-    auto* ads = sdk::ads::LevelPlay::Get();
-    if (!ads || !ads->adOnScreen()) return;
-    auto& ui = eng.GetOrAddSystem<UISystem>();
-    for (int i = 0; i < 100 && !ui.Press("TestAdCloseBtn"); ++i) eng.RunSeconds(0.1);
-    eng.RunFrames(3);
-    ASSERT_FALSE(ads->adOnScreen());
-  }
+  void Use() { act->UseAndCloseAd(); }
   void UseLookingAt(const Vec3& point, const std::string& prompt) {
     act->LookAt(point);
     EXPECT_EQ(act->Prompt(), prompt);
@@ -178,19 +167,7 @@ class TrainPlay : public ::testing::Test {
   }
   std::string FireButtonName() const { return Hud()->FireOneButton()->name(); }
 
-  void HoldHudButton(const std::string& name, bool down) {
-    auto& ui = eng.GetOrAddSystem<UISystem>();
-    UIButton* button = ui.FindButton(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->gameObject().activeInHierarchy()) << name << " is not shown";
-    auto rect = ui.ScreenRectOf(button->gameObject());
-    ASSERT_TRUE(rect.has_value());
-    if (down) {
-      ui.PointerDown(kPlayFinger, rect->center());
-    } else {
-      ui.PointerUp(kPlayFinger, rect->center());
-    }
-  }
+  void HoldHudButton(const std::string& name, bool down) { act->HoldHudButton(name, down); }
   Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
   Vec3 MonsterBody() const {
     GameObject* body = scene->Find(std::string(scenes::names::kMonsterTrain) + "/SpiderTrainStandard");
@@ -199,23 +176,7 @@ class TrainPlay : public ::testing::Test {
   }
   float MonsterDistance() const { return glm::length(MonsterBody() - Pivot().position()); }
   void AimAtMonster() { AimAt(MonsterBody()); }
-  // Turns the gun toward `target` with the look axes, as far as one frame's
-  // movement of the mouse would.
-  void AimAt(const Vec3& target) {
-    auto* gun = frostrail::PlayerInMachineGunController::instance.get();
-    Transform& pivot = Pivot();
-    const Vec3 local = glm::inverse(pivot.parent()->rotation()) * (target - pivot.position());
-    const float yaw = std::atan2(local.x, local.z) * kRad2Deg;
-    const float pitch = -std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)) * kRad2Deg;
-    const Vec3 e = pivot.localEulerAngles();
-    const float dYaw = WrapAngle180(yaw - e.y), dPitch = WrapAngle180(pitch - WrapAngle180(e.x));
-    const float step = static_cast<float>(kPlayFrame);
-    auto axis = [&](float error, float sensitivity) {
-      return sensitivity > 0 ? std::clamp(error / (sensitivity * step), -100.0f, 100.0f) : 0.0f;
-    };
-    input->SetAxisOverride(frostrail::input_names::kMouseX, axis(dYaw, gun->HorizontalSensitivity()));
-    input->SetAxisOverride(frostrail::input_names::kMouseY, axis(dPitch, gun->VerticalSensitivity()));
-  }
+  void AimAt(const Vec3& target) { act->AimGunAt(Pivot(), target); }
 
   testsupport::TestEngine eng;
   InputState* input = nullptr;

@@ -53,7 +53,6 @@ using Kind = frostrail::TrainWeaponsManager::TrainWeaponKind;
 using State = MonsterTrainAIController::MonsterTrainState;
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kFinger = 3;
 
 class GunPlatformPlay : public ::testing::Test {
  protected:
@@ -97,20 +96,7 @@ class GunPlatformPlay : public ::testing::Test {
     return done();
   }
 
-  // A finger on a HUD button, found by its name, held until lifted.
-  void HoldHudButton(const std::string& name, bool down) {
-    auto& ui = eng.GetOrAddSystem<UISystem>();
-    UIButton* button = ui.FindButton(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->gameObject().activeInHierarchy()) << name << " is not shown";
-    auto rect = ui.ScreenRectOf(button->gameObject());
-    ASSERT_TRUE(rect.has_value());
-    if (down) {
-      ui.PointerDown(kFinger, rect->center());
-    } else {
-      ui.PointerUp(kFinger, rect->center());
-    }
-  }
+  void HoldHudButton(const std::string& name, bool down) { act->HoldHudButton(name, down); }
   std::string FireButtonName() const { return Hud()->FireOneButton()->name(); }
 
   // Climbs into the cab, takes `kind` from the rack (after the story gave
@@ -156,22 +142,7 @@ class GunPlatformPlay : public ::testing::Test {
   float MonsterDistance() const { return glm::length(MonsterBody() - Pivot().position()); }
   Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
 
-  // Turns the gun toward `target` with the look axes, as far as one frame's
-  // movement of the mouse would.
-  void Aim(const Vec3& target) {
-    Transform& pivot = Pivot();
-    const Vec3 local = glm::inverse(pivot.parent()->rotation()) * (target - pivot.position());
-    const float yaw = std::atan2(local.x, local.z) * kRad2Deg;
-    const float pitch = -std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)) * kRad2Deg;
-    const Vec3 e = pivot.localEulerAngles();
-    const float dYaw = WrapAngle180(yaw - e.y), dPitch = WrapAngle180(pitch - WrapAngle180(e.x));
-    const float step = static_cast<float>(kFrame);
-    auto axis = [&](float error, float sensitivity) {
-      return sensitivity > 0 ? std::clamp(error / (sensitivity * step), -100.0f, 100.0f) : 0.0f;
-    };
-    input->SetAxisOverride(frostrail::input_names::kMouseX, axis(dYaw, gun->HorizontalSensitivity()));
-    input->SetAxisOverride(frostrail::input_names::kMouseY, axis(dPitch, gun->VerticalSensitivity()));
-  }
+  void Aim(const Vec3& target) { act->AimGunAt(Pivot(), target); }
   void AimAtMonster() { Aim(MonsterBody()); }
 
   // A machine gun on the monster: once it is near, the fire button is held
