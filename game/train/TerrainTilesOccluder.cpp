@@ -39,6 +39,16 @@ engine::GameObject* TerrainTilesOccluder::TileOf(engine::GameObject* hit) const 
 }
 
 void TerrainTilesOccluder::Update() {
+  Pose pose;
+  pose.me = transform().position();
+  if (auto* origin = _terrainRaycastingOriginTR.get()) {
+    pose.origin = origin;
+    pose.from = origin->transform().position();
+    pose.turn = origin->transform().rotation();
+  }
+  if (_lastPoseValid && pose == _lastPose && _currentTile) return;
+  _lastPose = pose;
+  _lastPoseValid = true;
   engine::RaycastHit hit;
   if (DownRay(transform().position(), 10, _terrainsLayer, &hit) && hit.collider) {
     if (auto* tile = TileOf(&hit.collider->gameObject())) _currentTile = tile;

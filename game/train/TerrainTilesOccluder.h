@@ -39,6 +39,16 @@ class TerrainTilesOccluder : public engine::Component {
 
   engine::Ref<engine::GameObject> _currentTile;
   engine::Vec3 _rayOrigin{0, 0, 0};
+  // The pose the last fan was cast from: the tiles never move, so an unmoved
+  // player and view see the same tiles and the rays are not cast again.
+  struct Pose {
+    engine::GameObject* origin = nullptr;
+    engine::Vec3 me{0, 0, 0}, from{0, 0, 0};
+    engine::Quat turn{1, 0, 0, 0};
+    bool operator==(const Pose&) const = default;
+  };
+  Pose _lastPose;
+  bool _lastPoseValid = false;
 };
 
 }  // namespace frostrail

@@ -90,6 +90,17 @@ TEST(TerrainCuller, TheDistanceRuleUsesTheCullersOwnPosition) {
   EXPECT_EQ(w.Drawn(), (std::set<std::string>{"0,0", "0,1"}));
 }
 
+TEST(TerrainCuller, AStillViewKeepsItsTilesAndATurnAloneReadsThemAgain) {
+  TilesWorld w;
+  w.eng.RunFrames(5);
+  EXPECT_EQ(w.Drawn(), (std::set<std::string>{"0,0", "0,1", "1,0"}));
+  // Facing south from the same spot: the fan runs off the map's edge but for
+  // its left ray, which reaches east into 1,0; 0,1 behind goes.
+  w.origin->transform().SetEulerAngles({0, 180, 0});
+  w.eng.RunFrames(1);
+  EXPECT_EQ(w.Drawn(), (std::set<std::string>{"0,0", "1,0"}));
+}
+
 TEST(TerrainCuller, NothingChangesBeforeATileIsFoundUnderfoot) {
   TilesWorld w;
   w.culler->transform().SetPosition({-500, 1.6f, -500});
