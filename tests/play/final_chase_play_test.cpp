@@ -14,6 +14,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/destruction/Destructible.h"
+#include "engine/ui/UIText.h"
 #include "game/director/FinalBridgeDestructionSystem.h"
 #include "game/director/FirstStoryNPCController.h"
 #include "game/player/PlayerSimpleInventory.h"
@@ -168,8 +169,14 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   EXPECT_FALSE(monster().visible());
 
   // 9. Wendel by the train says his last line, and the game is won.
+  auto* talk = director()._talkingUITextSpot.get();
+  ASSERT_NE(talk, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return talk->text.find("You did it, friend") != std::string::npos; }, 10))
+      << "Wendel's last line";
+  EXPECT_NE(talk->text.find("Wendel"), std::string::npos);
   GameObject* win = director()._gameWinUICanvasObj.get();
-  ASSERT_TRUE(RunUntil([&] { return win->activeInHierarchy(); }, 30)) << "Wendel's last line";
+  EXPECT_FALSE(win->activeInHierarchy()) << "the win canvas follows the line";
+  ASSERT_TRUE(RunUntil([&] { return win->activeInHierarchy(); }, 30));
   EXPECT_EQ(std::count(events.begin(), events.end(), 25), 1);
   auto* rating = frostrail::NewRatingManager::instance.get();
   auto* promo = frostrail::GleyCrossPromoManager::instance.get();
