@@ -61,12 +61,15 @@ void SnowAssembly::BuildBridge() {
     AddBoxCollider(p, size, Vec3(0));
     MarkObstacle(p);
     auto* d = p->AddComponent<engine::Destructible>();
-    d->size = size;
+    // The buried metre stays: pieces born in the ground would drop through it.
+    d->size = {size.x, h - 1.0f, size.z};
+    d->center = {0, 0.5f, 0};
     d->fragmentCount = 10;
+    d->fragmentLayer = layers::kProps;  // the pieces are not for the interaction ray
     // A post of the pillar rises beside the track through the deck's edge: the
     // bomb is mounted there, within reach of a player on the deck.
-    Vec3 t = route->TangentAt(glm::mix(b.s0, b.s1, static_cast<float>(i + 1) / (b.pillarTops.size() + 1)));
-    Vec3 side = glm::normalize(Vec3(t.z, 0, -t.x)) * (b.deckWidth * 0.5f - 0.5f);
+    const Vec3 along = glm::normalize(b.b - b.a);
+    Vec3 side = glm::normalize(Vec3(along.z, 0, -along.x)) * (b.deckWidth * 0.5f - 0.5f);
     const float deckTop = h * 0.5f + b.deckThickness + 0.05f;
     Vec3 post(side.x, deckTop + 0.6f, side.z);
     AddBoxCollider(p, {0.5f, 1.2f, 0.5f}, post);

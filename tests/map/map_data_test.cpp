@@ -9,6 +9,7 @@
 
 #include "MapTestSupport.h"
 #include "scenes/map/MapData.h"
+#include "scenes/map/MapLimits.h"
 
 using maptest::Map;
 using maptest::MapCopy;
@@ -180,7 +181,11 @@ TEST(MapLayoutTest, StoryLocationsLieNearTheRails) {
                          "K23Bomb3", "K23Bomb4"}) {
     EXPECT_TRUE(ids.count(id)) << id;
   }
-  EXPECT_EQ(m->bridge.pillarTops.size(), 4u);
+  ASSERT_EQ(m->bridge.pillarTops.size(), 4u);
+  // Each pillar stands in the ravine, clear of the banks under the deck's ends.
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_GE(m->bridge.pillarTops[i].y - m->bridge.pillarBottoms[i], scenes::kMinPillarHeight) << "pillar " << i;
+  }
 }
 
 // ---- damaged data ----------------------------------------------------------------

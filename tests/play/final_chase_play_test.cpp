@@ -160,6 +160,20 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   Drive();
   ASSERT_TRUE(RideUntil([&] { return bridge->explosionStarted(); }, 400)) << "the second crossing";
   EXPECT_LE(monster().CurrentMonsterTrainHealth(), 25);
+  std::vector<Destructible*> pillarBodies;
+  for (int i = 1; i <= 4; ++i) {
+    pillarBodies.push_back(bridgeObj->transform().Find("Pillar_" + std::to_string(i))->gameObject().GetComponent<Destructible>());
+  }
+  ASSERT_TRUE(RunUntil([&] { return pillarBodies.back()->demolished(); }, 12)) << "the blast";
+  eng.RunSeconds(2);
+  // The pieces lie in the ravine: none has dropped through its floor.
+  for (Destructible* body : pillarBodies) {
+    EXPECT_FALSE(body->fragments().empty());
+    for (GameObject* piece : body->fragments()) {
+      const Vec3 at = piece->transform().position();
+      EXPECT_GT(at.y, map.terrain.GridHeight(at.x, at.z) - 3) << piece->name();
+    }
+  }
   ASSERT_TRUE(RunUntil([&] { return director().CurrentGameplayMilestone() == 17; }, 30));
   EXPECT_EQ(loco->speed(), 0) << "the train stands for the ending";
   for (int i = 1; i <= 4; ++i) {
