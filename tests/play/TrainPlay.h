@@ -50,8 +50,9 @@ inline constexpr double kPlayFrame = PlayerActions::kFrame;
 
 class TrainPlay : public ::testing::Test {
  protected:
-  // Continues at `checkpoint` with a repaired train of the given levels.
-  void Load(int checkpoint, int damage, int armor, int speed) {
+  // Continues at `checkpoint` with a repaired train of the given levels (0:
+  // none stored), and lets `settle` seconds pass.
+  void Load(int checkpoint, int damage, int armor, int speed, double settle = 2.5) {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     frostrail::RemoteGameplayFlags::ResetToDefaults();
     scenes::SnowSceneOptions o;
@@ -59,9 +60,11 @@ class TrainPlay : public ::testing::Test {
     scenes::RegisterSnowScene(eng.scenes(), o);
     eng.prefs().SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
     eng.prefs().SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, "100.00");
-    eng.prefs().SetInt(SteamTrainController::PREF_LAST_SAVED_TRAIN_DAMAGE, damage);
-    eng.prefs().SetInt(SteamTrainController::PREF_LAST_SAVED_TRAIN_ARMOR, armor);
-    eng.prefs().SetInt(SteamTrainController::PREF_LAST_SAVED_TRAIN_SPEED, speed);
+    for (auto [key, level] : {std::pair{SteamTrainController::PREF_LAST_SAVED_TRAIN_DAMAGE, damage},
+                              std::pair{SteamTrainController::PREF_LAST_SAVED_TRAIN_ARMOR, armor},
+                              std::pair{SteamTrainController::PREF_LAST_SAVED_TRAIN_SPEED, speed}}) {
+      if (level > 0) eng.prefs().SetInt(key, level);
+    }
     ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
     input = &eng.GetOrAddSystem<InputState>();
     scene = eng.scenes().activeScene();
@@ -75,7 +78,7 @@ class TrainPlay : public ::testing::Test {
     engines = Part("EnginesSwitch")->GetComponent<frostrail::TrainEnginesController>();
     act = std::make_unique<playtest::PlayerActions>(eng, player);
     director()._oneTimeProgressionEvent.AddListener([this](int i) { events.push_back(i); });
-    eng.RunSeconds(2.5);  // the restore's black canvas
+    eng.RunSeconds(settle);  // past the restore's black canvas, by default
     ASSERT_TRUE(train && loco && accel && brakes && engines);
   }
   void TearDown() override { frostrail::RemoteGameplayFlags::ResetToDefaults(); }
