@@ -38,6 +38,10 @@ void SnowAssembly::BuildBridge() {
   }
   GameObject* deck = MakeLocal(_scene, "Deck", &root->transform(), Vec3(0), layers::kDestructibleByWeapon);
   deck->AddComponent<engine::MeshCollider>(verts, tris);
+  // The rails laid over the span go down with the deck.
+  if (GameObject* span = _scene.Find(std::string(names::kRailsRoot) + "/" + b.route + "/BridgeSpan")) {
+    span->transform().SetParent(&deck->transform(), true);
+  }
   // The fifth body the explosion brings down: the deck itself.
   auto* dd = deck->AddComponent<engine::Destructible>();
   dd->size = {b.deckWidth, b.deckThickness, glm::length(b.b - b.a)};

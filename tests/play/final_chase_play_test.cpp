@@ -160,12 +160,17 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   Drive();
   ASSERT_TRUE(RideUntil([&] { return bridge->explosionStarted(); }, 400)) << "the second crossing";
   EXPECT_LE(monster().CurrentMonsterTrainHealth(), 25);
+  Transform* spanTR = bridgeObj->transform().Find("Deck/BridgeSpan");
+  ASSERT_NE(spanTR, nullptr) << "the rails over the ravine ride on the deck";
+  GameObject* span = &spanTR->gameObject();
+  EXPECT_TRUE(span->activeInHierarchy());
   std::vector<Destructible*> pillarBodies;
   for (int i = 1; i <= 4; ++i) {
     pillarBodies.push_back(bridgeObj->transform().Find("Pillar_" + std::to_string(i))->gameObject().GetComponent<Destructible>());
   }
   ASSERT_TRUE(RunUntil([&] { return pillarBodies.back()->demolished(); }, 12)) << "the blast";
   eng.RunSeconds(2);
+  EXPECT_FALSE(span->activeInHierarchy()) << "the rails fell with the deck";
   // The pieces lie in the ravine: none has dropped through its floor.
   for (Destructible* body : pillarBodies) {
     EXPECT_FALSE(body->fragments().empty());
