@@ -1,11 +1,24 @@
 #include "scenes/PublishingServices.h"
 
 #include "engine/core/Scene.h"
+#include "game/director/GameplayManager.h"
+#include "game/services/AdbomAdsManager.h"
 #include "game/services/ContextScreenManager.h"
 #include "game/services/EventsSystemManager.h"
+#include "game/services/GleyCrossPromoManager.h"
 #include "game/services/LevelPlayStateManager.h"
-#include "game/services/RecordingConsumer.h"
+#include "game/services/MoreGManager.h"
+#include "game/services/NewRatingManager.h"
+#include "game/services/OneGamePromoManager.h"
+#include "game/services/ServersSynchronizationManager.h"
+#include "game/services/ServiceCalls.h"
+#include "game/services/ServicesSettings.h"
+#include "game/services/SocialMediaManager.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
+#include "scenes/map/MapData.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/crosspromo/CrossPromo.h"
+#include "sdk/links/Links.h"
 
 namespace scenes {
 
@@ -18,6 +31,12 @@ T* Service(engine::Scene& s, const char* name) {
 }  // namespace
 
 void BuildPublishingServices(engine::Scene& s) {
+  const auto& settings = frostrail::ServicesSettings::Current();
+  if (auto* links = sdk::links::LinkService::Get()) links->storePageBase = settings.storePageBase;
+  if (auto* analytics = sdk::analytics::AnalyticsService::Get()) analytics->collector = settings.analyticsCollector;
+  // The assets' promotion unless the settings name another file.
+  if (auto* promo = sdk::crosspromo::CrossPromo::Get(); promo && promo->promotionFile.empty())
+    promo->promotionFile = DefaultAssetsDir() / "crosspromo" / "promotion.json";
   Service<frostrail::EventsSystemManager>(s, "EventsSystemManager");
   Service<frostrail::UnityLevelPlayAdsManager>(s, "UnityLevelPlayAdsManager");
   Service<frostrail::LevelPlayStateManager>(s, "LevelPlayStateManager");
@@ -28,8 +47,19 @@ void BuildPublishingServices(engine::Scene& s) {
   Service<frostrail::OneGamePromoManager>(s, "OneGamePromoManager");
   Service<frostrail::NewRatingManager>(s, "NewRatingManager");
   Service<frostrail::GleyCrossPromoManager>(s, "GleyCrossPromoManager");
-  // Per scene: each start of a scene starts the check again (after success it does nothing).
-  Service<frostrail::ContextScreenManager>(s, "ContextScreenManager");
+  // Only in a run's first scene: the configuration service of an earlier scene
+  // is still there in later ones, and the start-up is once a run.
+  if (!frostrail::EventsSystemManager::instance) Service<frostrail::ContextScreenManager>(s, "ContextScreenManager");
+}
+
+void WirePublishingCalls(frostrail::GameplayManager& director) {
+  director._requestGameRating.AddPersistentListener([] {
+    if (auto* r = frostrail::NewRatingManager::instance.get()) r->RequestGameRating();
+  });
+  // The victory forces the pop-up; the second box leaves it to the package's rules.
+  director._showCrossPromoPopUp.AddPersistentListener([](bool force) {
+    if (auto* c = frostrail::GleyCrossPromoManager::instance.get()) c->ShowCrossPromoPopUp(force);
+  });
 }
 
 }  // namespace scenes

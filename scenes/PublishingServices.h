@@ -6,9 +6,16 @@
 namespace engine {
 class Scene;
 }
+namespace frostrail {
+class GameplayManager;
+}
 
 namespace scenes {
 
 void BuildPublishingServices(engine::Scene& scene);
+
+// The director's story moments ask for the rating prompt and, at the victory,
+// the forced cross-promotion.
+void WirePublishingCalls(frostrail::GameplayManager& director);
 
 }  // namespace scenes

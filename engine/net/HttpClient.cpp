@@ -13,12 +13,16 @@ namespace engine::net {
 struct HttpRequestState {
   std::string url;
   std::size_t maxBytes = 0;
+  bool post = false;
+  std::string postBody;
+  std::string contentType;
   std::atomic<bool> done{false};
   std::atomic<bool> cancelled{false};
   HttpResponse response;  // written by the worker before `done`, read after it
 
   // Worker-only.
   CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
   bool overCap = false;
   char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -177,6 +181,14 @@ struct HttpClient::Worker {
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &s);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s.errorText);
+    if (s.post) {
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.postBody.size()));
+      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, s.postBody.data());
+      // A redirect never turns the upload into a GET elsewhere.
+      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+      s.headers = curl_slist_append(nullptr, ("Content-Type: " + s.contentType).c_str());
+      curl_easy_setopt(e, CURLOPT_HTTPHEADER, s.headers);
+    }
   }
 
   void Complete(const std::shared_ptr<HttpRequestState>& s, CURLcode code) {
@@ -193,6 +205,8 @@ struct HttpClient::Worker {
     curl_multi_remove_handle(multi, s->easy);
     curl_easy_cleanup(s->easy);
     s->easy = nullptr;
+    curl_slist_free_all(s->headers);
+    s->headers = nullptr;
     Finish(s);
   }
 
@@ -245,10 +259,24 @@ HttpClient::~HttpClient() = default;
 
 const HttpClientOptions& HttpClient::options() const { return _worker->options; }
 
-HttpRequest HttpClient::Get(const std::string& url, std::size_t maxBytes) {
+HttpRequest HttpClient::Get(const std::string& url, std::size_t maxBytes) { return Send(url, maxBytes, nullptr, {}); }
+
+HttpRequest HttpClient::Post(const std::string& url, std::string body, const std::string& contentType,
+                             std::size_t maxReplyBytes) {
+  return Send(url, maxReplyBytes, &body, contentType);
+}
+
+HttpRequest HttpClient::Send(const std::string& url, std::size_t maxBytes, std::string* postBody,
+                             const std::string& contentType) {
   auto s = std::make_shared<HttpRequestState>();
   s->url = url;
   s->maxBytes = maxBytes;
+  if (postBody) {
+    s->post = true;
+    s->postBody = std::move(*postBody);
+    // One header line: no line breaks of its own.
+    s->contentType = contentType.find_first_of("\r\n") == std::string::npos ? contentType : "application/octet-stream";
+  }
   if (!UrlAllowed(url, _worker->options.allowLoopbackHttp)) {
     s->response.error = HttpError::BadUrl;
     s->response.detail = "only https addresses are fetched";

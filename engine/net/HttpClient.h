@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET for the game: requests run on one worker thread; frames only post
+// HTTP GET (and POST, for uploads) for the game: requests run on one worker thread; frames only post
 // them and collect the finished ones, so nothing on the main thread waits on
 // the network. https only, certificates verified, finite time-outs, a size
 // cap per request. Plain http is allowed to 127.0.0.1 alone, and only when
@@ -76,11 +76,15 @@ class HttpClient {
   const HttpClientOptions& options() const;
   // A refused address completes at once with BadUrl.
   HttpRequest Get(const std::string& url, std::size_t maxBytes);
+  // The body goes as it is with one Content-Type; redirects are not followed.
+  HttpRequest Post(const std::string& url, std::string body, const std::string& contentType,
+                   std::size_t maxReplyBytes);
 
   // Whether the client would send to this address at all.
   static bool UrlAllowed(const std::string& url, bool allowLoopbackHttp);
 
  private:
+  HttpRequest Send(const std::string& url, std::size_t maxBytes, std::string* postBody, const std::string& contentType);
   struct Worker;
   std::unique_ptr<Worker> _worker;
 };

@@ -12,6 +12,7 @@
 #include "game/common/GameLog.h"
 #include "game/menus/AdsCalls.h"
 #include "game/menus/SettingsPopUpManager.h"
+#include "game/services/AdbomAdsManager.h"
 
 namespace frostrail {
 
@@ -76,8 +77,14 @@ engine::Routine MainMenuUIManager::LoadingScreenRoutine(bool showUnlimitely) {
   while (timer < maxTime) {
     co_await engine::WaitForSeconds(1);
     ++timer;
-    // An app-open advertisement would be offered here at second 14 of the
-    // launch screen; the game has no app-open service yet.
+    // Near the end of the launch screen, once a run: the start-up app-open ad.
+    if (maxTime == kLaunchLoadingSeconds && timer == kLaunchLoadingSeconds - 1) {
+      auto* ads = AdbomAdsManager::instance.get();
+      if (ads && ads->IsAdbomAppOpenAdAvailable() && !AdbomAdsManager::AppOpenAdShownAtStartup) {
+        AdbomAdsManager::AppOpenAdShownAtStartup = true;
+        ads->ShowAppOpenAd();
+      }
+    }
   }
   _loadingDotsRoutine.Stop();
   SetShown(_loadingPanel, false);

@@ -18,6 +18,7 @@
 #include "game/menus/AdsCalls.h"
 #include "game/menus/MenuText.h"
 #include "game/player/PlayerMoveController.h"
+#include "game/services/GleyCrossPromoManager.h"
 
 namespace frostrail {
 
@@ -128,7 +129,8 @@ void SettingsPopUpManager::OnGraphicsQualitySliderValueChanged() {
 void SettingsPopUpManager::OnEnable() {
   MakeTheDefaultChecks();
   engine::Time::SetTimeScale(0);
-  // The cross-promotion pop-up would be asked for here; none is in the game yet.
+  // Under the cross-promotion package's own rules.
+  if (auto* promo = GleyCrossPromoManager::instance.get()) promo->ShowCrossPromoPopUp(false);
 }
 
 // Back to 1 whatever it was before the pop-up opened.

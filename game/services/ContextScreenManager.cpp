@@ -1,6 +1,7 @@
 #include "game/services/ContextScreenManager.h"
 
 #include "engine/core/Log.h"
+#include "game/services/AnalyticsStartUp.h"
 #include "game/services/EventsSystemManager.h"
 
 namespace frostrail {
@@ -11,6 +12,7 @@ void ContextScreenManager::Start() {
   } else {
     engine::Log::Error("start-up: no configuration service in the scenes");
   }
+  StartAnalyticsServices();
 }
 
 }  // namespace frostrail

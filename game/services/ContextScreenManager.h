@@ -1,6 +1,7 @@
 #pragma once
 // The services' start-up: on its first frame it starts the remote
-// configuration check. (The analytics start-up joins it with the analytics.)
+// configuration check and the two analytics services (the first run of an
+// installation also records the new user). It stands only in a run's first scene.
 #include "engine/core/Component.h"
 
 namespace frostrail {

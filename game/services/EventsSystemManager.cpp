@@ -7,10 +7,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/net/Network.h"
+#include "game/services/AdbomAdsManager.h"
+#include "game/services/GleyCrossPromoManager.h"
 #include "game/services/LevelPlayStateManager.h"
-#include "game/services/RecordingConsumer.h"
+#include "game/services/MoreGManager.h"
+#include "game/services/NewRatingManager.h"
+#include "game/services/OneGamePromoManager.h"
 #include "game/services/RemoteGameplayFlags.h"
+#include "game/services/ServersSynchronizationManager.h"
+#include "game/services/ServiceCalls.h"
 #include "game/services/ServicesSettings.h"
+#include "game/services/SocialMediaManager.h"
 #include "game/services/StringDecryptor.h"
 
 namespace frostrail {

@@ -67,6 +67,12 @@ const std::map<std::string, Apply, std::less<>>& Table() {
       {"lowSpeedBytesPerSecond", Seconds(&ServicesSettings::lowSpeedBytesPerSecond)},
       {"lowSpeedWindowSeconds", Seconds(&ServicesSettings::lowSpeedWindowSeconds)},
       {"caFile", Text(&ServicesSettings::caFile)},
+      {"moreGamesHost", Text(&ServicesSettings::moreGamesHost)},
+      {"applicationIdentifier", Text(&ServicesSettings::applicationIdentifier)},
+      {"storePageBase", Text(&ServicesSettings::storePageBase)},
+      {"analyticsCollector", Text(&ServicesSettings::analyticsCollector)},
+      {"foregroundAfterSeconds", Seconds(&ServicesSettings::foregroundAfterSeconds)},
+      {"crossPromoFile", Text(&ServicesSettings::crossPromoFile)},
       {"allowLoopbackHttp",
        [](ServicesSettings& s, const Json& v) {
          if (!v.is_boolean()) return false;

@@ -31,6 +31,14 @@ struct ServicesSettings {
   double lowSpeedWindowSeconds = 10;
   std::string caFile;  // extra trusted certificates (PEM); empty: the system's
   bool allowLoopbackHttp = false;  // test switch: plain http to 127.0.0.1 only
+  // Promotion, rating, links and analytics; with no host and no collector
+  // (the defaults) they send nothing.
+  std::string moreGamesHost;  // host[:port] serving MoreGames/
+  std::string applicationIdentifier = "com.frostrail.snowtrain";
+  std::string storePageBase = "https://play.google.com/store/apps/details?id=";
+  std::string analyticsCollector;  // https address taking analytics batches
+  double foregroundAfterSeconds = 30;  // away from the window before its return counts
+  std::string crossPromoFile;  // empty: the assets' promotion file
 
   // What the game runs with (defaults until the app loads the file).
   static ServicesSettings& Current();

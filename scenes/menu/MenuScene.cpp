@@ -9,6 +9,7 @@
 #include "engine/ui/UIText.h"
 #include "game/menus/MainMenuUIManager.h"
 #include "game/menus/SettingsPopUpManager.h"
+#include "scenes/PromotionsHud.h"
 #include "scenes/PublishingServices.h"
 #include "scenes/menu/MenuPanels.h"
 #include "scenes/menu/SettingsPanel.h"
@@ -41,6 +42,7 @@ bool BuildMainMenuScene(engine::Scene& s) {
   menu::ContinuePanel cont = menu::BuildContinuePanel(s, *menu, 10);
   menu::SettingsPanel settings = menu::BuildSettingsPanel(s, 30);
   menu::LoadingScreen loading = menu::BuildLoadingScreen(s, 40);
+  BuildPromotionsHud(s);
 
   menu->_settingsPopupManager = settings.popUp;
   menu->_loadingPanel = loading.panel;

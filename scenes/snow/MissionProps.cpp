@@ -1,7 +1,6 @@
 // The mission props and the story's hooks: the boxes' pickups bound to the
 // director's handlers, the storage door the machine gun breaks, the bridge's
-// pillars, blast and zone, the end-zone levers, the markers the boxes show,
-// and the rating prompt and cross-promotion the story asks for.
+// pillars, blast and zone, the end-zone levers and the markers the boxes show.
 #include <functional>
 #include <map>
 #include <string>
@@ -22,7 +21,6 @@
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/CollectibleItem.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/RecordingConsumer.h"
 #include "game/train/CabControls.h"
 #include "game/train/RailSwitchLevers.h"
 #include "scenes/snow/SnowAssembly.h"
@@ -81,14 +79,6 @@ void SnowAssembly::WireMissionProps() {
   gm->_crazyManHousePosUpdater = ObjectiveMarker(_scene, "TobiahHouseMarker");
   gm->_a4EndZoneShifter = LeverOf(_scene, "A4");
   gm->_b5EndZoneShifter = LeverOf(_scene, "B5");
-
-  // The publishing services stand in for the rating prompt and the promotion.
-  gm->_requestGameRating.AddPersistentListener([] {
-    if (auto* rating = frostrail::NewRatingManager::instance.get()) rating->RequestGameRating();
-  });
-  gm->_showCrossPromoPopUp.AddPersistentListener([](bool force) {
-    if (auto* promo = frostrail::GleyCrossPromoManager::instance.get()) promo->ShowCrossPromoPopUp(force);
-  });
 
   // The storage door, shot down at milestone 8.
   for (const House& house : _map.houses) {

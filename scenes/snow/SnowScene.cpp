@@ -37,6 +37,7 @@ void SnowAssembly::Build() {
   // The director's and the monster's references, once everything they steer exists.
   WireSnowDirector(_scene, _map, _director);
   BuildPublishingServices(_scene);
+  if (auto* gm = _director->GetComponent<frostrail::GameplayManager>()) WirePublishingCalls(*gm);
   BuildTalkAndMap();
   WireGuide();
   WireMissionProps();

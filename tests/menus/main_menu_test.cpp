@@ -9,6 +9,7 @@
 #include "game/menus/MainMenuUIManager.h"
 #include "scenes/MenuScene.h"
 #include "sdk/ads/LevelPlay.h"
+#include "sdk/ads/MobileAds.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ class MenuWorld {
   explicit MenuWorld(bool gameplayBuilds = true, std::filesystem::path dir = menustest::TempDir("menu"))
       : eng(menustest::Options(dir)) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
+    // No app-open ad to fill the launch screen: these are the menu's own timings.
+    sdk::ads::MobileAds::Get()->script.loadFails = true;
     scenes::RegisterMainMenuScene(eng.scenes());
     eng.scenes().Register("Snow_Scene", [this, gameplayBuilds](engine::Scene&) {
       ++gameplayBuilds_;

@@ -18,7 +18,6 @@
 #include "game/director/FinalBridgeDestructionSystem.h"
 #include "game/director/FirstStoryNPCController.h"
 #include "game/player/PlayerSimpleInventory.h"
-#include "game/services/RecordingConsumer.h"
 #include "game/train/RailSwitchLevers.h"
 #include "tests/play/TrainPlay.h"
 
@@ -37,6 +36,9 @@ class FinalChasePlay : public playtest::TrainPlay {
     Load(6, 5, 5, 10);
     bridge = director()._finalBridgeDestructionSys.get();
     ASSERT_NE(bridge, nullptr);
+    // What the story asks of the publishing services.
+    director()._requestGameRating.AddListener([this] { ++ratingAsks; });
+    director()._showCrossPromoPopUp.AddListener([this](bool force) { promoAsks.push_back(force); });
   }
 
   // What Orrin's fourth speech leaves once heard: the bombs on his table, the
@@ -57,6 +59,8 @@ class FinalChasePlay : public playtest::TrainPlay {
   }
 
   frostrail::FinalBridgeDestructionSystem* bridge = nullptr;
+  int ratingAsks = 0;
+  std::vector<bool> promoAsks;
 };
 
 TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) {
@@ -197,11 +201,8 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   EXPECT_FALSE(win->activeInHierarchy()) << "the win canvas follows the line";
   ASSERT_TRUE(RunUntil([&] { return win->activeInHierarchy(); }, 30));
   EXPECT_EQ(std::count(events.begin(), events.end(), 25), 1);
-  auto* rating = frostrail::NewRatingManager::instance.get();
-  auto* promo = frostrail::GleyCrossPromoManager::instance.get();
-  ASSERT_TRUE(rating && promo);
-  EXPECT_EQ(rating->ratingRequests, 1);
-  EXPECT_EQ(promo->promoRequests, std::vector<bool>{true});
+  EXPECT_EQ(ratingAsks, 1);
+  EXPECT_EQ(promoAsks, std::vector<bool>{true}) << "the promotion is forced once";
 }
 
 }  // namespace

@@ -27,10 +27,12 @@ double RenderScale(const nlohmann::json& dump) {
 TEST(MenuFirstRunsPlay, LanguageSettingsAndANewGameAreKeptForTheNextStart) {
   fs::path dir = Scratch("menu-runs");
   fs::path data = dir / "data";
-  // Script seconds run on the unscaled clock: the settings pause (16.5 to 18)
-  // puts game time 1.5 s behind from then on.
+  // Script seconds run on the unscaled clock: the start-up app-open test ad
+  // (at 14 s of the launch screen, closed at 14.2) and the settings pause
+  // (16.5 to 18) put game time 1.7 s behind from then on.
   const std::string script =
       "1.0 press NewGameButton\n"  // the loading screen blocks the menu
+      "14.2 press AppOpenTestAdContinue\n"
       "15.5 press Language_4\n"
       "16.0 press CloseLanguageButton\n"
       "16.5 press SettingsButton\n"
@@ -45,6 +47,7 @@ TEST(MenuFirstRunsPlay, LanguageSettingsAndANewGameAreKeptForTheNextStart) {
   // 15 s of loading, then the language panel with English checked.
   const auto& loading = one.At(14.5);
   EXPECT_TRUE(Active(loading, kLoading));
+  EXPECT_FALSE(one.Said("no button 'AppOpenTestAdContinue' to press")) << "the start-up ad was up";
   EXPECT_FALSE(Active(loading, kLanguage));
   EXPECT_FALSE(State(loading, kMenu, "startRequested").get<bool>()) << "the click at 1 s did nothing";
   const auto& offered = one.At(15.3);
@@ -87,7 +90,7 @@ TEST(MenuFirstRunsPlay, LanguageSettingsAndANewGameAreKeptForTheNextStart) {
   EXPECT_EQ(Pref(one.last, "PREF_SavedGameLangue"), 4);
 
   // The second start: no language panel, the choices kept, the view at 80 %.
-  GameRun two = Play(dir, "run2", data, 17, "", {15.5});
+  GameRun two = Play(dir, "run2", data, 17, "14.2 press AppOpenTestAdContinue\n", {15.5});
   ASSERT_EQ(two.exitCode, 0) << two.output;
   const auto& later = two.At(15.5);
   EXPECT_FALSE(Active(later, kLanguage));

@@ -121,7 +121,10 @@ TEST_F(ShopFreePlatesPlay, ContinueBuySpeedClaimPlatesAndFindTheGiftPanelWaiting
   Prefs::SetInt("PREF_ShownLangPanelBefore", 1);
   Prefs::SetInt(frostrail::SteamTrainController::PREF_LAST_SAVED_PLAYER_MPLATES, 12);
   ASSERT_TRUE(eng.scenes().LoadNow(scenes::kMainMenuSceneName));
-  eng.RunSeconds(15.3);
+  // The start-up app-open test ad near the end of the launch screen, closed.
+  eng.RunSeconds(14.1);
+  ASSERT_TRUE(ui().Press("AppOpenTestAdContinue"));
+  eng.RunSeconds(1.2);
 
   // Continue through a rewarded video.
   ASSERT_TRUE(ui().Press("ContinueButton"));

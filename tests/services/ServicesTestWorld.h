@@ -11,17 +11,28 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/Network.h"
+#include "engine/ui/ImageFile.h"
+#include "game/services/AdbomAdsManager.h"
 #include "game/services/EventsSystemManager.h"
+#include "game/services/GleyCrossPromoManager.h"
 #include "game/services/LevelPlayStateManager.h"
-#include "game/services/RecordingConsumer.h"
+#include "game/services/MoreGManager.h"
+#include "game/services/NewRatingManager.h"
+#include "game/services/OneGamePromoManager.h"
 #include "game/services/RemoteGameplayFlags.h"
+#include "game/services/ServersSynchronizationManager.h"
+#include "game/services/ServiceCalls.h"
 #include "game/services/ServicesSettings.h"
+#include "game/services/SocialMediaManager.h"
 #include "game/services/StringDecryptor.h"
 #include "game/services/UnityLevelPlayAdsManager.h"
 #include "sdk/ads/LevelPlay.h"
+#include "sdk/links/Links.h"
 #include "tests/support/LoopbackHttps.h"
 
 namespace services_test {
@@ -54,6 +65,13 @@ struct WorldOptions {
   std::function<void(engine::PreferenceStore&)> prefs;
 };
 
+// The services alone: no configuration server in the settings.
+inline WorldOptions NoServer() {
+  WorldOptions o;
+  o.server = false;
+  return o;
+}
+
 class World {
  public:
   explicit World(WorldOptions o = {})
@@ -70,6 +88,9 @@ class World {
     frostrail::RecordedServiceCalls().clear();
     if (options.prefs) options.prefs(eng.prefs());
     SetOnline(true);
+    // Links are recorded, never handed to a browser.
+    links = sdk::links::LinkService::Get();
+    links->launcher = [](const std::string&) { return true; };
     eng.scenes().Register("Services", [this](engine::Scene& s) {
       if (options.buildServices) Build(s);
       return true;
@@ -104,28 +125,48 @@ class World {
     });
   }
 
-  // Frames of 0.05 s until `done` holds; the worker gets a moment between frames.
-  bool RunUntil(const std::function<bool()>& done, double maxGameSeconds = 600) {
-    const double end = engine::Time::time() + maxGameSeconds;
+  // Frames of 0.05 s until `done` holds; the worker gets a moment between
+  // frames. Real time: a pop-up that pauses the game must not stop the clock.
+  bool RunUntil(const std::function<bool()>& done, double maxSeconds = 600) {
+    const double end = engine::Time::unscaledTime() + maxSeconds;
     while (!done()) {
-      if (engine::Time::time() > end) return false;
+      if (engine::Time::unscaledTime() > end) return false;
       eng.RunFrames(1, 0.05);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::microseconds(frameSleepMicros));
     }
     return true;
   }
-  // Game seconds, letting the worker finish what it carries meanwhile.
+  // While `busy` holds (a download or its image work under way) the clock
+  // creeps: a loopback network is quick next to the game, as a real one is.
+  bool RunUntilCreeping(const std::function<bool()>& busy, const std::function<bool()>& done, double maxSeconds) {
+    const double end = engine::Time::unscaledTime() + maxSeconds;
+    while (!done()) {
+      if (engine::Time::unscaledTime() > end) return false;
+      const bool working = busy();
+      eng.RunFrames(1, working ? 0.002 : 0.05);
+      std::this_thread::sleep_for(std::chrono::microseconds(working ? 1000 : frameSleepMicros));
+    }
+    return true;
+  }
+  void RunCreeping(const std::function<bool()>& busy, double seconds) {
+    const double end = engine::Time::unscaledTime() + seconds;
+    RunUntilCreeping(busy, [end] { return engine::Time::unscaledTime() >= end - 1e-9; }, seconds + 1);
+  }
+  // Real seconds, letting the worker finish what it carries meanwhile.
   void Run(double seconds) {
-    const double end = engine::Time::time() + seconds;
-    RunUntil([end] { return engine::Time::time() >= end - 1e-9; }, seconds + 1);
+    const double end = engine::Time::unscaledTime() + seconds;
+    RunUntil([end] { return engine::Time::unscaledTime() >= end - 1e-9; }, seconds + 1);
   }
   int Gets() const { return server.requestCount(DocumentPath()); }
 
   WorldOptions options;
+  // Real time the workers get between frames; downloads and image work need more.
+  int frameSleepMicros = 200;
   LoopbackHttps server;
   std::filesystem::path dir;
   engine::Engine eng;
   sdk::ads::LevelPlay* sdk = nullptr;
+  sdk::links::LinkService* links = nullptr;
   frostrail::EventsSystemManager* events = nullptr;
   frostrail::UnityLevelPlayAdsManager* ads = nullptr;
   frostrail::LevelPlayStateManager* adsState = nullptr;
@@ -137,6 +178,15 @@ class World {
   frostrail::NewRatingManager* rating = nullptr;
   frostrail::GleyCrossPromoManager* crossPromo = nullptr;
 };
+
+// PNG bytes of a w x h picture of one colour.
+inline std::string PngBytes(int w, int h, std::uint8_t shade = 200) {
+  engine::DecodedImage img;
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(static_cast<std::size_t>(w) * h * 4, shade);
+  return engine::EncodePng(img);
+}
 
 // A whole document: every section, with values that differ from the defaults.
 inline std::string GoodDocument(bool special = true, double coolDown = 30) {

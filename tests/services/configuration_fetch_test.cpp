@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.h"
@@ -52,7 +54,9 @@ TEST(ConfigurationFetch, EveryKindOfDamagedReplyIsAFailedAttemptAndTheNinthGives
   EXPECT_EQ(w.Gets(), 9);
   EXPECT_EQ(w.events->retryCount(), 8);
   EXPECT_TRUE(FailureDefaultsOnce(w));
-  EXPECT_EQ(w.monitor->failOffline, std::vector<bool>{false});
+  // The download's failure, not the offline one: monitoring after 150 s.
+  EXPECT_TRUE(w.monitor->monitoringSystemIsON());
+  EXPECT_FLOAT_EQ(w.monitor->minimumPlaytimeToActivateSystem(), 150);
   EXPECT_FALSE(w.events->metaDataGrabbed());
   EXPECT_FALSE(RemoteGameplayFlags::flagsReceived);
   // Nothing more is scheduled once the defaults are in.
@@ -71,13 +75,17 @@ TEST(ConfigurationFetch, AGoodDocumentReachesEveryServiceInOrderAndIsCached) {
   ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
   EXPECT_EQ(RecordedServiceCalls(), kSuccessOrder);
   EXPECT_EQ(w.Gets(), 1);
-  ASSERT_EQ(w.appOpen->received.size(), 1u);
-  EXPECT_EQ(w.appOpen->received[0], std::make_tuple(true, 2, false, std::string()));
-  EXPECT_EQ(w.social->received[0], std::make_tuple(true, std::string("https://yt.example/c"),
-                                                   std::string("https://dc.example/s"), std::string("https://tw.example/p")));
-  EXPECT_EQ(w.monitor->received[0], std::make_tuple(true, 300.5f));
-  EXPECT_EQ(w.rating->received[0], std::make_tuple(true, 200.0f, std::string("123")));
-  EXPECT_EQ(w.crossPromo->received[0], std::make_tuple(true));
+  EXPECT_TRUE(w.appOpen->appOpenAdsSystemIsON());
+  EXPECT_EQ(w.appOpen->gameOrientation(), sdk::ads::ScreenOrientation::Portrait);
+  EXPECT_TRUE(w.social->SocialMediaPromoIsON());
+  EXPECT_EQ(w.social->YoutubeLink(), "https://yt.example/c");
+  EXPECT_EQ(w.social->DiscordLink(), "https://dc.example/s");
+  EXPECT_EQ(w.social->TwitterLink(), "https://tw.example/p");
+  EXPECT_TRUE(w.monitor->monitoringSystemIsON());
+  EXPECT_FLOAT_EQ(w.monitor->minimumPlaytimeToActivateSystem(), 300.5f);
+  EXPECT_TRUE(w.rating->RatingSystemIsON());
+  EXPECT_FLOAT_EQ(w.rating->_minimumTimeToRequestRating, 200.0f);
+  EXPECT_TRUE(w.crossPromo->_GleyCrossPromoSystemIsON);
   // The flags, last.
   EXPECT_TRUE(RemoteGameplayFlags::flagsReceived);
   EXPECT_TRUE(RemoteGameplayFlags::useRedScaryTrainSpider);
@@ -164,10 +172,14 @@ TEST(ConfigurationFetch, MissingMembersAndNegativeDurationsAndTheSwitchOff) {
     "gameHasSpecialRemoteMetaData": false, "specialGameMetaData": {"useRedScaryTrainSpider": true}})"));
   w.events->StartCheckingForMetaData();
   ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
-  EXPECT_EQ(w.appOpen->received.at(0), std::make_tuple(false, 0, false, std::string()));
-  EXPECT_EQ(w.social->received.at(0), std::make_tuple(false, std::string(), std::string(), std::string()));
-  EXPECT_EQ(w.monitor->received.at(0), std::make_tuple(false, 0.0f));
-  EXPECT_EQ(w.rating->received.at(0), std::make_tuple(false, 0.0f, std::string()));
+  EXPECT_EQ(RecordedServiceCalls(), kSuccessOrder);
+  EXPECT_FALSE(w.appOpen->appOpenAdsSystemIsON());
+  EXPECT_EQ(w.appOpen->gameOrientation(), sdk::ads::ScreenOrientation::LandscapeLeft);
+  EXPECT_FALSE(w.social->SocialMediaPromoIsON());
+  EXPECT_EQ(w.social->YoutubeLink(), "");
+  EXPECT_FALSE(w.monitor->monitoringSystemIsON());  // off: the 1200 s of a switched-off monitor
+  EXPECT_FALSE(w.rating->RatingSystemIsON());
+  EXPECT_FLOAT_EQ(w.rating->_minimumTimeToRequestRating, 0.0f);
   // The switch off leaves the flags untouched, received flag included.
   EXPECT_FALSE(RemoteGameplayFlags::flagsReceived);
   EXPECT_FALSE(RemoteGameplayFlags::useRedScaryTrainSpider);
@@ -194,9 +206,11 @@ TEST(ConfigurationFetch, AMissingServiceFailsTheAttemptAndNobodyGetsPartOfIt) {
   w.eng.RunFrames(1);
   w.events->StartCheckingForMetaData();
   ASSERT_TRUE(w.RunUntil([&] { return w.events->failedForGood(); }));
-  EXPECT_TRUE(w.appOpen->received.empty());
+  EXPECT_EQ(std::count(RecordedServiceCalls().begin(), RecordedServiceCalls().end(),
+                       "AdbomAdsManager.AfterMetadataGrabbing"), 0);
   EXPECT_FALSE(RemoteGameplayFlags::flagsReceived);
-  EXPECT_EQ(w.appOpen->failures, 1);
+  EXPECT_EQ(std::count(RecordedServiceCalls().begin(), RecordedServiceCalls().end(),
+                       "AdbomAdsManager.OnMetaDataGrabFail"), 1);
 }
 
 TEST(ConfigurationFetch, ACallDuringTheRequestOrTheSecondAfterItNeverStartsASecondDownload) {
@@ -225,18 +239,20 @@ TEST(ConfigurationFetch, OfflineItPollsAndTellsOnlyTheMonitorThenDownloadsWhenTh
   w.events->StartCheckingForMetaData();
   w.Run(15 * 10 + 1);  // 11 checks
   EXPECT_EQ(w.events->offlineCheckCount(), 11);
-  EXPECT_TRUE(w.monitor->failOffline.empty());
+  EXPECT_TRUE(RecordedServiceCalls().empty());
   w.Run(15);
   EXPECT_EQ(w.events->offlineCheckCount(), 12);
-  EXPECT_EQ(w.monitor->failOffline, std::vector<bool>{true});
-  EXPECT_EQ(RecordedServiceCalls().size(), 1u);  // nobody else
+  EXPECT_EQ(RecordedServiceCalls(), std::vector<std::string>{"ServersSynchronizationManager.OnMetaDataGrabFail"});
+  // The offline failure: the saved minimum, else 70 s.
+  EXPECT_FLOAT_EQ(w.monitor->minimumPlaytimeToActivateSystem(), 70);
   w.Run(30);
-  EXPECT_EQ(w.monitor->failOffline.size(), 1u);  // once
+  EXPECT_EQ(RecordedServiceCalls().size(), 1u);  // once
   EXPECT_EQ(w.Gets(), 0);
   w.SetOnline(true);
   ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
   EXPECT_EQ(w.Gets(), 1);
-  EXPECT_EQ(w.monitor->failOffline.size(), 1u);
+  EXPECT_EQ(std::count(RecordedServiceCalls().begin(), RecordedServiceCalls().end(),
+                       "ServersSynchronizationManager.OnMetaDataGrabFail"), 1);
 }
 
 TEST(ConfigurationFetch, NoServerOrABadStoredTextGivesTheDefaultsAtOnceWithoutTraffic) {

@@ -63,6 +63,16 @@ LoopbackHttps::LoopbackHttps() {
   X509_free(cert);
   EVP_PKEY_free(key);
 
+  // Uploads: the body is kept; the route's next reply answers (its status and body only).
+  _server->Post(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+    const LoopbackReply r = Next(req.path);
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _posts.push_back({req.path, req.body});
+    }
+    res.status = r.status;
+    res.set_content(r.body, "application/json");
+  });
   _server->Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
     const LoopbackReply r = Next(req.path);
     res.status = r.status;
@@ -136,6 +146,11 @@ LoopbackReply LoopbackHttps::Next(const std::string& path) {
   LoopbackReply r = it->second.front();
   if (it->second.size() > 1) it->second.erase(it->second.begin());
   return r;
+}
+
+std::vector<std::pair<std::string, std::string>> LoopbackHttps::posts() const {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _posts;
 }
 
 std::vector<std::string> LoopbackHttps::requests() const {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -57,6 +58,8 @@ class LoopbackHttps {
   void SetRoute(const std::string& path, LoopbackReply reply) { SetRoute(path, std::vector<LoopbackReply>{reply}); }
   void SetRoute(const std::string& path, std::vector<LoopbackReply> replies);
   std::vector<std::string> requests() const;
+  // Every upload, in order: its path and its body.
+  std::vector<std::pair<std::string, std::string>> posts() const;
   int requestCount(const std::string& path) const;
 
   // A port on 127.0.0.1 where nothing listens.
@@ -75,6 +78,7 @@ class LoopbackHttps {
   bool _stopping = false;
   std::map<std::string, std::vector<LoopbackReply>> _routes;
   std::vector<std::string> _log;
+  std::vector<std::pair<std::string, std::string>> _posts;
 };
 
 }  // namespace frostrail::testing

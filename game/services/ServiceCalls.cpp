@@ -1,4 +1,4 @@
-#include "game/services/RecordingConsumer.h"
+#include "game/services/ServiceCalls.h"
 
 namespace frostrail {
 

@@ -1,0 +1,283 @@
+// The publishing layer played through: the "MainMenu" of a first run with the
+// configuration server up (the analytics' first-run events, the start-up
+// app-open ad, the Discord button, the more-games panel, rate us with three
+// stars, the one-game promotion, an app-open ad when the window comes back
+// after a minute away), and "Snow_Scene" losing its network after the
+// monitor's minimum play time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/net/Network.h"
+#include "engine/ui/ImageFile.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UISystem.h"
+#include "game/services/EventsSystemManager.h"
+#include "game/services/MoreGManager.h"
+#include "game/services/OneGamePromoManager.h"
+#include "game/services/ServersSynchronizationManager.h"
+#include "game/services/ServicesSettings.h"
+#include "game/services/StringDecryptor.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "scenes/MenuScene.h"
+#include "scenes/PublishingServices.h"
+#include "scenes/SnowScene.h"
+#include "sdk/ads/MobileAds.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/links/Links.h"
+#include "tests/support/LoopbackHttps.h"
+
+using namespace engine;
+using frostrail::testing::LoopbackHttps;
+using frostrail::testing::LoopbackReply;
+
+namespace {
+
+std::string Png(int w, int h) {
+  DecodedImage img;
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(static_cast<std::size_t>(w) * h * 4, 180);
+  return EncodePng(img);
+}
+
+class PublishingPlay : public ::testing::Test {
+ protected:
+  static EngineOptions Options(const char* tag) {
+    EngineOptions o;
+    o.persistPrefs = false;
+    o.dataDir = std::filesystem::temp_directory_path() / tag;
+    std::error_code ec;
+    std::filesystem::remove_all(o.dataDir, ec);
+    return o;
+  }
+
+  // The settings name the loopback server for the document and the more games.
+  void Serve(const std::string& document) {
+    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
+    auto& st = frostrail::ServicesSettings::Current();
+    st = frostrail::ServicesSettings{};
+    st.caFile = server.caFile().string();
+    st.metaDataBaseUrl = {*frostrail::StringDecryptor::EncryptString(server.baseUrl())};
+    st.moreGamesHost = "127.0.0.1:" + std::to_string(server.port());
+    server.SetRoute("/" + st.remoteFileName + *frostrail::StringDecryptor::DecryptString(st.metaDataNameSuffix),
+                    LoopbackReply::Ok(document));
+    SetOnline(true);
+  }
+  void SetOnline(bool online) {
+    net::Network::Get()->SetReachabilityProvider([online] {
+      return online ? net::NetworkReachability::ReachableViaLocalAreaNetwork : net::NetworkReachability::NotReachable;
+    });
+  }
+  void TearDown() override { frostrail::ServicesSettings::Current() = frostrail::ServicesSettings{}; }
+
+  // Frames of 1/30 s; the network and image workers get real time between them.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) {
+      if (done()) return true;
+      eng->RunFrames(1, 1.0 / 30.0);
+      std::this_thread::sleep_for(std::chrono::microseconds(1500));
+    }
+    return done();
+  }
+  void Run(double seconds) {
+    const double end = Time::unscaledTime() + seconds;
+    RunUntil([end] { return Time::unscaledTime() >= end - 1e-9; }, seconds + 1);
+  }
+  UISystem& ui() { return eng->GetOrAddSystem<UISystem>(); }
+  bool Usable(const char* button) {
+    UIButton* b = ui().FindButton(button);
+    return b && ui().IsShown(b->gameObject()) && b->IsInteractable();
+  }
+  std::vector<std::string> Opened() { return sdk::links::LinkService::Get()->opened(); }
+
+  LoopbackHttps server;
+  std::unique_ptr<Engine> eng;
+};
+
+std::string MenuDocument(const LoopbackHttps& server) {
+  nlohmann::json d = nlohmann::json::parse(R"({
+    "socialMetaData": {"SocialPromotionIsON": true, "YoutubeChannelLink": "https://www.youtube.com/@frostrail",
+                       "DiscordServerLink": "https://discord.gg/frostrail", "TwitterProfileLink": "https://x.com/frostrail"},
+    "moreGamesPromMetaData": {"PromoteMoreGIsON": true, "MoreGJsonFileName": "Desktop-MoreGames.json"},
+    "internetMonitorMetaData": {"InternetMonitoringSystemIsON": false},
+    "ratingManagerMetaData": {"RatingSystemIsON": true, "MinimumPlaytimeToRate": 240},
+    "gleyCrossPromoMetaData": {"gleyCrossPromoIsON": true},
+    "gleyAdsMetaData": {"AdsAreON": false},
+    "appOpenAdsMetaData": {"ActivateAppOpenAds": true, "AppOpenAdsOrientation": 0},
+    "gameHasSpecialRemoteMetaData": false})");
+  d["oneGamePromoMetaData"] = {{"PromoOneGameIsON", true},
+                               {"PromoIconLink", server.baseUrl() + "promo/icon.png"},
+                               {"TargetAppStoreLink", "https://play.google.com/store/apps/details?id=com.frostrail.two"},
+                               {"PromoTitleText", "Frostrail II"}};
+  return d.dump();
+}
+
+TEST_F(PublishingPlay, TheMainMenuOfAFirstRunShowsEveryPromotionAndTheirLinksOpen) {
+  eng = std::make_unique<Engine>(Options("frostrail-publishing-menu"));
+  Serve(MenuDocument(server));
+  nlohmann::json list = {{"allData",
+                          {{{"gameIdentifier", "rails"}, {"gameState", true}, {"textureFullName", "rails.png"},
+                            {"advertisingImageLink", server.baseUrl() + "img/rails.png"},
+                            {"destinationLink", "https://play.google.com/store/apps/details?id=com.maker.rails"}},
+                           {{"gameIdentifier", "old"}, {"gameState", false}, {"textureFullName", "old.png"},
+                            {"advertisingImageLink", server.baseUrl() + "img/old.png"},
+                            {"destinationLink", "https://example.com/old"}},
+                           {{"gameIdentifier", "peaks"}, {"gameState", true}, {"textureFullName", "peaks.png"},
+                            {"advertisingImageLink", server.baseUrl() + "img/peaks.png"},
+                            {"destinationLink", "https://play.google.com/store/apps/details?id=com.maker.peaks"}}}}};
+  server.SetRoute("/MoreGames/Desktop-MoreGames.json", LoopbackReply::Ok(list.dump()));
+  server.SetRoute("/img/rails.png", LoopbackReply::Ok(Png(64, 64)));
+  server.SetRoute("/img/peaks.png", LoopbackReply::Ok(Png(64, 48)));
+  server.SetRoute("/promo/icon.png", LoopbackReply::Ok(Png(96, 96)));
+  // Links are recorded instead of reaching a browser.
+  sdk::links::LinkService::Get()->launcher = [](const std::string&) { return true; };
+  scenes::RegisterMainMenuScene(eng->scenes());
+  ASSERT_TRUE(eng->scenes().LoadNow(scenes::kMainMenuSceneName));
+  eng->RunFrames(2);
+
+  // The start-up: the document check and both analytics services, then the new user.
+  const std::string id = frostrail::ServicesSettings::Current().applicationIdentifier;
+  EXPECT_EQ(sdk::analytics::AnalyticsService::Get()->eventNames(),
+            (std::vector<std::string>{"GameAnalytics.Initialize", "ByteBrew.Initialize",
+                                      "ByteBrew.StartPushNotifications",
+                                      "GameAnalytics.Progression:1_Unique_User:Complete",
+                                      "GameAnalytics.Progression:" + id + ":Start",
+                                      "ByteBrew.CustomEvent:AppIdentifier=Key=" + id + ";"}));
+  auto* events = frostrail::EventsSystemManager::instance.get();
+  ASSERT_TRUE(RunUntil([&] { return events->metaDataGrabbed(); }, 10));
+
+  // 14 s into the launch screen the document's app-open ads show their start-up ad.
+  ASSERT_TRUE(RunUntil([&] { return ui().IsTextShown("Test Ad: app open"); }, 15));
+  EXPECT_EQ(Time::timeScale(), 0);
+  ASSERT_TRUE(ui().Press("AppOpenTestAdContinue"));
+  Run(1.5);
+  ASSERT_TRUE(ui().Press("CloseLanguageButton"));
+
+  // Social: the Discord button opens the document's link.
+  ASSERT_TRUE(RunUntil([&] { return Usable("DiscordBtn"); }, 8));
+  ASSERT_TRUE(ui().Press("DiscordBtn"));
+  EXPECT_EQ(Opened().back(), "https://discord.gg/frostrail");
+
+  // More games: the two promoted games, distinct, each opening its store page.
+  ASSERT_TRUE(RunUntil([&] { return Usable("MoreGamesBtn"); }, 60));
+  ASSERT_TRUE(ui().Press("MoreGamesBtn"));
+  eng->RunFrames(2);
+  EXPECT_TRUE(ui().IsTextShown("More games"));
+  ASSERT_TRUE(ui().Press("MoreGameSpot0"));
+  ASSERT_TRUE(ui().Press("MoreGameSpot1"));
+  EXPECT_FALSE(Usable("MoreGameSpot2"));
+  const std::vector<std::string> opened = Opened();
+  ASSERT_GE(opened.size(), 3u);
+  const std::vector<std::string> both(opened.end() - 2, opened.end());
+  EXPECT_NE(both[0], both[1]);
+  for (const std::string& link : both) EXPECT_EQ(link.rfind("https://play.google.com/store/apps/details?id=com.maker.", 0), 0u) << link;
+  ASSERT_TRUE(ui().Press("MoreGamesCloseBtn"));
+
+  // Rate us: three stars and submit open the game's store page.
+  ASSERT_TRUE(Usable("RateUsBtn"));
+  ASSERT_TRUE(ui().Press("RateUsBtn"));
+  EXPECT_EQ(Time::timeScale(), 0);
+  ASSERT_TRUE(ui().Press("StarBtn2"));
+  ASSERT_TRUE(ui().Press("SubmitRatingBtn"));
+  EXPECT_EQ(Opened().back(), "https://play.google.com/store/apps/details?id=" + id);
+  EXPECT_EQ(Time::timeScale(), 1);
+
+  // The one-game promotion: its icon and title, its button to the store.
+  ASSERT_TRUE(RunUntil([&] { return Usable("OneGamePromoGetBtn"); }, 10));
+  EXPECT_TRUE(ui().IsTextShown("Frostrail II"));
+  ASSERT_TRUE(ui().Press("OneGamePromoGetBtn"));
+  EXPECT_EQ(Opened().back(), "https://play.google.com/store/apps/details?id=com.frostrail.two");
+
+  // A minute in another window: coming back shows an app-open ad.
+  eng->SetApplicationFocus(false);
+  Run(60);
+  EXPECT_FALSE(ui().IsTextShown("Test Ad: app open"));
+  eng->SetApplicationFocus(true);
+  eng->RunFrames(2);
+  EXPECT_TRUE(ui().IsTextShown("Test Ad: app open"));
+  ASSERT_TRUE(ui().Press("AppOpenTestAdContinue"));
+  eng->RunFrames(2);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(sdk::ads::MobileAds::Get()->adsShown(), 2);
+}
+
+TEST_F(PublishingPlay, SnowSceneLosingItsNetworkAfterTheMinimumHoldsTheGameUntilItReturns) {
+  eng = std::make_unique<Engine>(Options("frostrail-publishing-snow"));
+  Serve(R"({"socialMetaData": {}, "moreGamesPromMetaData": {}, "oneGamePromoMetaData": {},
+    "ratingManagerMetaData": {}, "gleyCrossPromoMetaData": {}, "appOpenAdsMetaData": {},
+    "gleyAdsMetaData": {"AdsAreON": false},
+    "internetMonitorMetaData": {"InternetMonitoringSystemIsON": true, "MinimumPlaytimeToStartMonitoring": 30},
+    "gameHasSpecialRemoteMetaData": false})");
+  scenes::SnowSceneOptions o;
+  o.buildNavMesh = false;
+  o.trees = false;
+  scenes::RegisterSnowScene(eng->scenes(), o);
+  ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+  auto* events = frostrail::EventsSystemManager::instance.get();
+  ASSERT_TRUE(RunUntil([&] { return events->metaDataGrabbed(); }, 10));
+  auto* monitor = frostrail::ServersSynchronizationManager::instance.get();
+  ASSERT_TRUE(monitor->monitoringSystemIsON());
+  RunUntil([] { return Time::realtimeSinceStartup() >= 40; }, 45);
+  EXPECT_TRUE(monitor->popUpIsHidden());
+  SetOnline(false);
+  const double off = Time::realtimeSinceStartup();
+  ASSERT_TRUE(RunUntil([&] { return ui().IsTextShown(
+      "Internet required\n\nFrostrail needs a connection to go on. Turn your network back on; the game resumes by itself."); }, 11));
+  EXPECT_LE(Time::realtimeSinceStartup() - off, 10.05);
+  EXPECT_EQ(Time::timeScale(), 0);
+  const double gameTime = Time::time();
+  Run(5);
+  EXPECT_EQ(Time::time(), gameTime) << "the game stands still behind the pop-up";
+  SetOnline(true);
+  const double back = Time::realtimeSinceStartup();
+  ASSERT_TRUE(RunUntil([&] { return monitor->popUpIsHidden(); }, 2));
+  EXPECT_LE(Time::realtimeSinceStartup() - back, 1.0);
+  EXPECT_EQ(Time::timeScale(), 1);
+  std::vector<std::string> monitorEvents;
+  for (const auto& e : sdk::analytics::AnalyticsService::Get()->eventNames())
+    if (e.rfind("ByteBrew.CustomEvent:Internet_Monitor=", 0) == 0) monitorEvents.push_back(e);
+  EXPECT_EQ(monitorEvents, (std::vector<std::string>{"ByteBrew.CustomEvent:Internet_Monitor=Pop_Up_Shown",
+                                                     "ByteBrew.CustomEvent:Internet_Monitor=Player_Activated_Internet"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Two scenes that both make the services, as every scene that can come first does.
+TEST_F(PublishingPlay, OnlyTheRunsFirstSceneStartsTheServices) {
+  eng = std::make_unique<Engine>(Options("frostrail-publishing-scenes"));
+  AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
+  frostrail::ServicesSettings::Current() = frostrail::ServicesSettings{};
+  for (const char* name : {"First", "Second"}) {
+    eng->scenes().Register(name, [](Scene& s) {
+      scenes::BuildPublishingServices(s);
+      return true;
+    });
+  }
+  ASSERT_TRUE(eng->scenes().LoadNow("First"));
+  eng->RunFrames(3);
+  EXPECT_NE(eng->scenes().activeScene()->Find("ContextScreenManager"), nullptr);
+  ASSERT_TRUE(eng->scenes().LoadNow("Second"));
+  eng->RunFrames(3);
+  EXPECT_EQ(eng->scenes().activeScene()->Find("ContextScreenManager"), nullptr);
+  int starts = 0;
+  for (const auto& e : sdk::analytics::AnalyticsService::Get()->eventNames()) starts += e == "GameAnalytics.Initialize";
+  EXPECT_EQ(starts, 1);
+  EXPECT_NE(frostrail::EventsSystemManager::instance.get(), nullptr) << "kept across the load";
+}
+
+}  // namespace
