@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/destruction/Destructible.h"
 #include "engine/ui/UIText.h"
+#include "game/common/GameLog.h"
 #include "game/director/FinalBridgeDestructionSystem.h"
 #include "game/director/FirstStoryNPCController.h"
 #include "game/player/PlayerSimpleInventory.h"
@@ -36,6 +37,7 @@ class FinalChasePlay : public playtest::TrainPlay {
     Load(6, 5, 5, 10);
     bridge = director()._finalBridgeDestructionSys.get();
     ASSERT_NE(bridge, nullptr);
+    frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     // What the story asks of the publishing services.
     director()._requestGameRating.AddListener([this] { ++ratingAsks; });
     director()._showCrossPromoPopUp.AddListener([this](bool force) { promoAsks.push_back(force); });
@@ -58,7 +60,16 @@ class FinalChasePlay : public playtest::TrainPlay {
     director()._oneTimeProgressionEvent.Invoke(23);
   }
 
+  void TearDown() override {
+    frostrail::GameLog::SetSink(nullptr);
+    TrainPlay::TearDown();
+  }
+  bool Logged(const std::string& text) const {
+    return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+
   frostrail::FinalBridgeDestructionSystem* bridge = nullptr;
+  std::vector<std::string> logs;
   int ratingAsks = 0;
   std::vector<bool> promoAsks;
 };
@@ -146,6 +157,7 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   Drive();
   ASSERT_TRUE(RideUntil([&] { return bridge->passesRejected() == 1; }, 60)) << "off the bridge";
   EXPECT_FALSE(bridge->explosionStarted());
+  EXPECT_TRUE(Logged("DETECTED TRAIN ENTERED BRIDGE AND EXITED, But Conditions Not Met!"));
   EXPECT_GT(monster().CurrentMonsterTrainHealth(), 25);
   Brake();
 
