@@ -12,6 +12,7 @@
 //   GameplayManagerTalk.cpp         talk canvas, cut-scene skip, map view
 //   GameplayManagerOrrin.cpp        Orrin's speeches, their skips and the first hunt
 //   GameplayManagerProgression.cpp  one-time analytics progression events
+//   GameplayManagerMissionEvents.cpp the story's boxes and the final chase
 //   GameplayManagerStorySeams.cpp   the tutorial, to come
 #include <initializer_list>
 #include <memory>
@@ -46,13 +47,16 @@ namespace frostrail {
 
 class AfterTrainSwitchControl;
 class CrazyManNPCManager;
+class DoorDestroyingByMG;
 class FinalBridgeDestructionSystem;
 class FirstStoryNPCController;
 class NextTargetPosUpdater;
 class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
+class NextTargetPosUpdater;
 class PlayerInMachineGunController;
+class RailShifterController;
 class PlayerMoveController;
 class SteamTrainController;
 class TrainAccelerationLever;
@@ -145,9 +149,9 @@ class GameplayManager : public engine::Component {
   engine::Event<int> _oneTimeProgressionEvent;
   // Items a restore gives back (by itemUniqueID), for the inventory.
   engine::Event<std::string> _itemGivenByRestore;
-  // The rating prompt and the cross-promotion pop-up.
+  // The rating prompt and the cross-promotion pop-up (true: forced past its own rules).
   engine::VoidEvent _requestGameRating;
-  engine::VoidEvent _showCrossPromoPopUp;
+  engine::Event<bool> _showCrossPromoPopUp;
 
   void Awake() override;
   void Start() override;
@@ -278,6 +282,29 @@ class GameplayManager : public engine::Component {
   // Each use of the gun-platform spot; the tutorial's step nine waits on it.
   void OnTutorialStepNineCallbackEvent() {}
 
+  // The storage door's fragments go after `delay` seconds; the tutorial's
+  // message follows while it runs.
+  void CleanRayFireStorageFragments(float delay);
+  void ShowTutorialMessage(int msgIndex, float duration);
+  void FinishTutorialsHint();
+
+  // ---- the story's boxes and the final chase (GameplayManagerMissionEvents.cpp) ----
+  engine::Ref<NextTargetPosUpdater> _orrinHouseTargetUpdater;
+  engine::Ref<RailShifterController> _a4EndZoneShifter, _b5EndZoneShifter;
+  engine::Ref<engine::AudioSource> _storageHouseDestroySFXPlayer;
+  // Starts Tobiah's milestone wait (the scene binds it to him).
+  engine::VoidEvent _crazyManWaitForNextMilestone;
+
+  void OnPlayerFoundFirstKey();
+  void OnPlayerFoundMetalPlatesBox();
+  void OnPlayerPickedUpRocketsLaunchersBox();
+  void OnPlayerPickedUpMetalPlatesBoxTwo();
+  void OnPlayerMountedExplosOnBridge();
+  // The storage door the machine gun wears down at milestone 8.
+  DoorDestroyingByMG* TargetDoorToDestroy() const;
+  engine::AudioSource* StorageHouseDestroySFXPlayer() const { return _storageHouseDestroySFXPlayer.get(); }
+  bool finalChaseStarted() const { return static_cast<bool>(_finalChaseRoutine); }
+
   // How the game-over screen was left; the first choice wins.
   enum class LeaveChoice { None, Revive, RewardedRevive, NoThanks, PlayAgain };
   LeaveChoice leaveChoice() const { return _leaveChoice; }
@@ -347,6 +374,11 @@ class GameplayManager : public engine::Component {
   // not run off for damage during those 50 s.
   engine::Routine FirstHuntRoutine(double maxWaitTime, bool holdRunAway);
   engine::Routine PulseFreeMpButtonRoutine();
+  // The story's boxes and the final chase.
+  bool BoxEventStillAhead(const char* handler, int milestone) const;
+  void StartFinalChase();
+  engine::Routine StartFinalChaseRoutine();
+  engine::Routine WaitForLeverAtRest(engine::Ref<RailShifterController> lever);
   // Talk and map (GameplayManagerTalk.cpp).
   void SetUpTalkAndMap();
   void SetFog(bool on);
@@ -399,6 +431,7 @@ class GameplayManager : public engine::Component {
   bool _milestoneSixTriggered = false;
   bool _firstHuntRunning = false;
   std::vector<bool> _usableEventNames;
+  engine::RoutineHandle _finalChaseRoutine;
 };
 
 }  // namespace frostrail

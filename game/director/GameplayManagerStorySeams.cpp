@@ -8,5 +8,10 @@ namespace frostrail {
 void GameplayManager::StartForcedTutorialOne() {}
 void GameplayManager::OnTutorialStepFourCallbackEvent() {}
 void GameplayManager::OnTutorialStepFiveCallbackEvent() {}
+// The door's fragments remove themselves after their lifetime; the tutorial's
+// message after the clean-up comes with the tutorial.
+void GameplayManager::CleanRayFireStorageFragments(float /*delay*/) {}
+void GameplayManager::ShowTutorialMessage(int /*msgIndex*/, float /*duration*/) {}
+void GameplayManager::FinishTutorialsHint() {}
 
 }  // namespace frostrail

@@ -84,10 +84,10 @@ void SnowAssembly::WireMissions() {
   gm->_playerNotReadyYetClip = LineClip(*notReady, 0, orrinPitch);
   gm->_lookAtNPCOrrinTR = _scene.Find("Points/LookAt/OrrinLookAt");
   gm->_aiTrainHidePosOne = _scene.Find("Points/Monster/MonsterHideBeforeFirstHunt");
-  gm->_orrinMissionOneTargetUpdater = Marker(_scene, "StorageHouseMarker");
-  gm->_rocketsAmnutionsTargetUpdater = Marker(_scene, "RocketsBoxMarker");
-  gm->_crazyManHousePosUpdater = Marker(_scene, "TobiahHouseMarker");
-  gm->_heavyRocksPlatformPosUpdater = Marker(_scene, "HeavyRocksMarker");
+  gm->_orrinMissionOneTargetUpdater = ObjectiveMarker(_scene, "StorageHouseMarker");
+  gm->_rocketsAmnutionsTargetUpdater = ObjectiveMarker(_scene, "RocketsBoxMarker");
+  gm->_crazyManHousePosUpdater = ObjectiveMarker(_scene, "TobiahHouseMarker");
+  gm->_heavyRocksPlatformPosUpdater = ObjectiveMarker(_scene, "HeavyRocksMarker");
   if (GameObject* bombs = _scene.Find("Items/ExploDevices")) gm->_exploDevicesObjects.emplace_back(bombs);
   if (GameObject* bridge = _scene.Find(_map.bridge.name)) {
     gm->_finalBridgeDestructionSys = bridge->AddComponent<frostrail::FinalBridgeDestructionSystem>();
@@ -106,8 +106,8 @@ void SnowAssembly::WireMissions() {
     tobiah->_gameplayManager = gm;
     tobiah->_crazyManHiddenHouseObj = _scene.Find("Buildings/TobiahHiddenHouse");
     tobiah->_playerLayer = engine::LayerBit(layers::kPlayer);
-    tobiah->_hiddenHousePosUpdater = Marker(_scene, "TobiahHiddenHouseMarker");
-    tobiah->_orrinHousePosUpdater = Marker(_scene, "OrrinHouseMarker");
+    tobiah->_hiddenHousePosUpdater = ObjectiveMarker(_scene, "TobiahHiddenHouseMarker");
+    tobiah->_orrinHousePosUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
     tobiah->_lookAtNPCTargetTR = Child(t, "LookAtTarget");
     if (auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true)) {
       tobiah->_lookAtPlayerTargetTR = &player->gameObject();
@@ -123,6 +123,10 @@ void SnowAssembly::WireMissions() {
     tobiah->_secondSpeechBlock = tobiahTwo;
     tobiah->_secondSpeechClips = SeriesClips(*tobiahTwo, pitch);
     engine::Ref<frostrail::CrazyManNPCManager> ref(tobiah);
+    // The second plates box starts his wait for the milestone.
+    gm->_crazyManWaitForNextMilestone.AddPersistentListener([ref] {
+      if (auto* c = ref.get()) c->TriggerWaitForNextMilestoneRoutine();
+    });
     gm->_skipCrazyManSpeechOne.AddPersistentListener([ref] {
       if (auto* c = ref.get()) c->SkipCrazyManSpeechOne();
     });

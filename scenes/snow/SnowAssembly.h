@@ -17,11 +17,16 @@ class SwitchSensor;
 
 namespace frostrail {
 class DialogueLibrary;
+class NextTargetPosUpdater;
 class PlayerInMachineGunController;
 struct PlayerRig;
 }
 
 namespace scenes {
+
+// The objective marker standing at the named place of "Points/Markers"
+// (Characters.cpp), made once and shared by everyone who shows it.
+frostrail::NextTargetPosUpdater* ObjectiveMarker(engine::Scene& scene, const std::string& place);
 
 class SnowAssembly {
  public:
@@ -78,6 +83,7 @@ class SnowAssembly {
   void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
+  void WireMissionProps();                 // MissionProps.cpp: boxes, storage door, bridge, end-zone levers
 };
 
 }  // namespace scenes

@@ -41,6 +41,7 @@ void SnowAssembly::Build() {
   BuildTalkAndMap();
   WireGuide();
   WireMissions();
+  WireMissionProps();
   BuildNavMesh();
 }
 

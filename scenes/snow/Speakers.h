@@ -19,8 +19,7 @@ namespace scenes {
 // A clip as long as the English line takes to say, the same in every language.
 engine::AudioClipPtr LineClip(const frostrail::SpeechBlock& block, int index, float pitch);
 std::vector<engine::AudioClipPtr> SeriesClips(const frostrail::SpeechBlock& block, float pitch);
-// The marker at a named place ("Points/Markers/<place>"), made an objective marker.
-frostrail::NextTargetPosUpdater* Marker(engine::Scene& s, const std::string& place);
+// ObjectiveMarker (SnowAssembly.h) gives the marker at a named place.
 engine::GameObject* Child(engine::GameObject* parent, const char* name);
 
 }  // namespace scenes
