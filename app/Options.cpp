@@ -10,7 +10,7 @@ const char* UsageText() {
          "  --headless          run without a window, audio or GPU\n"
          "  --fast              step a manual clock as fast as the CPU allows\n"
          "  --scene NAME        start in this scene\n"
-         "  --seconds N         run N seconds of game time, then exit\n"
+         "  --seconds N         run N seconds (ads and pauses included), then exit\n"
          "  --script FILE       replay scripted input (lines: <seconds> axis|button|tap|press|slide <name> [value])\n"
          "  --dump FILE         at exit, write a JSON snapshot of every object and the preferences\n"
          "  --dump-at S=FILE    the same snapshot after S seconds of play (the script's clock); repeatable\n"

@@ -1,4 +1,5 @@
 // frostrail: the game window, or --headless for tests and benchmarks.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -142,7 +143,13 @@ int main(int argc, char** argv) {
   double nextFrame = eng.clock().Now();
   std::size_t nextDump = 0;
   while (!eng.quitRequested() && !g_stop) {
-    if (opt.seconds && engine::Time::time() >= *opt.seconds - 1e-9) break;
+    // Game time, but a run held by an ad or a pause (game time standing still)
+    // ends on the run's own clock, which is a frame ahead: the first frame has
+    // no game time.
+    if (opt.seconds &&
+        std::max(engine::Time::time(), engine::Time::realtimeSinceStartup() - kFrame) >= *opt.seconds - 1e-9) {
+      break;
+    }
     if (eng.manualClock()) {
       eng.manualClock()->Advance(kFrame);
     } else if (opt.headless) {

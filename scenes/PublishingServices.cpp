@@ -56,8 +56,9 @@ void WirePublishingCalls(frostrail::GameplayManager& director) {
   director._requestGameRating.AddPersistentListener([] {
     if (auto* r = frostrail::NewRatingManager::instance.get()) r->RequestGameRating();
   });
-  director._showCrossPromoPopUp.AddPersistentListener([] {
-    if (auto* c = frostrail::GleyCrossPromoManager::instance.get()) c->ShowCrossPromoPopUp(true);
+  // The victory forces the pop-up; the second box leaves it to the package's rules.
+  director._showCrossPromoPopUp.AddPersistentListener([](bool force) {
+    if (auto* c = frostrail::GleyCrossPromoManager::instance.get()) c->ShowCrossPromoPopUp(force);
   });
 }
 

@@ -62,6 +62,7 @@ inline constexpr const char* kPlayerMapPos = "PlayerMapPosCanvas";
 struct SnowSceneOptions {
   std::filesystem::path mapDir;  // empty: DefaultMapDir()
   std::filesystem::path dialogueDir;  // empty: the assets' "dialogue" folder
+  std::filesystem::path progressionEventsFile;  // empty: the assets' "story/progression_events.json"
   bool buildNavMesh = true;      // the baker on the last object builds the monster's mesh
   bool trees = true;
 };

@@ -79,6 +79,14 @@ float Camera::viewFieldOfView() const {
   return fieldOfView;
 }
 
+LayerMask Camera::viewCullingMask() const {
+  Engine* eng = Engine::Current();
+  CameraSystem* sys = eng ? eng->GetSystem<CameraSystem>() : nullptr;
+  CameraShot* live = sys ? sys->liveShot() : nullptr;
+  if (live && gameObject().CompareTag(kMainCameraTag)) return live->cullingMask;
+  return cullingMask;
+}
+
 float Camera::aspect() const {
   return static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
 }

@@ -46,6 +46,9 @@ class Camera : public RenderComponent {
   Vec3 viewPosition() const;
   Quat viewRotation() const;
   float viewFieldOfView() const;
+  // The layers drawn this frame: a live shot's own mask while it drives the
+  // main camera's view, else the camera's.
+  LayerMask viewCullingMask() const;
   Vec3 viewForward() const { return viewRotation() * kVecForward; }
 
   // Screen size as the game sees it; the aspect used for projection.
@@ -70,6 +73,7 @@ class CameraShot : public RenderComponent {
   int priority = 10;
   float fieldOfView = 0;     // 0: keep the camera's
   float blendSeconds = 0.5f;  // real seconds of the blend in (and out, when it is the last)
+  LayerMask cullingMask = kAllLayers;  // what the view draws while this shot drives it
 
   // True while this shot drives the main camera's view.
   bool isLive() const;

@@ -19,6 +19,7 @@
 #include "game/combat/R65RocketHead.h"
 #include "game/common/GameLog.h"
 #include "game/content/InputNames.h"
+#include "game/director/DoorDestroyingByMG.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -229,6 +230,13 @@ void PlayerInMachineGunController::MachineGunShot() {
   if (!hit) return;
   if (hit->gameObject().CompareTag(kMonsterTag)) {
     HitMonster(DamageOf(_currentWeaponIsMachineGunOne ? _machineGunOneWeaponData : _superMachineGunWeaponData));
+  }
+  // At milestone 8 the storage door wears down under the fire.
+  GameplayManager* director = _gameplayManager ? _gameplayManager.get() : GameplayManager::instance.get();
+  if (director && director->CurrentGameplayMilestone() == 8 &&
+      hit->gameObject().layer() == engine::Physics::NameToLayer("DestructibleByWeapon")) {
+    DoorDestroyingByMG* door = director->TargetDoorToDestroy();
+    if (door && !door->IsDoorDestroyed()) door->OnBulletDamageTaken();
   }
 }
 

@@ -18,6 +18,11 @@ void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
 
 void GameplayManager::Awake() {
   engine::ClaimLast(instance, this);
+  CheckAnalyticsEventsNames();
+  engine::Ref<GameplayManager> self(this);
+  _oneTimeProgressionEvent.AddPersistentListener([self](int index) {
+    if (auto* gm = self.get()) gm->SendOneTimeProgressionEvent(index);
+  });
   // The end-of-game canvases start in their first state.
   SetShown(_gameIsOverUICanvasObj, false);
   SetShown(_gameOverTxtObj, true);
@@ -59,6 +64,8 @@ void GameplayManager::DumpState(nlohmann::json& out) const {
   out["startedFromCheckpoint"] = _startedFromCheckpoint;
   out["monsterModelChosen"] = _monsterModelChosen;
   out["leaveChoice"] = static_cast<int>(_leaveChoice);
+  out["orrinSpeechRunning"] = orrinSpeechRunning();
+  out["firstHuntRunning"] = _firstHuntRunning;
 }
 
 }  // namespace frostrail

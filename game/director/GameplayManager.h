@@ -10,8 +10,10 @@
 //   GameplayManagerHealth.cpp       damage, game over, revive, restart, victory
 //   GameplayManagerMusic.cpp        ambience loops and chase music
 //   GameplayManagerTalk.cpp         talk canvas, cut-scene skip, map view
-//   GameplayManagerStorySeams.cpp   Orrin's missions, to come
-//   game/tutorial/GameplayManagerTutorial.cpp  the tutorial's handlers
+//   GameplayManagerOrrin.cpp        Orrin's speeches, their skips and the first hunt
+//   GameplayManagerProgression.cpp  one-time analytics progression events
+//   GameplayManagerMissionEvents.cpp the story's boxes and the final chase
+//   game/tutorial/GameplayManagerTutorial.cpp  the forced tutorial's handlers
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/director/SpeechBlock.h"
 
 namespace engine {
 class AudioSource;
@@ -43,12 +46,18 @@ class UIText;
 namespace frostrail {
 
 class AfterTrainSwitchControl;
+class CrazyManNPCManager;
+class DoorDestroyingByMG;
+class FinalBridgeDestructionSystem;
 class FirstStoryNPCController;
 class ForcedTutorial;
+class NextTargetPosUpdater;
 class InGameMetalPlatesManager;
 class MobileRigBtnsRefs;
 class MonsterTrainAIController;
+class NextTargetPosUpdater;
 class PlayerInMachineGunController;
+class RailShifterController;
 class PlayerMoveController;
 class SteamTrainController;
 class TrainAccelerationLever;
@@ -63,6 +72,11 @@ class GameplayManager : public engine::Component {
   static constexpr const char* PREF_REVIVE_OR_NOT = "PREF_ReviveNextTime";
   static constexpr const char* PREF_PROGRESS_SAVING = "PREF_LastSavedMilestone";
   static constexpr const char* PREF_FORCE_TUTO_Finished = "PrefPlayerFinishedTutos";
+  // Orrin's speeches heard to the end: a later hearing can be skipped.
+  static constexpr const char* PREF_LISTENED_ORRIN_ONE = "PREF_ListenedToOrrinOne";
+  static constexpr const char* PREF_LISTENED_ORRIN_TWO = "PREF_ListenedToOrrinTwo";
+  static constexpr const char* PREF_LISTENED_ORRIN_THREE = "PREF_ListenedToOrrinThree";
+  static constexpr const char* PREF_LISTENED_ORRIN_FOUR = "PREF_ListenedToOrrinFour";
 
   // Where a restore puts the world: the state just before the speech that
   // stored the checkpoint.
@@ -131,13 +145,14 @@ class GameplayManager : public engine::Component {
   engine::Ref<engine::AudioSource> _ChasedByMonsterTrainSFXPlayer;
 
   // ---- seams the other services and story pieces wire ----
-  // One-time analytics progression events, by index into the scene's list.
+  // Each story site's report, by index into the scene's list of event names;
+  // the director sends it on (SendOneTimeProgressionEvent), listening from its creation.
   engine::Event<int> _oneTimeProgressionEvent;
   // Items a restore gives back (by itemUniqueID), for the inventory.
   engine::Event<std::string> _itemGivenByRestore;
-  // The rating prompt and the cross-promotion pop-up.
+  // The rating prompt and the cross-promotion pop-up (true: forced past its own rules).
   engine::VoidEvent _requestGameRating;
-  engine::VoidEvent _showCrossPromoPopUp;
+  engine::Event<bool> _showCrossPromoPopUp;
 
   void Awake() override;
   void Start() override;
@@ -182,6 +197,41 @@ class GameplayManager : public engine::Component {
   void OnPlayerHasWonTheGame();
   void PreparePlayerForExplosionCutscene();
 
+  // ---- one-time progression events (GameplayManagerProgression.cpp) ----
+  // One name per index (scene data, checked on creation); none at all: nothing is reported.
+  std::vector<std::string> _analyticsEventsNames;
+  // The scene could not read the names (it logged why): nothing is sent or stored.
+  bool _analyticsEventsNamesUnreadable = false;
+  const std::vector<std::string>& AnalyticsEventsNames() const { return _analyticsEventsNames; }
+  // Sends event `index` once per installation: its name becomes a key set to
+  // 99, then both analytics services hear of it. A key already there (any
+  // value) blocks it; a faulty entry or an index past the list is logged.
+  void SendOneTimeProgressionEvent(int index);
+
+  // ---- Orrin's missions (GameplayManagerOrrin.cpp) ----
+  engine::Ref<engine::AudioSource> _orrinNPCSpeechSFXPlayer;
+  std::vector<engine::AudioClipPtr> _orrinNPCSpeechOneClips, _orrinNPCSpeechTwoClips, _orrinNPCSpeechThreeClips,
+      _orrinNPCSpeechFourClips;
+  SpeechBlockPtr _orrinNPCSpeechBlockOne, _orrinNPCSpeechBlockTwo, _orrinNPCSpeechBlockThree, _orrinNPCSpeechBlockFour;
+  engine::AudioClipPtr _playerNotReadyYetClip;
+  engine::Ref<engine::GameObject> _lookAtNPCOrrinTR;
+  engine::Ref<engine::GameObject> _aiTrainHidePosOne;
+  engine::Ref<NextTargetPosUpdater> _orrinMissionOneTargetUpdater, _rocketsAmnutionsTargetUpdater,
+      _crazyManHousePosUpdater, _heavyRocksPlatformPosUpdater;
+  std::vector<engine::Ref<engine::GameObject>> _exploDevicesObjects;
+  engine::Ref<FinalBridgeDestructionSystem> _finalBridgeDestructionSys;
+  // Tobiah: his wait starts after speech three and at the checkpoint-5 restore.
+  engine::Ref<CrazyManNPCManager> _crazyManNPCManager;
+
+  // A milestone volume: at milestone 6, once per scene, Wendel goes to Orrin's house.
+  void OnMilestoneProgressTriggered();
+  // Pulses the HUD's free-plates button five times from its authored scale;
+  // a pulse already running stops first.
+  void PulseFreeMpButton();
+  bool orrinSpeechRunning() const { return _orrinSpeechRoutine.running(); }
+  bool firstHuntRunning() const { return _firstHuntRunning; }
+  int freeMpButtonPulses() const { return _freeMpButtonPulses; }
+
   // ---- talk canvas, cut-scene skip, map view (GameplayManagerTalk.cpp) ----
   engine::Ref<engine::GameObject> _NpcsTalkingUICanvas;
   engine::Ref<engine::UIText> _talkingUITextSpot;
@@ -211,7 +261,7 @@ class GameplayManager : public engine::Component {
   bool MapViewIsOpen() const { return _mapViewOpen; }
   bool SkipAnswerPending() const { return _skipAnswerPending; }
 
-  // ---- seams for Orrin's missions and the tutorial (GameplayManagerStorySeams.cpp) ----
+  // ---- Orrin (GameplayManagerOrrin.cpp) ----
   void SetTrainAIForOrrinMissionOneAttack();
   void PlayerOrrinNPCSpeechOne();
   void PlayOrrinNPCSpeechTwo();
@@ -243,14 +293,31 @@ class GameplayManager : public engine::Component {
   // The storage door's demolition asks for its fragments to go `delay` s later;
   // the tutorial's late message follows.
   void CleanRayFireStorageFragments(float delay);
-  // The first metal-plates box found (the mission events call it): line 24 and the finish hint.
-  void OnTutorialMetalPlatesBoxFound();
+  // After the first metal-plates box: the map button's sign, then the tutorial counts as done.
+  void FinishTutorialsHint();
   // Destroys the stored fragments of the demolished props; unset: logged, nothing destroyed.
   engine::VoidEvent _destroyStoredFragments;
   // The tutorial's wait for its sixth step (read by the upgrade shop); false
   // until the tutorial sets it.
   bool IsWaitingStepSixCallback() const { return _isWaitingStepSixCallback; }
   void SetIsWaitingStepSixCallback(bool v) { _isWaitingStepSixCallback = v; }
+
+  // ---- the story's boxes and the final chase (GameplayManagerMissionEvents.cpp) ----
+  engine::Ref<NextTargetPosUpdater> _orrinHouseTargetUpdater;
+  engine::Ref<RailShifterController> _a4EndZoneShifter, _b5EndZoneShifter;
+  engine::Ref<engine::AudioSource> _storageHouseDestroySFXPlayer;
+  // Starts Tobiah's milestone wait (the scene binds it to him).
+  engine::VoidEvent _crazyManWaitForNextMilestone;
+
+  void OnPlayerFoundFirstKey();
+  void OnPlayerFoundMetalPlatesBox();
+  void OnPlayerPickedUpRocketsLaunchersBox();
+  void OnPlayerPickedUpMetalPlatesBoxTwo();
+  void OnPlayerMountedExplosOnBridge();
+  // The storage door the machine gun wears down at milestone 8.
+  DoorDestroyingByMG* TargetDoorToDestroy() const;
+  engine::AudioSource* StorageHouseDestroySFXPlayer() const { return _storageHouseDestroySFXPlayer.get(); }
+  bool finalChaseStarted() const { return static_cast<bool>(_finalChaseRoutine); }
 
   // How the game-over screen was left; the first choice wins.
   enum class LeaveChoice { None, Revive, RewardedRevive, NoThanks, PlayAgain };
@@ -294,6 +361,39 @@ class GameplayManager : public engine::Component {
   engine::Routine RestartFromScratchRoutine();
   engine::Routine PrepareExplosionCutsceneRoutine();
   engine::Routine CleanStorageFragmentsRoutine();
+  // Orrin (GameplayManagerOrrin.cpp).
+  void CheckAnalyticsEventsNames();
+  double OrrinLine(const std::vector<engine::AudioClipPtr>& clips, const SpeechBlockPtr& block, int index,
+                   const char* key);
+  void FaceOrrin();
+  void ReleaseAfterOrrin();
+  void ReleasePlayerMoves();
+  void ShowMarker(const engine::Ref<NextTargetPosUpdater>& marker);
+  void ShowFreePlatesButtonAndPulse();
+  void StopOrrinSpeech();
+  void AddPlates(int count);
+  void SpeechTwoOutcome();
+  void SpeechThreeRelease();
+  void MountRocketsAndOpenTobiahsHouse();
+  void SpeechFourOutcome();
+  engine::Routine SendFirstNPCToOrrinHouseRoutine();
+  engine::Routine OrrinSpeechOneRoutine();
+  engine::Routine OrrinSpeechTwoRoutine();
+  engine::Routine OrrinSpeechThreeRoutine();
+  engine::Routine OrrinSpeechFourRoutine();
+  engine::Routine SkipOrrinSpeechOneRoutine();
+  engine::Routine SkipOrrinSpeechTwoRoutine();
+  engine::Routine SkipOrrinSpeechThreeRoutine();
+  engine::Routine SkipOrrinSpeechFourRoutine();
+  // Board-wait, hunt, approach, 50 s of chase; after a skip the monster may
+  // not run off for damage during those 50 s.
+  engine::Routine FirstHuntRoutine(double maxWaitTime, bool holdRunAway);
+  engine::Routine PulseFreeMpButtonRoutine();
+  // The story's boxes and the final chase.
+  bool BoxEventStillAhead(const char* handler, int milestone) const;
+  void StartFinalChase();
+  engine::Routine StartFinalChaseRoutine();
+  engine::Routine WaitForLeverAtRest(engine::Ref<RailShifterController> lever);
   // Talk and map (GameplayManagerTalk.cpp).
   void SetUpTalkAndMap();
   void SetFog(bool on);
@@ -338,6 +438,16 @@ class GameplayManager : public engine::Component {
   bool _skipAnswerPending = false;
   int _skipRequest = 0;
   float _delayToWait = 0;
+  // Orrin and the progression events.
+  engine::RoutineHandle _orrinSpeechRoutine;
+  engine::RoutineHandle _freeMpButtonPulseRoutine;
+  bool _freeMpButtonScaleTaken = false;
+  engine::Vec3 _freeMpButtonScale{1, 1, 1};
+  int _freeMpButtonPulses = 0;
+  bool _milestoneSixTriggered = false;
+  bool _firstHuntRunning = false;
+  std::vector<bool> _usableEventNames;
+  engine::RoutineHandle _finalChaseRoutine;
 };
 
 }  // namespace frostrail

@@ -14,6 +14,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/combat/TrainWeaponsManager.h"
+#include "game/director/CrazyManNPCManager.h"
 #include "game/director/FirstStoryNPCController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
@@ -171,7 +172,7 @@ void GameplayManager::RestoreCheckpoint(int checkpoint) {
         fire->Play();
       }
       SetShown(_crazyManHouseDoor.get(), false);
-      // Tobiah's milestone wait starts here once he joins the director.
+      if (auto* tobiah = _crazyManNPCManager.get()) tobiah->TriggerWaitForNextMilestoneRoutine();
       MonsterEnters(patrol);
       break;
     case 6:

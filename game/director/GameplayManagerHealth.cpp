@@ -182,7 +182,7 @@ void GameplayManager::OnPlayerHasWonTheGame() {
   SetShown(_gameWinUICanvasObj, true);
   _oneTimeProgressionEvent.Invoke(25);
   _requestGameRating.Invoke();
-  _showCrossPromoPopUp.Invoke();
+  _showCrossPromoPopUp.Invoke(true);
 }
 
 void GameplayManager::PreparePlayerForExplosionCutscene() { StartRoutine(PrepareExplosionCutsceneRoutine()); }

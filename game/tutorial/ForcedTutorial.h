@@ -126,9 +126,10 @@ class ForcedTutorial : public engine::Component {
   void DeleteTutosFinishedPlayerPref();
   // A checkpoint-2 restore waits for the second stop again.
   void RearmStepEightAfterRestore();
-  // The late messages: the storage door's clean-up and the first metal-plates box.
+  // The late message after the storage door's clean-up.
   void OnStorageFragmentsCleaned();
-  void OnFirstMetalPlatesBoxFound();
+  // Called by the box-found event (with line 24): the map button's sign, then the key.
+  void FinishTutorialsHint();
 
   // The free-plates button's pulse, from its authored scale; a running one is stopped first.
   void PulseFreeMpButton();

@@ -359,9 +359,7 @@ void ForcedTutorial::OnStorageFragmentsCleaned() {
   if (LateTutorialIsOn()) ShowTutorialMessage(23, 7.7f);
 }
 
-void ForcedTutorial::OnFirstMetalPlatesBoxFound() {
-  if (!LateTutorialIsOn()) return;
-  ShowTutorialMessage(24, 9.7f);
+void ForcedTutorial::FinishTutorialsHint() {
   if (!_finishHintRoutine.running()) _finishHintRoutine = StartRoutine(FinishTutorialsHintRoutine());
 }
 

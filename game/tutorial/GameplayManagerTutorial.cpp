@@ -31,8 +31,8 @@ void GameplayManager::ShowTutorialMessage(int msgIndex, float duration) {
   if (auto* tutorial = _forcedTutorial.get()) tutorial->ShowTutorialMessage(msgIndex, duration);
 }
 
-void GameplayManager::OnTutorialMetalPlatesBoxFound() {
-  if (auto* tutorial = _forcedTutorial.get()) tutorial->OnFirstMetalPlatesBoxFound();
+void GameplayManager::FinishTutorialsHint() {
+  if (auto* tutorial = _forcedTutorial.get()) tutorial->FinishTutorialsHint();
 }
 
 void GameplayManager::CleanRayFireStorageFragments(float delay) {

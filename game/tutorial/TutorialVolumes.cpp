@@ -3,20 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
-#include "engine/rail/Locomotive.h"
 
 namespace frostrail {
-
-void TutorialTrainVolume::OnTriggerEnter(engine::Collider& other) {
-  if (!other.gameObject().GetComponentInParent<engine::Locomotive>()) return;
-  const long long frame = engine::Time::frameCount();
-  if (frame == _lastEntryFrame) return;
-  _lastEntryFrame = frame;
-  ++_entries;
-  _onTrainEntered.Invoke();
-}
 
 void FirstAreaBoundaryWatch::Update() {
   auto* player = _player.get();

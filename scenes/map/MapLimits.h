@@ -23,6 +23,10 @@ inline constexpr std::size_t kMaxRavinePoints = 64;
 inline constexpr float kMaxRouteLength = 100000;      // metres of all routes' control polygons together
 inline constexpr int kMaxTrees = 100000;
 inline constexpr int kMaxPillars = 64;
+// The story has four K23 bombs, one for each pillar.
+inline constexpr int kBombPillars = 4;
+// How far at least the ground lies below the deck where a pillar stands.
+inline constexpr float kMinPillarHeight = 4.0f;
 inline constexpr int kMaxRocks = 64;
 inline constexpr float kMaxObjectSize = 5000;  // metres along any side of a house, volume or box
 

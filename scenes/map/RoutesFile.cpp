@@ -236,7 +236,11 @@ void LoadRoutes(Reader& r, MapData& m) {
     }
     r.NumIn(*b, "deckWidth", "bridge", &br.deckWidth, 0.5f, 50, false);
     r.NumIn(*b, "deckThickness", "bridge", &br.deckThickness, 0.1f, 10, false);
-    r.IntIn(*b, "pillars", "bridge", &br.pillars, 1, kMaxPillars, false);
+    if (r.IntIn(*b, "pillars", "bridge", &br.pillars, 1, kMaxPillars, false) && br.pillars != kBombPillars) {
+      // One K23 bomb, one blast and one sound per pillar; the deck is the fifth body.
+      r.Fail("bridge", "has " + std::to_string(br.pillars) + " pillars; the final chase needs exactly " +
+                           std::to_string(kBombPillars));
+    }
     if (ok && !routeExists(br.route)) r.Fail("bridge", "unknown route \"" + br.route + "\"");
   }
   if (const json* list = r.Array(d, "trainStarts", "trainStarts", true, 64)) {
@@ -288,9 +292,26 @@ void FinishBridge(Reader& r, MapData& m) {
   // The deck must clear the ravine: the ground under its middle lies well below.
   Vec3 mid = route->PointAt((b.s0 + b.s1) * 0.5f);
   if (m.terrain.GridHeight(mid.x, mid.z) > mid.y - 5) r.Fail("bridge", "does not span a ravine");
+  // The pillars stand where the ground lies well below the deck: spread
+  // evenly over that part of the span, none is buried in a bank.
+  auto clearance = [&](float s) {
+    Vec3 p = route->PointAt(s);
+    return p.y - m.rails.railHeight - b.deckThickness - m.terrain.GridHeight(p.x, p.z);
+  };
+  float c0 = b.s1, c1 = b.s0;
+  for (float s = b.s0; s <= b.s1; s += 1.0f) {
+    if (clearance(s) < kMinPillarHeight) continue;
+    c0 = std::min(c0, s);
+    c1 = std::max(c1, s);
+  }
+  if (c1 <= c0) {
+    r.Fail("bridge", "has no ground " + std::to_string(static_cast<int>(kMinPillarHeight)) +
+                         " m below its deck for its pillars to stand on");
+    return;
+  }
   for (int k = 0; k < b.pillars; ++k) {
     float f = static_cast<float>(k + 1) / (b.pillars + 1);
-    Vec3 p = route->PointAt(glm::mix(b.s0, b.s1, f));
+    Vec3 p = route->PointAt(glm::mix(c0, c1, f));
     p.y -= m.rails.railHeight + b.deckThickness;
     b.pillarTops.push_back(p);
     b.pillarBottoms.push_back(m.terrain.GridHeight(p.x, p.z));

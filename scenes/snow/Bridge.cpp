@@ -38,6 +38,10 @@ void SnowAssembly::BuildBridge() {
   }
   GameObject* deck = MakeLocal(_scene, "Deck", &root->transform(), Vec3(0), layers::kDestructibleByWeapon);
   deck->AddComponent<engine::MeshCollider>(verts, tris);
+  // The rails laid over the span go down with the deck.
+  if (GameObject* span = _scene.Find(std::string(names::kRailsRoot) + "/" + b.route + "/BridgeSpan")) {
+    span->transform().SetParent(&deck->transform(), true);
+  }
   // The fifth body the explosion brings down: the deck itself.
   auto* dd = deck->AddComponent<engine::Destructible>();
   dd->size = {b.deckWidth, b.deckThickness, glm::length(b.b - b.a)};
@@ -61,14 +65,26 @@ void SnowAssembly::BuildBridge() {
     AddBoxCollider(p, size, Vec3(0));
     MarkObstacle(p);
     auto* d = p->AddComponent<engine::Destructible>();
-    d->size = size;
+    // The buried metre stays: pieces born in the ground would drop through it.
+    d->size = {size.x, h - 1.0f, size.z};
+    d->center = {0, 0.5f, 0};
     d->fragmentCount = 10;
-    GameObject* bomb = MakeLocal(_scene, "BombModel", &p->transform(), {0, -h * 0.5f + 2.5f, -1.3f}, layers::kDefault);
+    d->fragmentLayer = layers::kProps;  // the pieces are not for the interaction ray
+    // A post of the pillar rises beside the track through the deck's edge: the
+    // bomb is mounted there, within reach of a player on the deck.
+    const Vec3 along = glm::normalize(b.b - b.a);
+    Vec3 side = glm::normalize(Vec3(along.z, 0, -along.x)) * (b.deckWidth * 0.5f - 0.5f);
+    const float deckTop = h * 0.5f + b.deckThickness + 0.05f;
+    Vec3 post(side.x, deckTop + 0.6f, side.z);
+    AddBoxCollider(p, {0.5f, 1.2f, 0.5f}, post);
+    AddRenderer(MakeLocal(_scene, "Post", &p->transform(), post, layers::kDefault), Mesh::Box({0.5f, 1.2f, 0.5f}),
+                _palette.stone);
+    GameObject* bomb = MakeLocal(_scene, "BombModel", &p->transform(), post + Vec3(0, 0.85f, 0), layers::kDefault);
     bomb->SetActive(false);
     GameObject* vfx = MakeLocal(_scene, "ExplosionVFX", &p->transform(), {0, -h * 0.5f + 2.5f, 0}, layers::kDefault);
     (void)vfx;
     AddRenderer(p, Mesh::Box(size), _palette.stone);
-    AddRenderer(bomb, BoxAt({0.8f, 0.5f, 0.4f}, Vec3(0)), _palette.locoTrim);
+    AddRenderer(bomb, BoxAt({0.45f, 0.5f, 0.45f}, Vec3(0)), _palette.locoTrim);
   }
   // The zone the train must cross and leave before the bridge can blow.
   Vec3 mid = (b.a + b.b) * 0.5f;

@@ -1,6 +1,7 @@
 // The people: Wendel the guide (a path-finding agent with his speeches, runs
 // and cab seat), Orrin and Tobiah.
 #include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/Speakers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +64,6 @@ void SnowAssembly::BuildCharacters() {
 
 namespace scenes {
 
-namespace {
-
 using frostrail::SpeechBlock;
 
 // A stand-in voice for each line, as long as its English text takes to say:
@@ -84,7 +83,7 @@ std::vector<engine::AudioClipPtr> SeriesClips(const SpeechBlock& block, float pi
 }
 
 // The marker at a named place, made an objective marker the story shows.
-frostrail::NextTargetPosUpdater* Marker(engine::Scene& s, const std::string& place) {
+frostrail::NextTargetPosUpdater* ObjectiveMarker(engine::Scene& s, const std::string& place) {
   GameObject* go = s.Find("Points/Markers/" + place);
   if (!go) return nullptr;
   auto* m = go->GetComponent<frostrail::NextTargetPosUpdater>();
@@ -100,8 +99,6 @@ GameObject* Child(GameObject* parent, const char* name) {
   Transform* t = parent->transform().Find(name);
   return t ? &t->gameObject() : nullptr;
 }
-
-}  // namespace
 
 void SnowAssembly::WireGuide() {
   if (!_dialogue) return;
@@ -151,7 +148,7 @@ void SnowAssembly::WireGuide() {
   guide->_speechBlockOneData = one;
   guide->_firstSpeechClips = SeriesClips(*one, pitch);
   guide->_firstMoveTargetTR = _scene.Find("Points/Guide/WendelFirstTarget");
-  guide->_firstPosUICanvasUpdater = Marker(_scene, "WendelFirstTargetMarker");
+  guide->_firstPosUICanvasUpdater = ObjectiveMarker(_scene, "WendelFirstTargetMarker");
   guide->_goGrabKeySpeechBlock = key;
   guide->_goGrabKeyClip = LineClip(*key, 0, pitch);
   guide->_speechBlockTwoData = two;
@@ -182,10 +179,10 @@ void SnowAssembly::WireGuide() {
   }
   guide->_endOfScndSpeechClip = LineClip(*thanks, 0, pitch);
   guide->_thanksForKeySpeechBlock = thanks;
-  guide->_secondTargetUpdater = Marker(_scene, "HouseKeyMarker");
+  guide->_secondTargetUpdater = ObjectiveMarker(_scene, "HouseKeyMarker");
   guide->_speechBlockThreeData = three;
   guide->_thirdSpeechClips = SeriesClips(*three, pitch);
-  guide->_thirdTargetUpdater = Marker(_scene, "OrrinHouseMarker");
+  guide->_thirdTargetUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
   guide->_orrinIntroSpeechBlock = intro;
   guide->_orrinIntroClip = LineClip(*intro, 0, pitch);
   guide->_lookAtOrrinNPC = _scene.Find("Points/LookAt/OrrinLookAt");

@@ -48,6 +48,12 @@ void SnowAssembly::WireTerrainCuller(const frostrail::PlayerRig& rig, GameObject
   GameObject* terrain = _scene.Find(names::kTerrainRoot);
   if (!terrain) return;
   rig.camera->cullingMask &= ~engine::LayerBit(layers::kFpvCameraIgnore);
+  // The gun camera follows the same fan; other shots and the map view draw every tile.
+  if (Transform* gunCam = _train ? _train->transform().Find("GunPlatformCam") : nullptr) {
+    if (auto* shot = gunCam->gameObject().GetComponent<engine::CameraShot>()) {
+      shot->cullingMask &= ~engine::LayerBit(layers::kFpvCameraIgnore);
+    }
+  }
   auto* culler = rig.root->AddComponent<frostrail::TerrainTilesOccluder>();
   culler->_terrainTileSize = _map.terrain.tileSize;
   culler->_terrainLayer = _map.terrain.tileLayer;

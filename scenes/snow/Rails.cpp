@@ -147,26 +147,50 @@ void SnowAssembly::BuildSwitchControls(GameObject* railsRoot) {
 void SnowAssembly::BuildTrackMesh(GameObject* go, const Route& r) {
   float half = _map.rails.gauge * 0.5f;
   std::vector<engine::Vec2> railProfile = {{-0.05f, -0.15f}, {0.05f, -0.15f}, {0.05f, 0.0f}, {-0.05f, 0.0f}};
-  std::vector<Vec3> leftPath, rightPath;
-  auto mesh = std::make_shared<Mesh>();
-  for (std::size_t i = 0; i < r.samples.size(); ++i) {
-    float sd = std::min(r.length, static_cast<float>(i) * r.step);
-    Vec3 t = r.TangentAt(sd), side(t.z, 0, -t.x);
-    leftPath.push_back(r.samples[i] - side * half);
-    rightPath.push_back(r.samples[i] + side * half);
+  // The rails where the bridge spans open air are a part of their own: the
+  // bridge takes them, and they fall with its deck. Over its banks they stay.
+  const float deckUnder = _map.rails.railHeight + _map.bridge.deckThickness;
+  auto onBridge = [&](std::size_t i) {
+    if (i >= r.onBridge.size() || !r.onBridge[i]) return false;
+    const Vec3& p = r.samples[i];
+    return p.y - deckUnder > _map.terrain.GridHeight(p.x, p.z);
+  };
+  auto mesh = std::make_shared<Mesh>(), spanMesh = std::make_shared<Mesh>();
+  for (std::size_t a = 0; a < r.samples.size();) {
+    std::size_t b = a;
+    while (b + 1 < r.samples.size() && onBridge(b + 1) == onBridge(a)) ++b;
+    // Each run reaches the first sample of the next, so the rails have no gap.
+    const std::size_t end = std::min(b + 1, r.samples.size() - 1);
+    std::vector<Vec3> leftPath, rightPath;
+    for (std::size_t i = a; i <= end; ++i) {
+      float sd = std::min(r.length, static_cast<float>(i) * r.step);
+      Vec3 t = r.TangentAt(sd), side(t.z, 0, -t.x);
+      leftPath.push_back(r.samples[i] - side * half);
+      rightPath.push_back(r.samples[i] + side * half);
+    }
+    if (leftPath.size() >= 2) {
+      Mesh& into = onBridge(a) ? *spanMesh : *mesh;
+      into.Append(*Mesh::Extrude(railProfile, leftPath));
+      into.Append(*Mesh::Extrude(railProfile, rightPath));
+    }
+    a = b + 1;
   }
-  mesh->Append(*Mesh::Extrude(railProfile, leftPath));
-  mesh->Append(*Mesh::Extrude(railProfile, rightPath));
   AddRenderer(go, mesh, _palette.steel);
-  auto sleepers = std::make_shared<Mesh>();
+  auto sleepers = std::make_shared<Mesh>(), spanSleepers = std::make_shared<Mesh>();
   auto sleeper = Mesh::Box({_map.rails.gauge + 0.9f, 0.16f, 0.28f});
   for (float d = 0.6f; d < r.length; d += 1.3f) {
     Vec3 p = r.PointAt(d), t = r.TangentAt(d);
     float yaw = std::atan2(t.x, t.z) * engine::kRad2Deg;
-    sleepers->Append(*sleeper, Pose(p - Vec3(0, 0.23f, 0), Yaw(yaw)));
+    const bool bridge = r.step > 0 && onBridge(static_cast<std::size_t>(d / r.step + 0.5f));
+    (bridge ? spanSleepers : sleepers)->Append(*sleeper, Pose(p - Vec3(0, 0.23f, 0), Yaw(yaw)));
   }
   GameObject* sl = MakeLocal(_scene, "Sleepers", &go->transform(), Vec3(0), layers::kDefault);
   AddRenderer(sl, sleepers, _palette.sleeper);
+  if (spanMesh->indices.empty() && spanSleepers->indices.empty()) return;
+  GameObject* span = MakeLocal(_scene, "BridgeSpan", &go->transform(), Vec3(0), layers::kDefault);
+  if (!spanMesh->indices.empty()) AddRenderer(span, spanMesh, _palette.steel);
+  GameObject* spanSl = MakeLocal(_scene, "Sleepers", &span->transform(), Vec3(0), layers::kDefault);
+  AddRenderer(spanSl, spanSleepers, _palette.sleeper);
 }
 
 }  // namespace scenes

@@ -19,6 +19,7 @@ namespace frostrail {
 class DialogueLibrary;
 class ForcedTutorial;
 class GameplayManager;
+class NextTargetPosUpdater;
 class PlayerInMachineGunController;
 struct PlayerRig;
 }
@@ -26,6 +27,10 @@ struct PlayerRig;
 namespace scenes {
 
 struct MapImage;
+
+// The objective marker standing at the named place of "Points/Markers"
+// (Characters.cpp), made once and shared by everyone who shows it.
+frostrail::NextTargetPosUpdater* ObjectiveMarker(engine::Scene& scene, const std::string& place);
 
 class SnowAssembly {
  public:
@@ -68,6 +73,7 @@ class SnowAssembly {
   engine::GameObject* Figure(const std::string& name, const Vec3& at, float yaw, bool agent);  // Characters.cpp
   void BuildCharacters();
   void WireGuide();                        // Wendel's speeches, runs and cab seat
+  void WireMissions();                     // Missions.cpp: Orrin, Tobiah, milestone volumes, event names
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
   void BuildGunPlatformWeapons(frostrail::PlayerInMachineGunController* gun, engine::GameObject* pivot,  // TrainWeapons.cpp
@@ -88,6 +94,7 @@ class SnowAssembly {
   engine::GameObject* TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos);
   // The map picture, drawn by BuildTalkAndMap; the tutorial lays its lesson over it.
   const MapImage* _mapImage = nullptr;
+  void WireMissionProps();                 // MissionProps.cpp: boxes, storage door, bridge, end-zone levers
 };
 
 }  // namespace scenes

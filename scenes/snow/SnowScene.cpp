@@ -40,6 +40,8 @@ void SnowAssembly::Build() {
   if (auto* gm = _director->GetComponent<frostrail::GameplayManager>()) WirePublishingCalls(*gm);
   BuildTalkAndMap();
   WireGuide();
+  WireMissions();
+  WireMissionProps();
   BuildTutorial();
   BuildNavMesh();
 }

@@ -380,28 +380,15 @@ void SnowAssembly::BuildTutorial() {
     c->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepSixCallbackEvent));
   }
 
-  // The train's three volumes, and the first area's walls.
+  // The first area's walls (the train's three volumes are wired with the milestone volumes).
   for (const VolumeDesc& v : _map.volumes) {
-    void (frostrail::GameplayManager::*fn)() = nullptr;
-    if (v.callback == "OnTutorialStepSevenCallbackEvent") fn = &frostrail::GameplayManager::OnTutorialStepSevenCallbackEvent;
-    if (v.callback == "PrepareForSecondAutoStopTrigger") fn = &frostrail::GameplayManager::PrepareForSecondAutoStopTrigger;
-    if (v.callback == "OnTutorialStepEightCallbackEvent") fn = &frostrail::GameplayManager::OnTutorialStepEightCallbackEvent;
-    if (fn) {
-      GameObject* go = _scene.Find("Volumes/" + v.name);
-      if (!go) {
-        if (_dialogueError.empty()) _dialogueError = "the tutorial's volume \"" + v.name + "\" is missing";
-        continue;
-      }
-      go->AddComponent<frostrail::TutorialTrainVolume>()->_onTrainEntered.AddPersistentListener(call(fn));
-    }
-    if (v.kind == "boundary" && v.name == "FirstTutorialBoundaries") {
-      GameObject* go = _scene.Find("Volumes/" + v.name);
-      if (!go) continue;
-      auto* watch = go->AddComponent<frostrail::FirstAreaBoundaryWatch>();
-      watch->_size = v.size;
-      if (auto* player = gm->_playerMoveController.get()) watch->_player = &player->gameObject();
-      watch->_onBoundaryReached.AddPersistentListener(call(&frostrail::GameplayManager::TriggerSpecialTutoStepZero));
-    }
+    if (v.kind != "boundary" || v.name != "FirstTutorialBoundaries") continue;
+    GameObject* go = _scene.Find("Volumes/" + v.name);
+    if (!go) continue;
+    auto* watch = go->AddComponent<frostrail::FirstAreaBoundaryWatch>();
+    watch->_size = v.size;
+    if (auto* player = gm->_playerMoveController.get()) watch->_player = &player->gameObject();
+    watch->_onBoundaryReached.AddPersistentListener(call(&frostrail::GameplayManager::TriggerSpecialTutoStepZero));
   }
 
   const std::string missing = tuto->MissingReference();

@@ -125,6 +125,15 @@ const char* ProgressionStatusName(ProgressionStatus s) {
   return "Unknown";
 }
 
+const char* ByteBrewProgressionTypeName(ByteBrewProgressionType t) {
+  switch (t) {
+    case ByteBrewProgressionType::Started: return "Started";
+    case ByteBrewProgressionType::Completed: return "Completed";
+    case ByteBrewProgressionType::Failed: return "Failed";
+  }
+  return "Unknown";
+}
+
 AnalyticsService* AnalyticsService::Get() {
   engine::Engine* e = engine::Engine::Current();
   return e ? &e->GetOrAddSystem<AnalyticsService>() : nullptr;
@@ -153,6 +162,15 @@ void AnalyticsService::NewProgressionEvent(ProgressionStatus status, std::string
 }
 
 void AnalyticsService::ByteBrewInitialize() { Write({{"service", "ByteBrew"}, {"call", "Initialize"}}); }
+
+void AnalyticsService::ByteBrewNewProgressionEvent(ByteBrewProgressionType type, std::string_view environment,
+                                                   std::string_view stage) {
+  Write({{"service", "ByteBrew"},
+         {"call", "Progression"},
+         {"status", ByteBrewProgressionTypeName(type)},
+         {"environment", std::string(environment)},
+         {"name", std::string(stage)}});
+}
 
 void AnalyticsService::StartPushNotifications() {
   Write({{"service", "ByteBrew"}, {"call", "StartPushNotifications"}});

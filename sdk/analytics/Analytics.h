@@ -56,6 +56,9 @@ std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& file, int
 
 enum class ProgressionStatus { Start, Complete, Fail };
 const char* ProgressionStatusName(ProgressionStatus s);
+// ByteBrew's own progression types.
+enum class ByteBrewProgressionType { Started, Completed, Failed };
+const char* ByteBrewProgressionTypeName(ByteBrewProgressionType t);
 
 class AnalyticsService final : public engine::EngineSystem {
  public:
@@ -68,6 +71,8 @@ class AnalyticsService final : public engine::EngineSystem {
   void NewProgressionEvent(ProgressionStatus status, std::string_view progression);
   // ByteBrew.
   void ByteBrewInitialize();
+  void ByteBrewNewProgressionEvent(ByteBrewProgressionType type, std::string_view environment,
+                                   std::string_view stage);
   // No desktop equivalent: recorded only.
   void StartPushNotifications();
   void NewCustomEvent(std::string_view name, std::string_view value);

@@ -43,6 +43,22 @@ fs::path Scratch(const std::string& name) {
 }
 }  // namespace
 
+// The menu's start-up test ad holds the game 14 s in; nobody closes it here.
+TEST(Runner, ARunHeldByAnAdStillEndsAfterItsSeconds) {
+  fs::path dir = Scratch("held");
+  Result r = RunGame("--headless --fast --seconds 30 --data-dir " + (dir / "data").string() + " --dump " +
+                     (dir / "dump.json").string(),
+                     "ulimit -t 60; ");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dir / "dump.json");
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["scene"], "MainMenu");
+  EXPECT_LT(j["time"].get<double>(), 29.0) << "the game stood still under the ad";
+  EXPECT_GE(j["realtime"].get<double>(), 30.0 - 1e-6);
+  EXPECT_LT(j["realtime"].get<double>(), 30.2);
+}
+
 TEST(Runner, HeadlessFastRunWritesADumpWithObjectsAndPreferences) {
   fs::path dir = Scratch("dump");
   Result r = RunGame("--headless --fast --scene Empty --seconds 3 --data-dir " + (dir / "data").string() + " --dump " +

@@ -135,8 +135,16 @@ TEST(DialogueFiles, TheShippedDialogueIsCompleteDrawableAndFitsItsHudWindows) {
   EXPECT_LE(1.0 + Lines(get("WendelThanksForKey")) + 1.5, 50.0);
   // Third series: 50 s from the approach; 0.75 s, the lines, 4.5 s of boarding.
   EXPECT_LE(0.75 + Lines(get("WendelSpeechThree")) + 4.5, 50.0);
-  // Orrin's introduction: 75 s for it and Orrin's first speech after it.
-  EXPECT_LE(0.75 + Lines(get("WendelOrrinIntro")) + 1.0, 75.0);
+  // Orrin's introduction and first speech: 75 s for both.
+  EXPECT_LE(0.75 + Lines(get("WendelOrrinIntro")) + 1.0 + Lines(get("OrrinSpeechOne")), 75.0);
+  // Orrin's second and third speeches: 75 s each (the third fades 1 s before the HUD comes back).
+  EXPECT_LE(Lines(get("OrrinSpeechTwo")), 75.0);
+  EXPECT_LE(Lines(get("OrrinSpeechThree")) + 1.0, 75.0);
+  // The fourth: 275 s; 1 s of fade and 1 s of facing before the lines.
+  EXPECT_LE(2.0 + Lines(get("OrrinSpeechFour")), 275.0);
+  // Tobiah: 250 s from his greeting; 1 s (0.75 s) before the lines, 1.5 s of rewards after the second.
+  EXPECT_LE(1.0 + Lines(get("TobiahSpeechOne")), 250.0);
+  EXPECT_LE(0.75 + Lines(get("TobiahSpeechTwo")) + 1.5, 250.0);
   // Orrin's "not ready": 10 s of hidden HUD, the line is shown for 10 s.
   EXPECT_LE(ClipLength(get("OrrinTrainNotReady"), 0), 10.0);
 }

@@ -249,10 +249,13 @@ TEST(DirectorGameOver, PlayAgainShowsLoadingAndRestartsFromScratchFiveSecondsLat
 
 TEST(DirectorGameOver, VictoryShowsTheWinScreenAndAsksForARatingAndThePromotion) {
   World w(Quiet());
-  int ratings = 0, promos = 0;
+  int ratings = 0, promos = 0, forced = 0;
   std::vector<int> events;
   w.director->_requestGameRating.AddPersistentListener([&] { ++ratings; });
-  w.director->_showCrossPromoPopUp.AddPersistentListener([&] { ++promos; });
+  w.director->_showCrossPromoPopUp.AddPersistentListener([&](bool force) {
+    ++promos;
+    forced += force;
+  });
   w.director->_oneTimeProgressionEvent.AddPersistentListener([&](int i) { events.push_back(i); });
   w.Run(0.1);
   EXPECT_FALSE(w.Shown(w.canvases.winCanvas));
@@ -260,6 +263,7 @@ TEST(DirectorGameOver, VictoryShowsTheWinScreenAndAsksForARatingAndThePromotion)
   EXPECT_TRUE(w.Shown(w.canvases.winCanvas));
   EXPECT_EQ(ratings, 1);
   EXPECT_EQ(promos, 1);
+  EXPECT_EQ(forced, 1) << "the victory forces the promotion past its own rules";
   EXPECT_EQ(events, (std::vector<int>{0, 25}));
   EXPECT_FALSE(w.director->GameIsOver());
 }

@@ -197,7 +197,7 @@ TEST_F(ForcedTutorialTest, FlagsAndTheFinishedKeyDecideWhichPartsRun) {
     Run(4.0);
     EXPECT_EQ(Shown(23), c.late ? 1 : 0);
     Run(8.0);
-    gm->OnTutorialMetalPlatesBoxFound();
+    gm->OnPlayerFoundMetalPlatesBox();
     Run(0.5);
     EXPECT_EQ(Shown(24), c.late ? 1 : 0);
     EXPECT_EQ(tuto->finishHintRunning(), c.late);

@@ -9,6 +9,7 @@
 
 #include "MapTestSupport.h"
 #include "scenes/map/MapData.h"
+#include "scenes/map/MapLimits.h"
 
 using maptest::Map;
 using maptest::MapCopy;
@@ -180,7 +181,11 @@ TEST(MapLayoutTest, StoryLocationsLieNearTheRails) {
                          "K23Bomb3", "K23Bomb4"}) {
     EXPECT_TRUE(ids.count(id)) << id;
   }
-  EXPECT_EQ(m->bridge.pillarTops.size(), 4u);
+  ASSERT_EQ(m->bridge.pillarTops.size(), 4u);
+  // Each pillar stands in the ravine, clear of the banks under the deck's ends.
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_GE(m->bridge.pillarTops[i].y - m->bridge.pillarBottoms[i], scenes::kMinPillarHeight) << "pillar " << i;
+  }
 }
 
 // ---- damaged data ----------------------------------------------------------------
@@ -327,6 +332,16 @@ INSTANTIATE_TEST_SUITE_P(
                "routes.json: routes[0] \"A1\": \"points\" has 1118 entries"},
         Damage{"a million pillars", [](MapCopy& c) { Edit(c, "routes.json", "/bridge/pillars", 1000000); },
                "routes.json: bridge: \"pillars\" is 1000000; it must lie within 1..64"},
+        // The final chase mounts one bomb in each of four pillars and blows the deck last.
+        Damage{"three pillars", [](MapCopy& c) { Edit(c, "routes.json", "/bridge/pillars", 3); },
+               "routes.json: bridge: has 3 pillars; the final chase needs exactly 4"},
+        Damage{"no bridge and so no bridge zone",
+               [](MapCopy& c) {
+                 auto j = c.Read("routes.json");
+                 j.erase("bridge");
+                 c.Write("routes.json", j);
+               },
+               "routes.json: bridge: missing \"bridge\""},
         Damage{"a billion trees", [](MapCopy& c) { Edit(c, "objects.json", "/forests/scatter", 1000000000); },
                "objects.json: forests: \"scatter\" is 1000000000; it must lie within 0..100000"},
         Damage{"a grove of a million trees", [](MapCopy& c) { Edit(c, "objects.json", "/forests/groves/0/count", 1000000); },

@@ -4,6 +4,7 @@
 // and tap HUD buttons by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,10 +13,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
+#include "game/combat/PlayerInMachineGunController.h"
 #include "game/content/InputNames.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
+#include "sdk/ads/LevelPlay.h"
 
 namespace playtest {
 
@@ -28,6 +32,7 @@ inline void ShowHudNow() {
 class PlayerActions {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
+  static constexpr int kFinger = 3;  // the finger that holds HUD buttons
 
   PlayerActions(engine::Engine& eng, engine::GameObject* player) : _eng(eng), _player(player) {}
 
@@ -78,6 +83,50 @@ class PlayerActions {
     _eng.RunFrames(3);
   }
   void Use() { TapHud(Hud()->InteractButton()); }
+  // Past the ads' cool-down an interact first brings the test ad: the player
+  // waits out its countdown and closes it, and the interaction goes on.
+  void UseAndCloseAd() {
+    Use();
+    auto* ads = sdk::ads::LevelPlay::Get();
+    if (!ads || !ads->adOnScreen()) return;
+    auto& ui = _eng.GetOrAddSystem<engine::UISystem>();
+    for (int i = 0; i < 100 && !ui.Press("TestAdCloseBtn"); ++i) _eng.RunSeconds(0.1);
+    _eng.RunFrames(3);
+    ASSERT_FALSE(ads->adOnScreen());
+  }
+
+  // A finger on a HUD button, found by its name, held until lifted.
+  void HoldHudButton(const std::string& name, bool down) {
+    auto& ui = _eng.GetOrAddSystem<engine::UISystem>();
+    engine::UIButton* button = ui.FindButton(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->gameObject().activeInHierarchy()) << name << " is not shown";
+    auto rect = ui.ScreenRectOf(button->gameObject());
+    ASSERT_TRUE(rect.has_value());
+    if (down) {
+      ui.PointerDown(kFinger, rect->center());
+    } else {
+      ui.PointerUp(kFinger, rect->center());
+    }
+  }
+
+  // Turns the gun's pivot toward `target` with the look axes, as far as one
+  // frame's movement of the mouse would.
+  void AimGunAt(engine::Transform& pivot, const engine::Vec3& target) {
+    auto* gun = frostrail::PlayerInMachineGunController::instance.get();
+    const engine::Vec3 local = glm::inverse(pivot.parent()->rotation()) * (target - pivot.position());
+    const float yaw = std::atan2(local.x, local.z) * engine::kRad2Deg;
+    const float pitch = -std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)) * engine::kRad2Deg;
+    const engine::Vec3 e = pivot.localEulerAngles();
+    const float dYaw = engine::WrapAngle180(yaw - e.y), dPitch = engine::WrapAngle180(pitch - engine::WrapAngle180(e.x));
+    const float step = static_cast<float>(kFrame);
+    auto axis = [&](float error, float sensitivity) {
+      return sensitivity > 0 ? std::clamp(error / (sensitivity * step), -100.0f, 100.0f) : 0.0f;
+    };
+    engine::InputState& input = _eng.GetOrAddSystem<engine::InputState>();
+    input.SetAxisOverride(frostrail::input_names::kMouseX, axis(dYaw, gun->HorizontalSensitivity()));
+    input.SetAxisOverride(frostrail::input_names::kMouseY, axis(dPitch, gun->VerticalSensitivity()));
+  }
 
  private:
   engine::Engine& _eng;

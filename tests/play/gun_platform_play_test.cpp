@@ -38,7 +38,7 @@
 #include "game/train/GetIntoArmsPlatform.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
-#include "tests/play/PlayerActions.h"
+#include "tests/play/TrainPlay.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -52,68 +52,14 @@ using frostrail::SteamTrainController;
 using Kind = frostrail::TrainWeaponsManager::TrainWeaponKind;
 using State = MonsterTrainAIController::MonsterTrainState;
 
-constexpr double kFrame = 1.0 / 60.0;
-constexpr int kFinger = 3;
-
-class GunPlatformPlay : public ::testing::Test {
+class GunPlatformPlay : public playtest::TrainPlay {
  protected:
   void SetUp() override {
-    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
-    frostrail::RemoteGameplayFlags::ResetToDefaults();
-    scenes::SnowSceneOptions o;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
     // Continued at Orrin's, with a repaired train.
-    eng.prefs().SetInt(GameplayManager::PREF_PROGRESS_SAVING, 2);
-    eng.prefs().SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, "100.00");
-    // The tutorial was finished before: its second stop does not take the HUD away.
-    eng.prefs().SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
-    input = &eng.GetOrAddSystem<InputState>();
-    scene = eng.scenes().activeScene();
-    player = scene->Find(scenes::names::kPlayer);
-    trainObj = scene->Find(scenes::names::kSteamTrain);
-    ASSERT_TRUE(player && trainObj);
-    train = trainObj->GetComponent<SteamTrainController>();
-    act = std::make_unique<playtest::PlayerActions>(eng, player);
-    eng.RunSeconds(0.5);
+    Load(2, 0, 0, 0, 0.5);
     gun = PlayerInMachineGunController::instance.get();
     ASSERT_TRUE(train && gun);
   }
-  void TearDown() override { frostrail::RemoteGameplayFlags::ResetToDefaults(); }
-
-  GameplayManager& director() { return *GameplayManager::instance; }
-  MonsterTrainAIController& monster() { return *MonsterTrainAIController::instance; }
-  frostrail::MobileRigBtnsRefs* Hud() const { return act->Hud(); }
-  GameObject* Part(const std::string& path) const {
-    Transform* t = trainObj->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-  }
-
-  bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& eachFrame = {}) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      if (done()) return true;
-      if (eachFrame) eachFrame();
-      eng.RunFrames(1, kFrame);
-    }
-    return done();
-  }
-
-  // A finger on a HUD button, found by its name, held until lifted.
-  void HoldHudButton(const std::string& name, bool down) {
-    auto& ui = eng.GetOrAddSystem<UISystem>();
-    UIButton* button = ui.FindButton(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->gameObject().activeInHierarchy()) << name << " is not shown";
-    auto rect = ui.ScreenRectOf(button->gameObject());
-    ASSERT_TRUE(rect.has_value());
-    if (down) {
-      ui.PointerDown(kFinger, rect->center());
-    } else {
-      ui.PointerUp(kFinger, rect->center());
-    }
-  }
-  std::string FireButtonName() const { return Hud()->FireOneButton()->name(); }
 
   // Climbs into the cab, takes `kind` from the rack (after the story gave
   // it) and mans the gun platform.
@@ -150,31 +96,7 @@ class GunPlatformPlay : public ::testing::Test {
     monster().SetRunAwayIfHeaveDamageTakenOnChase(true);
     monster().ControlMonsterTrainState(State::HUNTING_PLAYER, true);
   }
-  Vec3 MonsterBody() const {
-    GameObject* body = scene->Find(std::string(scenes::names::kMonsterTrain) + "/SpiderTrainStandard");
-    auto* box = body ? body->GetComponent<BoxCollider>() : nullptr;
-    return box ? box->bounds().center : MonsterTrainAIController::instance->transform().position();
-  }
-  float MonsterDistance() const { return glm::length(MonsterBody() - Pivot().position()); }
-  Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
-
-  // Turns the gun toward `target` with the look axes, as far as one frame's
-  // movement of the mouse would.
-  void Aim(const Vec3& target) {
-    Transform& pivot = Pivot();
-    const Vec3 local = glm::inverse(pivot.parent()->rotation()) * (target - pivot.position());
-    const float yaw = std::atan2(local.x, local.z) * kRad2Deg;
-    const float pitch = -std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)) * kRad2Deg;
-    const Vec3 e = pivot.localEulerAngles();
-    const float dYaw = WrapAngle180(yaw - e.y), dPitch = WrapAngle180(pitch - WrapAngle180(e.x));
-    const float step = static_cast<float>(kFrame);
-    auto axis = [&](float error, float sensitivity) {
-      return sensitivity > 0 ? std::clamp(error / (sensitivity * step), -100.0f, 100.0f) : 0.0f;
-    };
-    input->SetAxisOverride(frostrail::input_names::kMouseX, axis(dYaw, gun->HorizontalSensitivity()));
-    input->SetAxisOverride(frostrail::input_names::kMouseY, axis(dPitch, gun->VerticalSensitivity()));
-  }
-  void AimAtMonster() { Aim(MonsterBody()); }
+  void Aim(const Vec3& target) { AimAt(target); }
 
   // A machine gun on the monster: once it is near, the fire button is held
   // until the monster, under the health that breaks its hunt off, runs to hide.
@@ -206,14 +128,7 @@ class GunPlatformPlay : public ::testing::Test {
     input->SetAxisOverride(frostrail::input_names::kMouseY, 0);
   }
 
-  testsupport::TestEngine eng;
-  InputState* input = nullptr;
-  Scene* scene = nullptr;
-  GameObject* player = nullptr;
-  GameObject* trainObj = nullptr;
-  SteamTrainController* train = nullptr;
   PlayerInMachineGunController* gun = nullptr;
-  std::unique_ptr<playtest::PlayerActions> act;
 };
 
 TEST_F(GunPlatformPlay, TheMachineGunDrivesTheMonsterOffAndOverheats) {

@@ -39,6 +39,7 @@
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
+#include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -144,17 +145,8 @@ class TrainRidePlay : public ::testing::Test {
     ASSERT_TRUE(eng.GetOrAddSystem<UISystem>().Press(button->name()));
     eng.RunFrames(3);
   }
-  // Past the ads' cool-down an interact first brings the test ad: the player
-  // waits out its countdown and closes it, and the interaction goes on.
-  void Use() {
-    TapHud(Hud()->InteractButton());
-    auto* ads = sdk::ads::LevelPlay::Get();
-    if (!ads || !ads->adOnScreen()) return;
-    auto& ui = eng.GetOrAddSystem<UISystem>();
-    for (int i = 0; i < 100 && !ui.Press("TestAdCloseBtn"); ++i) eng.RunSeconds(0.1);
-    eng.RunFrames(3);
-    ASSERT_FALSE(ads->adOnScreen());
-  }
+  // An interact, and the test ad it may bring closed after its countdown.
+  void Use() { playtest::PlayerActions(eng, player).UseAndCloseAd(); }
 
   void RideUntil(float distance, double limit = 60) {
     for (double t = 0; t < limit && loco->distance() < distance; t += 0.1) {

@@ -167,3 +167,22 @@ TEST(CameraShot, EqualPrioritiesGoToTheLastActivatedAndBlendsCanBeCuts) {
   eng.RunFrames(2);
   ExpectNear(rig.cam->viewPosition(), Vec3(10, 5, 0), 1e-5f, "after destroy");
 }
+
+TEST(CameraShot, ALiveShotDrawsItsOwnLayers) {
+  testsupport::TestEngine eng;
+  ShotRig rig = BuildShots(eng);
+  rig.cam->cullingMask = ~LayerBit(11);
+  rig.overview->GetComponent<CameraShot>()->cullingMask = ~LayerBit(11) & ~LayerBit(4);
+  eng.RunFrames(2);
+  EXPECT_EQ(rig.cam->viewCullingMask(), ~LayerBit(11)) << "no shot: the camera's own";
+  rig.closeUp->SetActive(true);
+  eng.RunFrames(2);
+  EXPECT_EQ(rig.cam->viewCullingMask(), kAllLayers) << "a plain shot draws every layer";
+  rig.overview->SetActive(true);
+  eng.RunFrames(2);
+  EXPECT_EQ(rig.cam->viewCullingMask(), ~LayerBit(11) & ~LayerBit(4));
+  rig.overview->SetActive(false);
+  rig.closeUp->SetActive(false);
+  eng.RunSeconds(1.0);
+  EXPECT_EQ(rig.cam->viewCullingMask(), ~LayerBit(11));
+}

@@ -445,7 +445,7 @@ void GlRenderer::DrawParticles(const std::vector<ParticleEmitter*>& emitters, co
     _instanceData.clear();
     for (ParticleEmitter* e : emitters) {
       if (e->settings.additive != additive) continue;
-      if (!(cam.cullingMask & LayerBit(e->gameObject().layer()))) continue;
+      if (!(cam.viewCullingMask() & LayerBit(e->gameObject().layer()))) continue;
       for (const Particle& p : e->particles()) {
         Vec4 c = e->ColorOf(p);
         float s = e->SizeOf(p);
@@ -532,7 +532,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     _transparent.clear();
     _ranges.clear();
     for (MeshRenderer* r : g.renderers) {
-      if (!(cam->cullingMask & LayerBit(r->gameObject().layer()))) continue;
+      if (!(cam->viewCullingMask() & LayerBit(r->gameObject().layer()))) continue;
       if (!r->mesh || r->mesh->indices.empty()) continue;
       Mat4 model = r->transform().localToWorldMatrix();
       const MeshBounds& b = r->mesh->bounds();

@@ -1,0 +1,145 @@
+// The mission props and the story's hooks: the boxes' pickups bound to the
+// director's handlers, the storage door the machine gun breaks, the bridge's
+// pillars, blast and zone, the end-zone levers and the markers the boxes show.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/destruction/Destructible.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Particles.h"
+#include "engine/tween/FeedbackPlayer.h"
+#include "game/content/SoundBank.h"
+#include "game/director/DoorDestroyingByMG.h"
+#include "game/director/FinalBridgeDestructionSystem.h"
+#include "game/director/FirstStoryNPCController.h"
+#include "game/director/GameplayManager.h"
+#include "game/director/NextTargetPosUpdater.h"
+#include "game/monster/MonsterTrainAIController.h"
+#include "game/player/CollectibleItem.h"
+#include "game/player/PlayerMoveController.h"
+#include "game/train/CabControls.h"
+#include "game/train/RailSwitchLevers.h"
+#include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/Speakers.h"
+
+namespace scenes {
+
+namespace {
+
+using frostrail::GameplayManager;
+
+engine::AudioSource* Sound(GameObject* at, const char* clip, float maxDistance) {
+  auto* s = at->AddComponent<engine::AudioSource>();
+  s->clip = frostrail::SoundBank::Get(clip);
+  s->spatialBlend = 1.0f;
+  s->maxDistance = maxDistance;
+  return s;
+}
+
+frostrail::RailShifterController* LeverOf(engine::Scene& s, const std::string& zone) {
+  GameObject* go = s.Find("Rails/Levers/Lever_" + zone);
+  return go ? go->GetComponent<frostrail::RailShifterController>() : nullptr;
+}
+
+}  // namespace
+
+void SnowAssembly::WireMissionProps() {
+  auto* gm = _director->GetComponent<GameplayManager>();
+  if (!gm) return;
+  engine::Ref<GameplayManager> director(gm);
+
+  // The story's pickups, by the handler the map names.
+  const std::map<std::string, void (GameplayManager::*)()> handlers = {
+      {"OnPlayerFoundFirstKey", &GameplayManager::OnPlayerFoundFirstKey},
+      {"OnPlayerFoundMetalPlatesBox", &GameplayManager::OnPlayerFoundMetalPlatesBox},
+      {"OnPlayerPickedUpRocketsLaunchersBox", &GameplayManager::OnPlayerPickedUpRocketsLaunchersBox},
+      {"OnPlayerPickedUpMetalPlatesBoxTwo", &GameplayManager::OnPlayerPickedUpMetalPlatesBoxTwo},
+  };
+  for (const ItemDesc& it : _map.items) {
+    auto h = handlers.find(it.callback);
+    if (h == handlers.end()) continue;
+    GameObject* go = _scene.Find("Items/" + (it.group.empty() ? it.name : it.group + "/" + it.name));
+    auto* pickup = go ? go->GetComponent<frostrail::ItemPickup>() : nullptr;
+    if (!pickup) continue;
+    auto handler = h->second;
+    pickup->CallBackFunction().AddPersistentListener([director, handler] {
+      if (auto* d = director.get()) (d->*handler)();
+    });
+  }
+  gm->_orrinHouseTargetUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
+  gm->_crazyManHousePosUpdater = ObjectiveMarker(_scene, "TobiahHouseMarker");
+  gm->_a4EndZoneShifter = LeverOf(_scene, "A4");
+  gm->_b5EndZoneShifter = LeverOf(_scene, "B5");
+
+  // The storage door, shot down at milestone 8.
+  for (const House& house : _map.houses) {
+    if (house.door.kind != "shootable") continue;
+    GameObject* go = _scene.Find("Buildings/" + house.name + "/" + house.door.name);
+    if (!go) continue;
+    auto* door = go->AddComponent<frostrail::DoorDestroyingByMG>();
+    door->_gameplayerManager = gm;
+    door->_storageHouseDoorRayFireRigid = go->GetComponent<engine::Destructible>();
+    door->_bulletsBeforeExplosion = house.door.hits;
+    for (engine::Collider* c : go->GetComponents<engine::Collider>()) door->_bigDoorColliders.emplace_back(c);
+    if (!gm->_storageHouseDestroySFXPlayer) gm->_storageHouseDestroySFXPlayer = Sound(go, "WoodBreak", 120);
+  }
+
+  // The bridge.
+  GameObject* bridge = _scene.Find(_map.bridge.name);
+  GameObject* zone = Child(bridge, "BridgeZone");
+  if (!bridge || !zone) return;
+  auto* sys = zone->AddComponent<frostrail::FinalBridgeDestructionSystem>();
+  gm->_finalBridgeDestructionSys = sys;
+  sys->_gameplayManager = gm;
+  for (std::size_t i = 0; i < _map.bridge.pillarTops.size(); ++i) {
+    GameObject* p = Child(bridge, ("Pillar_" + std::to_string(i + 1)).c_str());
+    if (!p) continue;
+    auto* pillar = p->AddComponent<frostrail::DestructiblePillar>();
+    pillar->_finalBridgeDestructionSystem = sys;
+    pillar->_explosModelObj = Child(p, "BombModel");
+    sys->_destructiblePillarsController.emplace_back(pillar);
+    sys->_pillarsRayFireRigids.emplace_back(p->GetComponent<engine::Destructible>());
+    if (GameObject* fx = Child(p, "ExplosionVFX")) {
+      auto* vfx = fx->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Explosion);
+      vfx->playOnAwake = false;
+      sys->_pillarsExploVFXs.emplace_back(vfx);
+      sys->_pillarsExploSFXs.emplace_back(Sound(fx, "Explosion", 400));
+    }
+  }
+  // The deck comes down last, as the fifth body.
+  if (GameObject* deck = Child(bridge, "Deck")) sys->_pillarsRayFireRigids.emplace_back(deck->GetComponent<engine::Destructible>());
+  sys->_exploViewVirtualCamera = _scene.Find("Points/Cameras/BridgeExplosionCam");
+  sys->_monsterTrainAiController = _scene.FindObjectOfType<frostrail::MonsterTrainAIController>(true);
+  sys->_lastPtToTeleportMonster = _scene.Find("Points/Monster/BridgeTeleportPoint");
+  sys->_lastTargetForMonster = _scene.Find("Points/Monster/BridgeTargetPoint");
+  for (const PropDesc& p : _map.props) {
+    if (p.kind != "rocks") continue;
+    GameObject* rocks = _scene.Find("Props/" + p.name + "/Rocks");
+    if (!rocks || sys->_rocksParentTR) continue;
+    sys->_rocksParentTR = rocks;
+    sys->_bigRocksFallSFXPlayer = Sound(rocks, "BigRocksFall", 400);
+  }
+  sys->_firstNPCManager = gm->_firstStoryNPCController;
+  GameObject* train = _scene.Find(names::kSteamTrain);
+  sys->_beforeGettingInTrainTR = Child(train, "BeforeGettingInTrain");
+  sys->_firstNPCFrontVCam = Child(train, "WendelEndingCam");
+  if (GameObject* brakes = Child(train, "EmergencyBrakesLever")) {
+    sys->_trainEmergencyBrakesLever = brakes->GetComponent<frostrail::TrainEmergencyBrakesLever>();
+  }
+  // The blast shakes the view.
+  auto* shake = zone->AddComponent<engine::FeedbackPlayer>();
+  auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
+  if (player && player->fppCamera) {
+    engine::CameraShakeEffect effect;
+    effect.camera = player->fppCamera;
+    effect.duration = 1.2f;
+    shake->AddCameraShake(effect);
+  }
+  sys->_vibrationMmfPlayer = shake;
+}
+
+}  // namespace scenes

@@ -1,0 +1,160 @@
+// The story's missions: Orrin's voice, the point the player faces at his
+// house, his markers and props; Tobiah in his burning house; the milestone
+// volumes wired to the director's handlers; the progression event names.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/render/Particles.h"
+#include "game/director/CrazyManNPCManager.h"
+#include "game/director/DialogueLibrary.h"
+#include "game/director/FinalBridgeDestructionSystem.h"
+#include "game/director/GameplayManager.h"
+#include "game/director/NextTargetPosUpdater.h"
+#include "game/director/ProgressMilestoneTrigger.h"
+#include "game/director/ProgressionEvents.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerMoveController.h"
+#include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/Speakers.h"
+
+namespace scenes {
+
+namespace {
+
+using frostrail::GameplayManager;
+
+engine::AudioSource* Voice(GameObject* speaker) {
+  auto* voice = speaker->AddComponent<engine::AudioSource>();
+  voice->spatialBlend = 1.0f;
+  voice->minDistance = 3.0f;
+  voice->maxDistance = 60.0f;
+  return voice;
+}
+
+// The director's handlers a milestone volume may call; the others come with their own work.
+const std::map<std::string, void (GameplayManager::*)()>& VolumeHandlers() {
+  static const std::map<std::string, void (GameplayManager::*)()> handlers = {
+      {"OnMilestoneProgressTriggered", &GameplayManager::OnMilestoneProgressTriggered},
+      {"OnTutorialStepSevenCallbackEvent", &GameplayManager::OnTutorialStepSevenCallbackEvent},
+      {"PrepareForSecondAutoStopTrigger", &GameplayManager::PrepareForSecondAutoStopTrigger},
+      {"OnTutorialStepEightCallbackEvent", &GameplayManager::OnTutorialStepEightCallbackEvent},
+  };
+  return handlers;
+}
+
+}  // namespace
+
+void SnowAssembly::WireMissions() {
+  auto* gm = _director->GetComponent<GameplayManager>();
+  if (!gm || !_dialogue) return;
+  engine::Ref<GameplayManager> director(gm);
+
+  // The progression event names: an unreadable file is logged once here, and nothing is sent.
+  const std::filesystem::path eventsFile = _options.progressionEventsFile.empty()
+                                               ? DefaultAssetsDir() / "story" / "progression_events.json"
+                                               : _options.progressionEventsFile;
+  std::string error;
+  if (!frostrail::LoadProgressionEventNames(eventsFile, &gm->_analyticsEventsNames, &error)) {
+    engine::Log::Error("Snow_Scene: ", error, "; no progression event is sent");
+    gm->_analyticsEventsNames.clear();
+    gm->_analyticsEventsNamesUnreadable = true;
+  }
+
+  auto need = [&](const char* block) {
+    auto b = _dialogue->Require(block, &error);
+    if (!b && _dialogueError.empty()) _dialogueError = error;
+    return b;
+  };
+  auto one = need("OrrinSpeechOne"), two = need("OrrinSpeechTwo"), three = need("OrrinSpeechThree"),
+       four = need("OrrinSpeechFour"), notReady = need("OrrinTrainNotReady"), tobiahOne = need("TobiahSpeechOne"),
+       tobiahTwo = need("TobiahSpeechTwo");
+  if (!_dialogueError.empty()) return;
+
+  // Orrin.
+  const float orrinPitch = 0.8f;
+  if (GameObject* orrin = _scene.Find("Orrin")) gm->_orrinNPCSpeechSFXPlayer = Voice(orrin);
+  gm->_orrinNPCSpeechBlockOne = one;
+  gm->_orrinNPCSpeechOneClips = SeriesClips(*one, orrinPitch);
+  gm->_orrinNPCSpeechBlockTwo = two;
+  gm->_orrinNPCSpeechTwoClips = SeriesClips(*two, orrinPitch);
+  gm->_orrinNPCSpeechBlockThree = three;
+  gm->_orrinNPCSpeechThreeClips = SeriesClips(*three, orrinPitch);
+  gm->_orrinNPCSpeechBlockFour = four;
+  gm->_orrinNPCSpeechFourClips = SeriesClips(*four, orrinPitch);
+  gm->_playerNotReadyYetClip = LineClip(*notReady, 0, orrinPitch);
+  gm->_lookAtNPCOrrinTR = _scene.Find("Points/LookAt/OrrinLookAt");
+  gm->_aiTrainHidePosOne = _scene.Find("Points/Monster/MonsterHideBeforeFirstHunt");
+  gm->_orrinMissionOneTargetUpdater = ObjectiveMarker(_scene, "StorageHouseMarker");
+  gm->_rocketsAmnutionsTargetUpdater = ObjectiveMarker(_scene, "RocketsBoxMarker");
+  gm->_crazyManHousePosUpdater = ObjectiveMarker(_scene, "TobiahHouseMarker");
+  gm->_heavyRocksPlatformPosUpdater = ObjectiveMarker(_scene, "HeavyRocksMarker");
+  if (GameObject* bombs = _scene.Find("Items/ExploDevices")) gm->_exploDevicesObjects.emplace_back(bombs);
+  if (GameObject* bridge = _scene.Find(_map.bridge.name)) {
+    gm->_finalBridgeDestructionSys = bridge->AddComponent<frostrail::FinalBridgeDestructionSystem>();
+  }
+  // The arrow over Orrin's house, shown while the player is on the way there.
+  if (const Place* at = _map.FindPlace("OrrinHouseMarker")) {
+    GameObject* arrow = Make(_scene, "OrrinArrowIndicator", nullptr, at->position + Vec3(0, 6, 0), 0, layers::kDefault);
+    AddRenderer(arrow, Cone(1.2f, -2.4f, 4), _palette.marker);
+    gm->_orrinArrowIndicatorObj = arrow;
+  }
+
+  // Tobiah.
+  if (GameObject* t = _scene.Find("Tobiah")) {
+    auto* tobiah = t->AddComponent<frostrail::CrazyManNPCManager>();
+    gm->_crazyManNPCManager = tobiah;
+    tobiah->_gameplayManager = gm;
+    tobiah->_crazyManHiddenHouseObj = _scene.Find("Buildings/TobiahHiddenHouse");
+    tobiah->_playerLayer = engine::LayerBit(layers::kPlayer);
+    tobiah->_hiddenHousePosUpdater = ObjectiveMarker(_scene, "TobiahHiddenHouseMarker");
+    tobiah->_orrinHousePosUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
+    tobiah->_lookAtNPCTargetTR = Child(t, "LookAtTarget");
+    if (auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true)) {
+      tobiah->_lookAtPlayerTargetTR = &player->gameObject();
+    }
+    tobiah->_speechSFXPlayer = Voice(t);
+    tobiah->_houseFireVFXSystem = gm->_bigManHouseBigFireVFX;
+    tobiah->_onTableFireThrowerObj = _scene.Find("Props/OnTableFireThrower");
+    tobiah->_wendelNPcController = gm->_firstStoryNPCController;
+    tobiah->_mobileRigBtnsRefs = gm->_mobileRigBtnsRefs;
+    const float pitch = 1.15f;
+    tobiah->_firstSpeechBlock = tobiahOne;
+    tobiah->_firstSpeechClips = SeriesClips(*tobiahOne, pitch);
+    tobiah->_secondSpeechBlock = tobiahTwo;
+    tobiah->_secondSpeechClips = SeriesClips(*tobiahTwo, pitch);
+    engine::Ref<frostrail::CrazyManNPCManager> ref(tobiah);
+    // The second plates box starts his wait for the milestone.
+    gm->_crazyManWaitForNextMilestone.AddPersistentListener([ref] {
+      if (auto* c = ref.get()) c->TriggerWaitForNextMilestoneRoutine();
+    });
+    gm->_skipCrazyManSpeechOne.AddPersistentListener([ref] {
+      if (auto* c = ref.get()) c->SkipCrazyManSpeechOne();
+    });
+    gm->_skipCrazyManSpeechTwo.AddPersistentListener([ref] {
+      if (auto* c = ref.get()) c->SkipCrazyManSpeechTwo();
+    });
+  }
+
+  // The milestone volumes.
+  for (const VolumeDesc& v : _map.volumes) {
+    if (v.kind != "milestoneTrigger") continue;
+    auto handler = VolumeHandlers().find(v.callback);
+    GameObject* go = _scene.Find("Volumes/" + v.name);
+    if (!go || handler == VolumeHandlers().end()) continue;
+    auto* trigger = go->AddComponent<frostrail::ProgressMilestoneTrigger>();
+    trigger->_isATrainTrigger = v.train;
+    trigger->_playerTag = tags::kPlayer;
+    // The send-off and the tutorial's steps act only at their moment: every
+    // entry may try, and a pass too early uses nothing up.
+    trigger->_triggerOnlyOnce = false;
+    auto fn = handler->second;
+    trigger->_callbackFunction.AddPersistentListener([director, fn] {
+      if (auto* g = director.get()) (g->*fn)();
+    });
+  }
+}
+
+}  // namespace scenes
