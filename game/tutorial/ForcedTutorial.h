@@ -131,9 +131,6 @@ class ForcedTutorial : public engine::Component {
   // Called by the box-found event (with line 24): the map button's sign, then the key.
   void FinishTutorialsHint();
 
-  // The free-plates button's pulse, from its authored scale; a running one is stopped first.
-  void PulseFreeMpButton();
-
   // ---- the panel ----
   void ResetTutorialUI();
   void ShowTutorialMessage(int msgIndex, float duration);
@@ -151,7 +148,6 @@ class ForcedTutorial : public engine::Component {
   int lastLineShown() const { return _lastLineShown; }
   int forcedTutorialOneStarts() const { return _forcedTutorialOneStarts; }
   int stepZeroRuns() const { return _stepZeroRuns; }
-  bool freePlatesPulseRunning() const { return _freeMpPulseRoutine.running(); }
   bool finishHintRunning() const { return _finishHintRoutine.running(); }
 
  private:
@@ -182,7 +178,6 @@ class ForcedTutorial : public engine::Component {
   // The pulses.
   engine::Routine PulseRoutine(engine::Ref<engine::GameObject> obj, int handleSlot);
   void StopPulse(int handleSlot, engine::GameObject* obj);
-  engine::Routine PulseFreeMpButtonRoutine();
   // Routines, in step order.
   engine::Routine ShowTutorialMessageRoutine(int msgIndex, float duration);
   engine::Routine TutorialStepZeroRoutine();
@@ -211,10 +206,6 @@ class ForcedTutorial : public engine::Component {
   enum PulseSlot { kMapButtonPulse = 0, kMapBackArrowPulse = 1 };
   engine::RoutineHandle _pulseRoutines[2];
   engine::Tween _pulseTweens[2];
-  engine::RoutineHandle _freeMpPulseRoutine;
-  engine::Tween _freeMpTween;
-  engine::Vec3 _freeMpAuthoredScale{1, 1, 1};
-  bool _freeMpScaleRead = false;
   engine::RoutineHandle _stepRoutines[kStepSlots];
   engine::RoutineHandle _messageRoutine, _finishHintRoutine;
   bool _forcedTutorialOneStarted = false;

@@ -23,7 +23,6 @@
 namespace frostrail {
 
 using engine::Prefs;
-using engine::Tweens;
 using engine::WaitForSeconds;
 
 bool ForcedTutorial::PlayerIsOnGunPlatform() const {
@@ -215,7 +214,7 @@ engine::Routine ForcedTutorial::AtOrrinHouseRoutine() {
   if (auto* marker = _orrinHouseTargetUpdater.get()) marker->ControlCrossPosCanvasUI(true);
   _waiting[8] = true;
   if (auto* hud = Hud()) SetShown(hud->GetFreeMetalPlatesBtnObj(), true);
-  PulseFreeMpButton();
+  if (auto* gm = Director()) gm->PulseFreeMpButton();
 }
 
 // ---- step seven: the train reached Orrin's house ----
@@ -245,45 +244,6 @@ engine::Routine ForcedTutorial::AfterTutorialStepSevenRoutine() {
     co_await WaitForSeconds(1);
   }
   co_await AtOrrinHouseRoutine();
-}
-
-// ---- the free-plates button's pulse ----
-
-void ForcedTutorial::PulseFreeMpButton() {
-  // A pulse already running is stopped first and the button put back at its
-  // authored scale, so overlapping pulses never leave it enlarged.
-  MobileRigBtnsRefs* hud = Hud();
-  engine::GameObject* btn = hud ? hud->GetFreeMetalPlatesBtnObj() : nullptr;
-  if (!btn) return;
-  if (!_freeMpScaleRead) {
-    _freeMpAuthoredScale = btn->transform().localScale();
-    _freeMpScaleRead = true;
-  }
-  _freeMpPulseRoutine.Stop();
-  _freeMpTween.Kill();
-  btn->transform().SetLocalScale(_freeMpAuthoredScale);
-  _freeMpPulseRoutine = StartRoutine(PulseFreeMpButtonRoutine());
-}
-
-engine::Routine ForcedTutorial::PulseFreeMpButtonRoutine() {
-  MobileRigBtnsRefs* hud = Hud();
-  engine::Ref<engine::GameObject> btn(hud ? hud->GetFreeMetalPlatesBtnObj() : nullptr);
-  if (!btn) co_return;
-  const engine::Vec3 s = _freeMpAuthoredScale;
-  for (int i = 0; i < 5; ++i) {
-    if (!btn) co_return;
-    _freeMpTween = Tweens::Scale(btn->transform(), s * 1.2f, 1.0);
-    _freeMpTween.SetEase(engine::Ease::Linear);
-    co_await _freeMpTween.WaitForCompletion();
-    if (!btn) co_return;
-    _freeMpTween = Tweens::Scale(btn->transform(), s, 0.45);
-    _freeMpTween.SetEase(engine::Ease::Linear);
-    co_await _freeMpTween.WaitForCompletion();
-  }
-  if (btn) {
-    _freeMpTween = Tweens::Scale(btn->transform(), s, 1.0);
-    _freeMpTween.SetEase(engine::Ease::Linear);
-  }
 }
 
 // ---- the second stop and step eight ----

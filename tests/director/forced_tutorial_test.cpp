@@ -434,23 +434,6 @@ TEST_F(ForcedTutorialTest, ALateMessageEndingWhileAStepIsArmedDisarmsIt) {
   EXPECT_EQ(Shown(1), 0);
 }
 
-TEST_F(ForcedTutorialTest, TheFreePlatesPulseRestartsFromTheAuthoredScale) {
-  Load();
-  GameObject* btn = hud->GetFreeMetalPlatesBtnObj();
-  btn->SetActive(true);
-  btn->transform().SetLocalScale(Vec3(0.8f));
-  tuto->PulseFreeMpButton();
-  Run(0.7);
-  EXPECT_GT(btn->transform().localScale().x, 0.85f);
-  tuto->PulseFreeMpButton();  // mid-pulse: back to 0.8 first, not from the enlarged scale
-  EXPECT_FLOAT_EQ(btn->transform().localScale().x, 0.8f);
-  Run(0.5);
-  EXPECT_LE(btn->transform().localScale().x, 0.8f * 1.2f + 1e-3f);
-  Run(10.0);
-  EXPECT_NEAR(btn->transform().localScale().x, 0.8f, 1e-3f);
-  EXPECT_FALSE(tuto->freePlatesPulseRunning());
-}
-
 TEST_F(ForcedTutorialTest, TheMapKeysDoOnlyWhatTheShownButtonsWould) {
   Load();
   auto& input = eng.GetOrAddSystem<InputState>();

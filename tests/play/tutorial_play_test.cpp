@@ -259,7 +259,6 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   EXPECT_NEAR(at.z, -283.58f, 0.2f);
   ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(8); }, 9));
   EXPECT_TRUE(hud->GetFreeMetalPlatesBtnObj()->activeSelf());
-  EXPECT_TRUE(tuto->freePlatesPulseRunning());
   for (int e = 5; e <= 11; ++e) {
     EXPECT_EQ(std::count(events.begin(), events.end(), e), 1) << "event " << e;
   }
