@@ -50,6 +50,7 @@ inline constexpr double kPlayFrame = PlayerActions::kFrame;
 
 class TrainPlay : public ::testing::Test {
  protected:
+  bool tutorialFinished = true;
   // Continues at `checkpoint` with a repaired train of the given levels (0:
   // none stored), and lets `settle` seconds pass.
   void Load(int checkpoint, int damage, int armor, int speed, double settle = 2.5) {
@@ -60,8 +61,9 @@ class TrainPlay : public ::testing::Test {
     scenes::RegisterSnowScene(eng.scenes(), o);
     eng.prefs().SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
     eng.prefs().SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, "100.00");
-    // The tutorial was finished before: its second stop does not take the HUD away.
-    eng.prefs().SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
+    // The tutorial was finished before, unless a scenario says otherwise: its
+    // second stop would take the HUD away.
+    if (tutorialFinished) eng.prefs().SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
     for (auto [key, level] : {std::pair{SteamTrainController::PREF_LAST_SAVED_TRAIN_DAMAGE, damage},
                               std::pair{SteamTrainController::PREF_LAST_SAVED_TRAIN_ARMOR, armor},
                               std::pair{SteamTrainController::PREF_LAST_SAVED_TRAIN_SPEED, speed}}) {

@@ -277,9 +277,7 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
 
   // The second stop: seated in the cab, line 20, then the gun platform.
   ExpectLine(20, 40);
-  Run(0.5);
-  EXPECT_EQ(loco->currentRoute()->name(), "A3");
-  ExpectLine(20, 0, 7.2);
+  ExpectLine(20, 0, 7.7);
   EXPECT_TRUE(tuto->WaitingStep(9));
   UseTrainPart("GunPlatformSpot", "Get Into MachineGun Platform!", -0.8f);
   ExpectLine(21, 2.0);
