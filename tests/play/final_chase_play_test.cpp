@@ -4,8 +4,9 @@
 // them in its pillars from the deck, boards again and is hunted. A first
 // crossing with the monster still strong changes nothing; from the gun
 // platform the player shoots it down to a quarter of its health, goes round
-// the line and crosses again: the bridge blows under the monster, Wendel says his last line and the game is won,
-// and the rating prompt and the promotion come up over the win.
+// the line and crosses again: the bridge blows under the monster, Wendel says
+// his last line and the game is won, and the rating prompt and the promotion
+// come up over the win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
