@@ -3,6 +3,8 @@
 // source that plays it. Clips are immutable once made.
 #include <cstdint>
 #include <memory>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,22 +14,32 @@ class AudioClip {
  public:
   AudioClip(std::string name, std::vector<float> samples, int sampleRate);
   static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int sampleRate);
+  // A clip whose length is known now and whose samples are made when first
+  // asked for (played on a device, read): a run with no audio device never
+  // pays for them. `make`'s result is cut or padded to `sampleCount`.
+  static std::shared_ptr<AudioClip> CreateDeferred(std::string name, std::size_t sampleCount, int sampleRate,
+                                                   std::function<std::vector<float>()> make);
   static std::shared_ptr<AudioClip> FromInt16(std::string name, const std::vector<std::int16_t>& samples,
                                               int sampleRate);
 
   const std::string& name() const { return _name; }
   int frequency() const { return _rate; }
-  std::size_t sampleCount() const { return _samples.size(); }
+  std::size_t sampleCount() const { return _count; }
   // Seconds at pitch 1.
-  double length() const { return _rate > 0 ? static_cast<double>(_samples.size()) / _rate : 0.0; }
-  const std::vector<float>& samples() const { return _samples; }
+  double length() const { return _rate > 0 ? static_cast<double>(_count) / _rate : 0.0; }
+  const std::vector<float>& samples() const;
   // For upload to the device: clamped to [-1, 1].
   std::vector<std::int16_t> ToInt16() const;
 
  private:
+  void Sanitize() const;
+
   std::string _name;
-  std::vector<float> _samples;
+  mutable std::vector<float> _samples;
+  std::size_t _count = 0;
   int _rate;
+  mutable std::function<std::vector<float>()> _make;  // until the samples are made
+  mutable std::once_flag _made;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

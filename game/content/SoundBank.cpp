@@ -793,9 +793,10 @@ AudioClipPtr SoundBank::Speech(const std::string& name, double seconds, float vo
   }
   std::uint32_t seed = 0x5EEC;
   for (char ch : name) seed = seed * 131u + static_cast<unsigned char>(ch);
-  Buffer b = Babble(seconds, voicePitch > 0 ? voicePitch : 1.0f, seed);
-  b.resize(Samples(seconds));
-  auto clip = AudioClip::Create(name, std::move(b), kRate);
+  // Every line of the story has one: voiced only when first heard.
+  const float pitch = voicePitch > 0 ? voicePitch : 1.0f;
+  auto clip = AudioClip::CreateDeferred(name, Samples(seconds), kRate,
+                                        [seconds, pitch, seed] { return Babble(seconds, pitch, seed); });
   c.clips[name] = clip;
   return clip;
 }

@@ -145,6 +145,7 @@ engine::Routine CrazyManNPCManager::WaitForNextMilestoneRoutine() {
 void CrazyManNPCManager::SpeechOneOutcome() {
   HideTalk();
   SetShown(_crazyManHiddenHouseObj, true);
+  SetShown(_hiddenHouseBoxObj, true);
   ShowMarker(_hiddenHousePosUpdater);
   ReleasePlayer();
   ShowHudNow();

@@ -35,6 +35,9 @@ class CrazyManNPCManager : public engine::Component {
 
   engine::Ref<GameplayManager> _gameplayManager;
   engine::Ref<engine::GameObject> _crazyManHiddenHouseObj;
+  // The second plates box in that house: hidden with it, or a player who came
+  // upon it early would take the story on to milestone 14 past Tobiah.
+  engine::Ref<engine::GameObject> _hiddenHouseBoxObj;
   // Only the player's colliders count as the player near him.
   engine::LayerMask _playerLayer = engine::LayerBit(8);
   engine::Ref<NextTargetPosUpdater> _hiddenHousePosUpdater;

@@ -108,6 +108,7 @@ void SnowAssembly::WireMissions() {
     gm->_crazyManNPCManager = tobiah;
     tobiah->_gameplayManager = gm;
     tobiah->_crazyManHiddenHouseObj = _scene.Find("Buildings/TobiahHiddenHouse");
+    tobiah->_hiddenHouseBoxObj = _scene.Find("Items/MetalPlatesBoxTwo");
     tobiah->_playerLayer = engine::LayerBit(layers::kPlayer);
     tobiah->_hiddenHousePosUpdater = ObjectiveMarker(_scene, "TobiahHiddenHouseMarker");
     tobiah->_orrinHousePosUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");

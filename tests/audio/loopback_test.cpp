@@ -170,3 +170,32 @@ TEST(AudioLoopback, SoundManagerPlaysNamedSounds) {
   EXPECT_GT(l.left, 0.01);
   EXPECT_NEAR(l.left, l.right, 0.02 * l.left);
 }
+
+// A clip made on first use: its length is there at once, its samples only
+// when a device needs them, once, cut or padded to that length and cleaned.
+TEST(AudioLoopback, ADeferredClipIsMadeOnceWhenFirstPlayed) {
+  int made = 0;
+  auto clip = AudioClip::CreateDeferred("late", 22050, 22050, [&made] {
+    ++made;
+    std::vector<float> s = Tone(0.5)->samples();
+    s.push_back(std::nanf(""));
+    return s;
+  });
+  EXPECT_DOUBLE_EQ(clip->length(), 1.0);
+  EXPECT_EQ(clip->sampleCount(), 22050u);
+
+  Stage st({0, 0, 1}, 0, /*blend=*/0.0f);
+  st.src->clip = clip;
+  st.rig.eng.RunFrames(1);
+  EXPECT_EQ(made, 0) << "not made before it is played";
+  st.src->Play();
+  st.rig.eng.RunFrames(1);
+  EXPECT_GT(Render(st.rig.audio, 2048).left, 0.05);
+  st.src->Stop();
+  st.src->Play();
+  st.rig.eng.RunFrames(1);
+  EXPECT_EQ(made, 1);
+  ASSERT_EQ(clip->samples().size(), 22050u);
+  EXPECT_EQ(clip->samples()[11025], 0.0f) << "the NaN is silenced";
+  EXPECT_EQ(clip->samples().back(), 0.0f) << "padded with silence";
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
+#include "sdk/analytics/Analytics.h"
 #include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
 
@@ -50,6 +52,10 @@ inline constexpr double kPlayFrame = PlayerActions::kFrame;
 
 class TrainPlay : public ::testing::Test {
  protected:
+  TrainPlay() = default;
+  // A run on `data`, a folder the caller keeps with the preferences saved in it.
+  explicit TrainPlay(const std::filesystem::path& data) : eng(testsupport::TestEngine::KeptFolder{data}) {}
+
   bool tutorialFinished = true;
   // Continues at `checkpoint` with a repaired train of the given levels (0:
   // none stored), and lets `settle` seconds pass.
@@ -155,6 +161,14 @@ class TrainPlay : public ::testing::Test {
   bool WalkToPoint(const Vec3& goal, float within) {
     return act->WalkTo([goal] { return goal; }, within);
   }
+  // How many calls reached the two analytics services with event `index`, and its stored mark.
+  int Sent(int index) const {
+    const std::string& name = GameplayManager::instance->AnalyticsEventsNames().at(index);
+    int n = 0;
+    for (const auto& c : sdk::analytics::AnalyticsService::Get()->record()) n += c.value("name", "") == name;
+    return n;
+  }
+  int StoredMark(int index) const { return Prefs::GetInt(GameplayManager::instance->AnalyticsEventsNames().at(index), -1); }
   bool OnRoute(const char* route) const { return loco->currentRoute() && loco->currentRoute()->name() == route; }
 
   // ---- the gun ----

@@ -1,10 +1,12 @@
 // The end of the story in the real "Snow_Scene", from checkpoint 6 with a
-// train of damage and armor level 5: the player walks to Wendel, takes the
-// four K23 bombs, rides to the bridge, mounts them in its pillars from the
-// deck, boards again and is hunted. A first crossing with the monster still
-// strong changes nothing; from the gun platform the player shoots it down to
-// a quarter of its health, goes round the line and crosses again: the bridge
-// blows under the monster, Wendel says his last line and the game is won.
+// train of damage and armor level 5: the player walks to Wendel and hears
+// Orrin's fourth speech, takes the four K23 bombs, rides to the bridge, mounts
+// them in its pillars from the deck, boards again and is hunted. A first
+// crossing with the monster still strong changes nothing; from the gun
+// platform the player shoots it down to a quarter of its health, goes round
+// the line and crosses again: the bridge blows under the monster, Wendel says
+// his last line and the game is won, and the rating prompt and the promotion
+// come up over the win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +20,12 @@
 #include "game/common/GameLog.h"
 #include "game/director/FinalBridgeDestructionSystem.h"
 #include "game/director/FirstStoryNPCController.h"
+#include "game/director/NextTargetPosUpdater.h"
 #include "game/player/PlayerSimpleInventory.h"
+#include "game/services/GleyCrossPromoManager.h"
+#include "game/services/NewRatingManager.h"
 #include "game/train/RailSwitchLevers.h"
+#include "sdk/crosspromo/CrossPromo.h"
 #include "tests/play/TrainPlay.h"
 
 using namespace engine;
@@ -38,26 +44,17 @@ class FinalChasePlay : public playtest::TrainPlay {
     bridge = director()._finalBridgeDestructionSys.get();
     ASSERT_NE(bridge, nullptr);
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
-    // What the story asks of the publishing services.
+    // What the story asks of the publishing services, counted at the director.
     director()._requestGameRating.AddListener([this] { ++ratingAsks; });
     director()._showCrossPromoPopUp.AddListener([this](bool force) { promoAsks.push_back(force); });
-  }
-
-  // What Orrin's fourth speech leaves once heard: the bombs on his table, the
-  // player released, the bridge armed, checkpoint 6 and milestone 16.
-  // (The speech itself is built with Orrin's missions.)
-  void OrrinsFourthSpeechEnds() {
-    scene->Find("Items/ExploDevices")->SetActive(true);
-    director().HideCinematicsAndTalksCanvas();
-    auto* p = frostrail::PlayerMoveController::instance.get();
-    p->SetPlayerMovesBlocked(false);
-    p->SetPlayerRotationBlocked(false);
-    Hud()->ReactivateMobileRigUIImmediately();
-    director().ControlBGEnvironmentVolumeState(false);
-    bridge->SetBridgeCanBeDestroyed(true);
-    Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, 6);
-    director().SetCurrentGameplayMilestone(16);
-    director()._oneTimeProgressionEvent.Invoke(23);
+    // With no configuration server both services stay switched off; switch
+    // them on as its document's rating and promotion sections would.
+    auto* rating = frostrail::NewRatingManager::instance.get();
+    auto* promo = frostrail::GleyCrossPromoManager::instance.get();
+    ASSERT_TRUE(rating && promo);
+    EXPECT_FALSE(rating->RatingSystemIsON());
+    rating->AfterMetadataGrabbing(true, 240, "");
+    promo->AfterMetadataGrabbing(true);
   }
 
   void TearDown() override {
@@ -76,12 +73,36 @@ class FinalChasePlay : public playtest::TrainPlay {
 
 TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) {
   ASSERT_EQ(director().CurrentGameplayMilestone(), 15);
-  // 1. To Wendel: he finds the train ready and hands over to Orrin.
+  // 1. To Wendel: he finds the train ready, and Orrin's fourth speech plays.
+  EXPECT_FALSE(bridge->BridgeCanBeDestroyed());
   GameObject* wendel = scene->Find(scenes::names::kWendel);
   ASSERT_TRUE(act->WalkTo([&] { return wendel->transform().position(); }, 2.5f));
   ASSERT_TRUE(RunUntil([&] { return director().PlayerIsReadyForFinalBattle(); }, 3));
-  OrrinsFourthSpeechEnds();
-  ASSERT_TRUE(scene->Find("Items/ExploDevices/K23Bomb1")->activeInHierarchy()) << "the bombs show";
+  auto* talk = director()._talkingUITextSpot.get();
+  ASSERT_NE(talk, nullptr);
+  const auto& speech = director()._orrinNPCSpeechBlockFour;
+  ASSERT_NE(speech, nullptr);
+  ASSERT_GT(speech->lineCount(), 0);
+  std::vector<std::string> heard;
+  auto listen = [&] {
+    if (!talk->text.empty() && (heard.empty() || heard.back() != talk->text)) heard.push_back(talk->text);
+  };
+  GameObject* firstBomb = scene->Find("Items/ExploDevices/K23Bomb1");
+  ASSERT_NE(firstBomb, nullptr);
+  EXPECT_FALSE(firstBomb->activeInHierarchy()) << "the bombs wait for the speech";
+  ASSERT_TRUE(RunUntil([&] { return director().CurrentGameplayMilestone() == 16; }, 240, listen))
+      << "speech four never ended; heard " << heard.size() << " lines";
+  for (int i = 0; i < speech->lineCount(); ++i) {
+    EXPECT_NE(std::find(heard.begin(), heard.end(), speech->GetSpeakerLine(i, "Orrin")), heard.end()) << "line " << i;
+  }
+  EXPECT_TRUE(firstBomb->activeInHierarchy()) << "the bombs show";
+  EXPECT_TRUE(bridge->BridgeCanBeDestroyed()) << "the speech arms the bridge the chase blows";
+  EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING), 6);
+  EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_LISTENED_ORRIN_FOUR), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), 23), 1);
+  EXPECT_EQ(StoredMark(23), 99);
+  EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked()) << "released";
+  EXPECT_TRUE(director()._heavyRocksPlatformPosUpdater->isShowing()) << "the marker leads to the rocks";
 
   // 2. The four bombs from Orrin's table.
   auto* inventory = frostrail::PlayerSimpleInventory::instance.get();
@@ -204,8 +225,6 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   EXPECT_FALSE(monster().visible());
 
   // 9. Wendel by the train says his last line, and the game is won.
-  auto* talk = director()._talkingUITextSpot.get();
-  ASSERT_NE(talk, nullptr);
   ASSERT_TRUE(RunUntil([&] { return talk->text.find("You did it, friend") != std::string::npos; }, 10))
       << "Wendel's last line";
   EXPECT_NE(talk->text.find("Wendel"), std::string::npos);
@@ -213,8 +232,17 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   EXPECT_FALSE(win->activeInHierarchy()) << "the win canvas follows the line";
   ASSERT_TRUE(RunUntil([&] { return win->activeInHierarchy(); }, 30));
   EXPECT_EQ(std::count(events.begin(), events.end(), 25), 1);
+  // Each reached both analytics services once and is marked as sent.
+  for (int e : {24, 25}) {
+    EXPECT_EQ(Sent(e), 2) << e;
+    EXPECT_EQ(StoredMark(e), 99) << e;
+  }
   EXPECT_EQ(ratingAsks, 1);
   EXPECT_EQ(promoAsks, std::vector<bool>{true}) << "the promotion is forced once";
+  // Both reached the real services: the stars and the promotion are up over the win.
+  EXPECT_TRUE(frostrail::NewRatingManager::instance->popUpShown()) << "the rating prompt";
+  EXPECT_TRUE(frostrail::GleyCrossPromoManager::instance->sucessfullyInitialized());
+  EXPECT_TRUE(sdk::crosspromo::CrossPromo::Get()->popupShown()) << "the forced promotion";
 }
 
 }  // namespace

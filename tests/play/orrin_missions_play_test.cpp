@@ -282,6 +282,10 @@ TEST_F(OrrinMissionsPlay, TheRocketsBoxThenTobiahsTwoSpeechesArmTheTrainAndARevi
   auto* tobiah = gm->_crazyManNPCManager.get();
   ASSERT_NE(tobiah, nullptr);
   EXPECT_TRUE(tobiah->waitRunning());
+  // The second box waits unseen in his hidden house: taken now it would skip him.
+  GameObject* secondBox = scene->Find("Items/MetalPlatesBoxTwo");
+  ASSERT_NE(secondBox, nullptr);
+  EXPECT_FALSE(secondBox->activeInHierarchy());
 
   // Near Tobiah (the ride there is the test's): his first speech.
   const Vec3 t = tobiah->transform().position();
@@ -295,6 +299,7 @@ TEST_F(OrrinMissionsPlay, TheRocketsBoxThenTobiahsTwoSpeechesArmTheTrainAndARevi
   EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING), 5);
   EXPECT_EQ(Sent(20), 2);
   EXPECT_TRUE(tobiah->_crazyManHiddenHouseObj->activeSelf());
+  EXPECT_TRUE(secondBox->activeInHierarchy()) << "the box shows with the house";
   EXPECT_EQ(Subtitle(), "");
 
   // What the second box's pickup will do: the box carried, milestone 14, his wait again.

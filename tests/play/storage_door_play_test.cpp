@@ -1,10 +1,12 @@
 // The storage door in the real "Snow_Scene": continued at checkpoint 2, with
 // Orrin's first mission given, the player drives past the storage house,
 // stops, mans the gun platform and holds the fire button on the door until
-// it breaks into fragments; shots at another milestone only spark.
+// it breaks into fragments; shots at another milestone only spark. Broken
+// again in a later run on the same data folder, it is not reported again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/destruction/Destructible.h"
@@ -18,27 +20,52 @@ namespace {
 
 class StorageDoorPlay : public playtest::TrainPlay {
  protected:
+  StorageDoorPlay() = default;
+  explicit StorageDoorPlay(const std::filesystem::path& data) : TrainPlay(data) {}
   void SetUp() override { Load(2, 1, 1, 10); }
+
+  GameObject* DoorObject() const { return scene->Find("Buildings/StorageHouse/StorageHouseDoor"); }
+  Vec3 Aim() const { return DoorObject()->transform().position() + Vec3(0, 3, 0); }
+
+  // Aboard and along A2 onto A3, beside the storage house; then at the gun.
+  void RideToTheStorageHouseAndManTheGun() {
+    Board();
+    Drive();
+    ASSERT_TRUE(RideUntil([&] { return OnRoute("A3") && loco->distance() > 30; }, 90));
+    Brake();
+    ASSERT_LT(glm::distance(trainObj->transform().position(), Aim()), 45);
+    ManTheGun();
+  }
+
+  // What Orrin's first speech leaves: milestone 8. The fire held on the door
+  // until it breaks.
+  void BreakTheDoorAtMilestoneEight() {
+    auto* door = director().TargetDoorToDestroy();
+    ASSERT_NE(door, nullptr);
+    auto* body = DoorObject()->GetComponent<Destructible>();
+    const Vec3 aim = Aim();
+    director().SetCurrentGameplayMilestone(8);
+    const std::string fire = FireButtonName();
+    HoldHudButton(fire, true);
+    ASSERT_TRUE(RunUntil([&] { return door->IsDoorDestroyed(); }, 10, [&] { AimAt(aim); }))
+        << "hits " << door->bulletTakenCounter();
+    EXPECT_EQ(door->bulletTakenCounter(), 51);
+    ASSERT_TRUE(RunUntil([&] { return body->demolished(); }, 1.5, [&] { AimAt(aim); }));
+    HoldHudButton(fire, false);
+  }
 };
 
 TEST_F(StorageDoorPlay, TheMachineGunBreaksTheDoorAtMilestoneEight) {
   ASSERT_EQ(director().CurrentGameplayMilestone(), 7);
-  GameObject* doorObj = scene->Find("Buildings/StorageHouse/StorageHouseDoor");
+  GameObject* doorObj = DoorObject();
   ASSERT_NE(doorObj, nullptr);
   auto* door = director().TargetDoorToDestroy();
   ASSERT_EQ(door, doorObj->GetComponent<frostrail::DoorDestroyingByMG>());
   auto* body = doorObj->GetComponent<Destructible>();
-  const Vec3 aim = doorObj->transform().position() + Vec3(0, 3, 0);
-
-  // Aboard and along A2 onto A3, beside the storage house.
-  Board();
-  Drive();
-  ASSERT_TRUE(RideUntil([&] { return OnRoute("A3") && loco->distance() > 30; }, 90));
-  Brake();
-  ASSERT_LT(glm::distance(trainObj->transform().position(), aim), 45);
+  const Vec3 aim = Aim();
+  RideToTheStorageHouseAndManTheGun();
 
   // Before Orrin's mission the shots only spark on it.
-  ManTheGun();
   auto* gun = frostrail::PlayerInMachineGunController::instance.get();
   RunUntil([] { return false; }, 1.5, [&] { AimAt(aim); });
   const std::string fire = FireButtonName();
@@ -49,18 +76,55 @@ TEST_F(StorageDoorPlay, TheMachineGunBreaksTheDoorAtMilestoneEight) {
   ASSERT_GT(gun->shotsFired() - shotsBefore, 10);
   EXPECT_EQ(door->bulletTakenCounter(), 0);
 
-  // What Orrin's first speech leaves: milestone 8. Now the door gives way.
-  director().SetCurrentGameplayMilestone(8);
-  HoldHudButton(fire, true);
-  ASSERT_TRUE(RunUntil([&] { return door->IsDoorDestroyed(); }, 10, [&] { AimAt(aim); }))
-      << "hits " << door->bulletTakenCounter();
-  EXPECT_EQ(door->bulletTakenCounter(), 51);
-  ASSERT_TRUE(RunUntil([&] { return body->demolished(); }, 1.5, [&] { AimAt(aim); }));
-  HoldHudButton(fire, false);
+  BreakTheDoorAtMilestoneEight();
   EXPECT_FALSE(body->fragments().empty());
   for (Collider* c : doorObj->GetComponents<Collider>()) EXPECT_FALSE(c->enabled());
   EXPECT_EQ(std::count(events.begin(), events.end(), 15), 1);
+  EXPECT_EQ(Sent(15), 2) << "GameAnalytics and ByteBrew";
   LeaveTheGun();
+}
+
+// One run of the scene on a data folder that outlives it.
+class DoorRun : public StorageDoorPlay {
+ public:
+  explicit DoorRun(const std::filesystem::path& data) : StorageDoorPlay(data) {}
+  void Start() { SetUp(); }
+  void End() { TearDown(); }
+  // The door broken in this run: how many calls of event 15 it sent.
+  int BreakTheDoor() {
+    const int before = Sent(15);
+    RideToTheStorageHouseAndManTheGun();
+    BreakTheDoorAtMilestoneEight();
+    eng.RunSeconds(1);
+    return Sent(15) - before;
+  }
+  void TestBody() override {}
+};
+
+// Broken again in a later run (continued at the same checkpoint), the door is
+// reported nothing more: its mark was saved with the first run's preferences.
+TEST(StorageDoorRuns, TheDoorIsReportedOnceAcrossRuns) {
+  testsupport::ScratchDir data("runs");
+  std::string mark;
+  {
+    DoorRun first(data.path());
+    first.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(first.BreakTheDoor(), 2);
+    ASSERT_FALSE(HasFatalFailure());
+    mark = frostrail::GameplayManager::instance->AnalyticsEventsNames().at(15);
+    EXPECT_EQ(Prefs::GetInt(mark, -1), 99);
+    first.End();
+  }
+  ASSERT_TRUE(std::filesystem::exists(data / "prefs.json"));
+  {
+    DoorRun second(data.path());
+    second.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Prefs::GetInt(mark, -1), 99) << "read back from the folder";
+    EXPECT_EQ(second.BreakTheDoor(), 0);
+    second.End();
+  }
 }
 
 }  // namespace

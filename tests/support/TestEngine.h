@@ -76,16 +76,32 @@ class TestEngine : private detail::EngineFolder, public engine::Engine {
   // `options` as given, except the data folder (always a scratch one) and
   // preferences (in memory).
   explicit TestEngine(engine::EngineOptions options)
-      : detail::EngineFolder("engine"), engine::Engine(WithFolder(std::move(options), folder.path())) {}
+      : detail::EngineFolder("engine"),
+        engine::Engine(WithFolder(std::move(options), folder.path())),
+        _dataDir(folder.path()) {}
+  // On `dir`, a folder the caller keeps, with the preferences saved there: a
+  // later engine on it is the player's next run.
+  struct KeptFolder {
+    std::filesystem::path dir;
+  };
+  explicit TestEngine(const KeptFolder& kept)
+      : detail::EngineFolder("engine"), engine::Engine(OnDisk(kept.dir)), _dataDir(kept.dir) {}
 
-  const std::filesystem::path& dataDir() const { return folder.path(); }
+  const std::filesystem::path& dataDir() const { return _dataDir; }
 
  private:
+  static engine::EngineOptions OnDisk(const std::filesystem::path& dir) {
+    engine::EngineOptions o;
+    o.dataDir = dir;
+    o.fsyncPrefs = false;
+    return o;
+  }
   static engine::EngineOptions WithFolder(engine::EngineOptions o, const std::filesystem::path& dir) {
     o.dataDir = dir;
     o.persistPrefs = false;
     return o;
   }
+  std::filesystem::path _dataDir;
 };
 
 }  // namespace testsupport
