@@ -1,10 +1,12 @@
 #include "game/content/SoundBank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
@@ -807,7 +809,25 @@ void SoundBank::Install() {
 }
 
 void SoundBank::SynthesizeAll() {
-  for (const Entry& e : Table()) Get(e.name);
+  // The recipes are pure: made side by side, then cached here on the caller's thread.
+  Cache& c = TheCache();
+  std::vector<const Entry*> todo;
+  for (const Entry& e : Table()) {
+    if (!c.clips.count(e.name)) todo.push_back(&e);
+  }
+  std::vector<Buffer> made(todo.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < todo.size(); i = next++) made[i] = todo[i]->make();
+  };
+  const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1, 7);
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < helpers && i + 1 < todo.size(); ++i) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < todo.size(); ++i) {
+    c.clips.emplace(todo[i]->name, AudioClip::Create(todo[i]->name, std::move(made[i]), kRate));
+  }
 }
 
 std::size_t SoundBank::cachedCount() { return TheCache().clips.size(); }

@@ -3,6 +3,8 @@
 // comes first, and the navigation mesh, which reads every collider, comes last.
 #include "scenes/SnowScene.h"
 
+#include <future>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/content/SoundBank.h"
@@ -76,6 +78,9 @@ std::shared_ptr<const MapData> SnowMapData(const SnowSceneOptions& options) {
 }
 
 bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
+  // The sounds are made while the map and the dialogue are read (nothing else
+  // touches the sound bank until the assembly; the future waits on every return).
+  auto sounds = std::async(std::launch::async, [] { frostrail::SoundBank::SynthesizeAll(); });
   auto data = SnowMapData(options);
   if (!data) {
     engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");
@@ -88,6 +93,7 @@ bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
     engine::Log::Error("Snow_Scene: ", error, "; the scene does not start");
     return false;
   }
+  sounds.get();
   SnowAssembly assembly(scene, *data, options);
   assembly._dialogue = &dialogue;
   assembly.Build();
