@@ -230,14 +230,7 @@ engine::Routine FirstStoryNPCController::NPCSecondSpeechSeriesRoutine() {
   }
   engine::Prefs::SetInt(PREF_SEEN_SPEECH_TWO, 1);
   HideTalk();
-  // The outcome, shared with the skip.
-  SetShown(_houseKeyObj, true);
-  SetMilestone(3);
-  ShowMarker(_secondTargetUpdater, true);
-  _waitForNextMilestoneRoutine = StartRoutine(WaitForNextMilestoneRoutine());
-  ReleasePlayer();
-  ShowHudNow();
-  SendProgressionEvent(1);
+  SecondSpeechOutcome();
 }
 
 engine::Routine FirstStoryNPCController::SkipNPCSecondSpeechRoutine() {
@@ -245,6 +238,11 @@ engine::Routine FirstStoryNPCController::SkipNPCSecondSpeechRoutine() {
   if (auto* voice = _speechSFXPlayer.get()) voice->Stop();
   HideTalk();
   co_await WaitForSeconds(0.5);
+  SecondSpeechOutcome();
+}
+
+// The second speech's end, heard or skipped: the key is out and the quest for it begins.
+void FirstStoryNPCController::SecondSpeechOutcome() {
   SetShown(_houseKeyObj, true);
   SetMilestone(3);
   ShowMarker(_secondTargetUpdater, true);

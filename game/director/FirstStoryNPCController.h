@@ -146,6 +146,7 @@ class FirstStoryNPCController : public engine::Component {
   void HideHudFor(float seconds);
   void ShowHudNow();
   void ReleasePlayer();
+  void SecondSpeechOutcome();
   void SendProgressionEvent(int index);
   void SetMilestone(int milestone);
   int Milestone() const;
