@@ -30,6 +30,7 @@
 #include "game/services/UnityLevelPlayAdsManager.h"
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace guideplay {
 
@@ -44,13 +45,6 @@ struct Shown {
 
 class GuidePlayWorld : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-guide-play-" + std::to_string(::getpid()));
-    return o;
-  }
-
   void TearDown() override { frostrail::RemoteGameplayFlags::ResetToDefaults(); }
 
   // Loads the scene as a new game in `language` (the remote flags with tutorials
@@ -179,7 +173,8 @@ class GuidePlayWorld : public ::testing::Test {
     return *b;
   }
 
-  Engine eng{Options()};
+  // A scratch data folder of its own, preferences in memory.
+  testsupport::TestEngine eng;
   bool registered = false;
   Scene* scene = nullptr;
   frostrail::GameplayManager* gm = nullptr;

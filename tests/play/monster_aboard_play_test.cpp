@@ -23,6 +23,7 @@
 #include "game/train/CabControls.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -35,13 +36,6 @@ using State = MonsterTrainAIController::MonsterTrainState;
 
 class MonsterAboardPlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-monster-aboard-play";
-    return o;
-  }
-
   void SetUp() override {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     frostrail::RemoteGameplayFlags::ResetToDefaults();
@@ -96,7 +90,8 @@ class MonsterAboardPlay : public ::testing::Test {
     EXPECT_TRUE(director().PlayerIsHuntedByMonsterTrain());
   }
 
-  Engine eng{Options()};
+  // A scratch data folder of its own, preferences in memory.
+  testsupport::TestEngine eng;
   SteamTrainController* train = nullptr;
 };
 

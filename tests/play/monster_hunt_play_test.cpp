@@ -25,6 +25,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "game/services/RemoteGameplayFlags.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -36,13 +37,6 @@ using State = MonsterTrainAIController::MonsterTrainState;
 
 class MonsterHuntPlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-monster-play";
-    return o;
-  }
-
   void SetUp() override {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     frostrail::RemoteGameplayFlags::ResetToDefaults();
@@ -78,7 +72,8 @@ class MonsterHuntPlay : public ::testing::Test {
     return done();
   }
 
-  Engine eng{Options()};
+  // A scratch data folder of its own, preferences in memory.
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
 };
 

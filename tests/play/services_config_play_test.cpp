@@ -32,6 +32,7 @@
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "tests/support/LoopbackHttps.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 using frostrail::testing::LoopbackHttps;
@@ -50,13 +51,6 @@ const char* kDocument = R"({
 
 class ServicesPlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-services-play";
-    return o;
-  }
-
   // `serverUp`: the settings name the loopback server; otherwise a port where nothing listens.
   void Start(bool serverUp) {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
@@ -131,7 +125,8 @@ class ServicesPlay : public ::testing::Test {
   frostrail::MonsterTrainAIController& monster() { return *frostrail::MonsterTrainAIController::instance; }
 
   LoopbackHttps server;
-  Engine eng{Options()};
+  // A scratch data folder of its own, preferences in memory.
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   Scene* scene = nullptr;
 };

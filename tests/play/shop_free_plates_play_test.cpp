@@ -31,6 +31,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
@@ -38,12 +39,6 @@ namespace {
 
 class ShopFreePlatesPlay : public ::testing::Test {
  protected:
-  static EngineOptions Options() {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-shop-play-" + std::to_string(::getpid()));
-    return o;
-  }
   void SetUp() override {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     scenes::RegisterMainMenuScene(eng.scenes());
@@ -99,7 +94,8 @@ class ShopFreePlatesPlay : public ::testing::Test {
     eng.RunFrames(2);
   }
 
-  Engine eng{Options()};
+  // A scratch data folder of its own, preferences in memory.
+  testsupport::TestEngine eng;
   InputState* input = nullptr;
   GameObject* player = nullptr;
   GameObject* trainObj = nullptr;
