@@ -15,6 +15,7 @@
 #include "game/combat/TrainWeaponsManager.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/SnowWindow.h"
 #include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
 
@@ -37,17 +38,9 @@ int FieryPixels(const PixelImage& img, int x0, int y0, int x1, int y1) {
 
 TEST(GunPlatformRender, TheFlameBurnsAheadOfTheGun) {
   testsupport::TestEngine eng;
-  WindowOptions wo;
-  wo.width = 960;
-  wo.height = 540;
-  wo.vsync = false;
-  WindowSystem& window = OpenGameWindow(eng, wo);
-  ASSERT_TRUE(window.ok());
-  scenes::SnowSceneOptions so;
-  so.buildNavMesh = false;
-  so.trees = false;
-  scenes::RegisterSnowScene(eng.scenes(), so);
-  ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  WindowSystem* shown = playtest::OpenSnowSceneWindow(eng, 960, 540);
+  ASSERT_NE(shown, nullptr);
+  WindowSystem& window = *shown;
   Scene* scene = eng.scenes().activeScene();
   GameObject* player = scene->Find(scenes::names::kPlayer);
   GameObject* trainObj = scene->Find(scenes::names::kSteamTrain);

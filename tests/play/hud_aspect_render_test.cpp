@@ -12,6 +12,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/WindowHookup.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -46,17 +47,9 @@ TEST(HudAspectRender, EveryHudButtonStaysInsideTheWindowFrom4To3To21To9) {
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
     testsupport::TestEngine eng;
-    WindowOptions wo;
-    wo.width = shape.width;
-    wo.height = shape.height;
-    wo.vsync = false;
-    WindowSystem& window = OpenGameWindow(eng, wo);
-    ASSERT_TRUE(window.ok());
-    scenes::SnowSceneOptions so;
-    so.buildNavMesh = false;
-    so.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), so);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    WindowSystem* shown = playtest::OpenSnowSceneWindow(eng, shape.width, shape.height);
+    ASSERT_NE(shown, nullptr);
+    WindowSystem& window = *shown;
     eng.RunFrames(2);
     window.RequestCapture();
     eng.RunFrames(1);

@@ -14,6 +14,7 @@
 #include "engine/ui/WindowHookup.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -24,17 +25,8 @@ class HudPointer : public ::testing::Test {
  protected:
   void SetUp() override {
     eng = std::make_unique<testsupport::TestEngine>();
-    WindowOptions wo;
-    wo.width = 960;
-    wo.height = 540;
-    wo.vsync = false;
-    window = &OpenGameWindow(*eng, wo);
-    ASSERT_TRUE(window->ok());
-    scenes::SnowSceneOptions so;
-    so.buildNavMesh = false;
-    so.trees = false;
-    scenes::RegisterSnowScene(eng->scenes(), so);
-    ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+    window = playtest::OpenSnowSceneWindow(*eng, 960, 540);
+    ASSERT_NE(window, nullptr);
     eng->RunFrames(1);
     // Wendel's first speech hides the HUD's buttons; shown again, as its end does.
     frostrail::MobileRigBtnsRefs::instance->ReactivateMobileRigUIImmediately();

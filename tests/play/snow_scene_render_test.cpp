@@ -10,6 +10,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -28,16 +29,9 @@ Rgb At(const PixelImage& img, int x, int y) {
 
 TEST(SnowSceneRender, TheStartShowsSkySnowTheTrainHouseAndTheHud) {
   testsupport::TestEngine eng;
-  WindowOptions wo;
-  wo.width = 960;
-  wo.height = 540;
-  wo.vsync = false;
-  WindowSystem& window = OpenGameWindow(eng, wo);
-  ASSERT_TRUE(window.ok());
-  scenes::SnowSceneOptions so;
-  so.buildNavMesh = false;
-  scenes::RegisterSnowScene(eng.scenes(), so);
-  ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  WindowSystem* shown = playtest::OpenSnowSceneWindow(eng, 960, 540, true);
+  ASSERT_NE(shown, nullptr);
+  WindowSystem& window = *shown;
   eng.RunFrames(1);
   // Wendel's first speech hides the HUD's buttons; shown again, as its end does.
   frostrail::MobileRigBtnsRefs::instance->ReactivateMobileRigUIImmediately();

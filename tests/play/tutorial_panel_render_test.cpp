@@ -13,6 +13,7 @@
 #include "game/director/GameplayManager.h"
 #include "game/tutorial/ForcedTutorial.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -35,17 +36,9 @@ float Brightness(const PixelImage& img, int x0, int y0, int x1, int y1) {
 
 TEST(TutorialPanelRender, TheLineShowsOnItsBackgroundOverTheDarkenedView) {
   testsupport::TestEngine eng;
-  WindowOptions wo;
-  wo.width = 1280;
-  wo.height = 720;
-  wo.vsync = false;
-  WindowSystem& window = OpenGameWindow(eng, wo);
-  ASSERT_TRUE(window.ok());
-  scenes::SnowSceneOptions so;
-  so.buildNavMesh = false;
-  so.trees = false;
-  scenes::RegisterSnowScene(eng.scenes(), so);
-  ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  WindowSystem* shown = playtest::OpenSnowSceneWindow(eng, 1280, 720);
+  ASSERT_NE(shown, nullptr);
+  WindowSystem& window = *shown;
   eng.RunFrames(2);
   auto* gm = frostrail::GameplayManager::instance.get();
   auto* tuto = gm->_forcedTutorial.get();
