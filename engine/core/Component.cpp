@@ -14,8 +14,13 @@
 namespace engine {
 
 Component::Component(const Component& o)
-    : Object(o), _enabled(o._enabled), _withoutFrameHandlers(o._withoutFrameHandlers) {}
+    : Object(o), _enabled(o._enabled), _defaultHandlers(o._defaultHandlers) {}
 Component::~Component() = default;
+
+void Component::FixedUpdate() { _defaultHandlers |= kDefaultFixedUpdate; }
+void Component::Update() { _defaultHandlers |= kDefaultUpdate; }
+void Component::LateUpdate() { _defaultHandlers |= kDefaultLateUpdate; }
+void Component::OnTriggerStay(Collider&) { _defaultHandlers |= kDefaultTriggerStay; }
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name(); }

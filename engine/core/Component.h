@@ -3,6 +3,7 @@
 // handlers: Awake on creation, OnEnable/OnDisable, Start before its first
 // frame, FixedUpdate every physics step, Update and LateUpdate every frame,
 // trigger and collision contacts, and OnDestroy.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ class Component : public Object {
   // Destroy was asked for it or its object; it goes at the end of the frame and
   // gets no more handlers, routine steps or delayed calls.
   bool destroyRequested() const;
+  // OnDestroy has run: a dead component waiting to be swept.
+  bool destroyed() const { return _destroyed; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -57,17 +60,19 @@ class Component : public Object {
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;
 
-  // Handlers.
+  // Handlers. The default fixed, frame, late and trigger-stay handlers mark the
+  // component as without them, and the loops stop calling it: an override
+  // must not call these.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerStay(Collider&);
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnCollisionExit(const Collision&) {}
@@ -85,7 +90,18 @@ class Component : public Object {
   // (colliders, renderers, markers): the frame loops leave them out, which
   // matters with thousands of them. A class overriding FixedUpdate, Update or
   // LateUpdate must never call it.
-  void MarkWithoutFrameHandlers() { _withoutFrameHandlers = true; }
+  void MarkWithoutFrameHandlers() { _defaultHandlers |= kFrameHandlers; }
+
+ public:
+  // Handlers known to be the empty defaults.
+  enum DefaultHandler : std::uint8_t {
+    kDefaultFixedUpdate = 1,
+    kDefaultUpdate = 2,
+    kDefaultLateUpdate = 4,
+    kDefaultTriggerStay = 8,
+    kFrameHandlers = kDefaultFixedUpdate | kDefaultUpdate | kDefaultLateUpdate,
+  };
+  bool HasDefault(DefaultHandler h) const { return (_defaultHandlers & h) != 0; }
 
  private:
   friend class GameObject;
@@ -99,7 +115,7 @@ class Component : public Object {
   bool _onEnableCalled = false;
   bool _destroyed = false;  // OnDestroy has run
   bool _destroyRequested = false;  // Destroy(component) asked; torn down at the end of the frame
-  bool _withoutFrameHandlers = false;
+  std::uint8_t _defaultHandlers = 0;
 };
 
 }  // namespace engine

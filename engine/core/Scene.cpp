@@ -62,7 +62,7 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 
 void Scene::OnComponentAttached(Component* c) {
   _components.push_back(c);
-  if (!c->_withoutFrameHandlers) _frameComponents.push_back(c);
+  AddToFrameLists(c);
   if (_building) return;
   if (c->gameObject().activeInHierarchy()) AwakeComponent(c);
 }
@@ -166,14 +166,38 @@ void Scene::RunHandler(const std::vector<Component*>& list, const char* handler,
   }
 }
 
+template <class F>
+void Scene::RunFrameHandler(std::vector<Component*>& list, Component::DefaultHandler which, const char* handler,
+                            F&& call) {
+  const std::size_t n = list.size();
+  bool holes = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->isActiveAndEnabled() || !c->_started) continue;
+    Guarded(*c, handler, [&] { call(*c); });
+    if (c->HasDefault(which) && list[i] == c) {
+      list[i] = nullptr;
+      holes = true;
+    }
+  }
+  if (holes) std::erase(list, nullptr);
+}
+
+void Scene::AddToFrameLists(Component* c) {
+  if (!c->HasDefault(Component::kDefaultFixedUpdate)) _fixedComponents.push_back(c);
+  if (!c->HasDefault(Component::kDefaultUpdate)) _updateComponents.push_back(c);
+  if (!c->HasDefault(Component::kDefaultLateUpdate)) _lateComponents.push_back(c);
+}
+
 void Scene::RunFixedUpdate() {
-  RunHandler(_frameComponents, "FixedUpdate", true, [](Component& c) { c.FixedUpdate(); });
+  RunFrameHandler(_fixedComponents, Component::kDefaultFixedUpdate, "FixedUpdate",
+                  [](Component& c) { c.FixedUpdate(); });
 }
 void Scene::RunUpdate() {
-  RunHandler(_frameComponents, "Update", true, [](Component& c) { c.Update(); });
+  RunFrameHandler(_updateComponents, Component::kDefaultUpdate, "Update", [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdate() {
-  RunHandler(_frameComponents, "LateUpdate", true, [](Component& c) { c.LateUpdate(); });
+  RunFrameHandler(_lateComponents, Component::kDefaultLateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 }
 void Scene::RunApplicationPause(bool paused) {
   RunHandler(_components, "OnApplicationPause", false, [paused](Component& c) { c.OnApplicationPause(paused); });
@@ -252,7 +276,9 @@ void Scene::FlushDestroyed(double now) {
     }
     // Components removed one by one (Destroy(component)) and those of dead objects.
     std::erase_if(_components, [](Component* c) { return !c || c->_destroyed; });
-    std::erase_if(_frameComponents, [](Component* c) { return !c || c->_destroyed; });
+    for (auto* list : {&_fixedComponents, &_updateComponents, &_lateComponents}) {
+      std::erase_if(*list, [](Component* c) { return !c || c->_destroyed; });
+    }
     std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
     for (auto& go : _objects) {
       if (go->_destroyRequested) continue;
@@ -309,7 +335,7 @@ GameObject* Scene::CloneRecursive(const GameObject& src, Transform* parent, Clon
     copy->_components.push_back(std::move(cc));
     copy->_cloners.push_back(cloner);
     _components.push_back(raw);
-    if (!raw->_withoutFrameHandlers) _frameComponents.push_back(raw);
+    AddToFrameLists(raw);
   }
   for (Transform* child : src._transform.children()) {
     if (!child->gameObject().destroyRequested()) CloneRecursive(child->gameObject(), &copy->_transform, map);
@@ -375,18 +401,18 @@ void Scene::MoveTo(GameObject* root, Scene& other) {
   }
   // The handler list may be running right now (persisting from Update): the
   // moved entries become holes, swept at the end of the frame.
-  for (Component*& c : _components) {
-    if (c && inGroup(&c->gameObject())) {
-      other._components.push_back(c);
-      c = nullptr;
+  auto moveEntries = [&](std::vector<Component*>& from, std::vector<Component*>& to) {
+    for (Component*& c : from) {
+      if (c && inGroup(&c->gameObject())) {
+        to.push_back(c);
+        c = nullptr;
+      }
     }
-  }
-  for (Component*& c : _frameComponents) {
-    if (c && inGroup(&c->gameObject())) {
-      other._frameComponents.push_back(c);
-      c = nullptr;
-    }
-  }
+  };
+  moveEntries(_components, other._components);
+  moveEntries(_fixedComponents, other._fixedComponents);
+  moveEntries(_updateComponents, other._updateComponents);
+  moveEntries(_lateComponents, other._lateComponents);
   _destroyPending = true;  // sweeps the holes
   for (auto it = _startQueue.begin(); it != _startQueue.end();) {
     if (inGroup(&(*it)->gameObject())) {

@@ -78,6 +78,10 @@ class Scene {
   void RunApplicationFocus(bool focused);
   template <class F>
   void RunHandler(const std::vector<Component*>& list, const char* handler, bool startedOnly, F&& call);
+  // A frame loop: leaves out, from then on, the components whose handler was the default.
+  template <class F>
+  void RunFrameHandler(std::vector<Component*>& list, Component::DefaultHandler which, const char* handler, F&& call);
+  void AddToFrameLists(Component* c);
   void RequestDestroy(GameObject* go, double delay);
   void RequestDestroy(Component* c);
   void TearDown(Component* c);  // disable and destroy handlers, then forget its routines
@@ -94,7 +98,8 @@ class Scene {
   bool _building = false;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;   // creation order, for handler runs
-  std::vector<Component*> _frameComponents;  // the same less those without frame handlers
+  // The same, each less those whose fixed, frame or late handler is the default.
+  std::vector<Component*> _fixedComponents, _updateComponents, _lateComponents;
   std::vector<Component*> _startQueue;
   struct TimedDestroy {
     double due;

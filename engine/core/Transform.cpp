@@ -6,11 +6,26 @@
 
 namespace engine {
 
+Transform::~Transform() {
+  if (_watcher) _watcher->TransformGone(*this);
+}
+
+void Transform::SetWatcher(TransformWatcher* w) {
+  if (w == _watcher) return;
+  if (_watcher) _watcher->TransformGone(*this);
+  _watcher = w;
+  _moveNews = false;
+}
+
 void Transform::Moved() { StampVersion(++s_lastVersion); }
 
 void Transform::StampVersion(std::uint64_t v) {
   _worldVersion = v;
   _worldStale = true;
+  if (_watcher && !_moveNews) {
+    _moveNews = true;
+    _watcher->TransformMoved(*this);
+  }
   for (Transform* c : _children) c->StampVersion(v);
 }
 

@@ -13,10 +13,24 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Hears when a watched transform's world pose may have changed (it or a parent
+// moved), once until the watcher takes the news, and when it goes: a cache of
+// world poses (physics) then looks only at what moved.
+class TransformWatcher {
+ public:
+  virtual void TransformMoved(Transform& t) = 0;
+  virtual void TransformGone(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
  public:
   explicit Transform(GameObject* owner) : _owner(owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -64,6 +78,11 @@ class Transform {
   std::uint64_t worldVersion() const { return _worldVersion; }
   // The newest version handed out: unchanged means no transform changed at all.
   static std::uint64_t lastWorldVersion() { return s_lastVersion; }
+  // One watcher at a time; it hears of the next move after each TakeMoveNews.
+  void SetWatcher(TransformWatcher* w);
+  TransformWatcher* watcher() const { return _watcher; }
+  bool moveNewsPending() const { return _moveNews; }
+  void TakeMoveNews() { _moveNews = false; }
 
   // Hierarchy.
   Transform* parent() const { return _parent; }
@@ -106,6 +125,8 @@ class Transform {
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable Vec3 _worldScale{1, 1, 1};
   std::uint64_t _worldVersion = 0;
+  TransformWatcher* _watcher = nullptr;
+  bool _moveNews = false;  // the watcher was told and has not taken it yet
   static inline std::uint64_t s_lastVersion = 0;
 };
 

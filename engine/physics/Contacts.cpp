@@ -10,34 +10,79 @@ namespace engine {
 
 namespace {
 
-// Receivers of a contact event on `c`'s side.
+// Receivers of a contact event on `c`'s side, less those known to keep the
+// default of this handler (when one is named).
 template <class Fn>
-void ForReceivers(Collider& c, Fn&& fn) {
+void ForReceivers(Collider& c, int skipDefault, Fn&& fn) {
   GameObject* own = &c.gameObject();
   Rigidbody* rb = c.attachedRigidbody();
   GameObject* body = rb ? &rb->gameObject() : nullptr;
   for (GameObject* go : {own, body == own ? nullptr : body}) {
     if (!go || !go->activeInHierarchy()) continue;
-    for (Component* comp : go->GetComponents<Component>()) fn(*comp);
+    // A copy: handlers may add components. Most objects have a handful.
+    constexpr std::size_t kInline = 16;
+    Component* inlineList[kInline];
+    std::vector<Component*> longList;
+    std::size_t n = 0;
+    for (const auto& comp : go->components()) {
+      if (comp->destroyed() || (skipDefault && comp->HasDefault(static_cast<Component::DefaultHandler>(skipDefault)))) {
+        continue;
+      }
+      if (n < kInline) {
+        inlineList[n] = comp.get();
+      } else {
+        if (longList.empty()) longList.assign(inlineList, inlineList + kInline);
+        longList.push_back(comp.get());
+      }
+      ++n;
+    }
+    Component* const* list = n > kInline ? longList.data() : inlineList;
+    for (std::size_t i = 0; i < n; ++i) fn(*list[i]);
   }
+}
+
+// Whether a fixed or kinematic object kept its pose since the last step. Bullet
+// bumps an object's revision whenever its pose or shape is set; the first user
+// index remembers the revision seen, the second the step it last changed in.
+bool Unmoved(btCollisionObject* o, int step) {
+  if (!o->isStaticOrKinematicObject()) return false;  // simulated: moves by itself
+  if (o->getUserIndex() != kOwnerCollider && o->getUserIndex() != kOwnerBody) return false;
+  const int revision = o->getUpdateRevisionInternal();
+  if (revision != o->getUserIndex2()) {
+    o->setUserIndex2(revision);
+    o->setUserIndex3(step);
+  }
+  return o->getUserIndex3() != step;
 }
 
 }  // namespace
 
+void NearCallbackSkippingUnmoved(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+  // A new pair has no algorithm yet and is always tested once.
+  if (pair.m_algorithm) {
+    const int step = static_cast<StepDispatcher&>(dispatcher).step;
+    const bool still0 = Unmoved(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject), step);
+    const bool still1 = Unmoved(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject), step);
+    if (still0 && still1) return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void SendTriggerEnter(Collider& self, Collider& other) {
-  ForReceivers(self, [&](Component& c) { c.OnTriggerEnter(other); });
+  ForReceivers(self, 0, [&](Component& c) { c.OnTriggerEnter(other); });
 }
 void SendTriggerStay(Collider& self, Collider& other) {
-  ForReceivers(self, [&](Component& c) { c.OnTriggerStay(other); });
+  ForReceivers(self, Component::kDefaultTriggerStay, [&](Component& c) { c.OnTriggerStay(other); });
 }
 void SendTriggerExit(Collider& self, Collider& other) {
-  ForReceivers(self, [&](Component& c) { c.OnTriggerExit(other); });
+  ForReceivers(self, 0, [&](Component& c) { c.OnTriggerExit(other); });
 }
 void SendCollisionEnter(Collider& self, const Collision& col) {
-  ForReceivers(self, [&](Component& c) { c.OnCollisionEnter(col); });
+  ForReceivers(self, 0, [&](Component& c) { c.OnCollisionEnter(col); });
 }
 void SendCollisionExit(Collider& self, const Collision& col) {
-  ForReceivers(self, [&](Component& c) { c.OnCollisionExit(col); });
+  ForReceivers(self, 0, [&](Component& c) { c.OnCollisionExit(col); });
 }
 
 void PhysicsWorld::Impl::DropPairsOf(Collider* c, bool notify) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,13 +36,25 @@ inline Collider* ColliderOf(const btCollisionObject* o) {
   return o && o->getUserIndex() == kOwnerCollider ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
 }
 
-struct PhysicsWorld::Impl {
+// Counts the steps, so the narrow phase knows what moved since the last one.
+struct StepDispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  int step = 0;
+};
+// Skips the pairs whose two sides are fixed or kinematic and did not move since
+// the last step: their manifolds still hold; everything else goes to Bullet's own.
+void NearCallbackSkippingUnmoved(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info);
+
+struct PhysicsWorld::Impl : TransformWatcher {
   explicit Impl(PhysicsWorld* owner);
   ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   PhysicsWorld* owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  StepDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -53,6 +66,10 @@ struct PhysicsWorld::Impl {
 
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> colliders;   // registration order
+  // Colliders with objects of their own, by the transform they follow, and
+  // those transforms that moved since the last sync.
+  std::unordered_map<Transform*, std::vector<Collider*>> watched;
+  std::vector<Transform*> moved;
   bool structureDirty = true;
   // Bottom of the lowest solid fixed collider, refreshed when the fixed ones change.
   float lowestSolid = 0;
@@ -81,6 +98,10 @@ struct PhysicsWorld::Impl {
   void DetachCollider(Collider* c);
   void RemoveBodyFromWorld(Rigidbody* rb);
   void Sync(bool force);
+  void Watch(Collider* c);
+  void Unwatch(Collider* c);
+  void TransformMoved(Transform& t) override { moved.push_back(&t); }
+  void TransformGone(Transform& t) override;
   void ApplyPending(double dt);
   void WriteBack();
   void CollectEvents();

@@ -93,6 +93,7 @@ class Rigidbody : public Component {
   bool _hasMovePosition = false, _hasMoveRotation = false;
   Vec3 _movePosition{0, 0, 0};
   Quat _moveRotation{1, 0, 0, 0};
+  bool _followMove = false;  // kinematic: the body was moved; its transform follows after the step
   Vec3 _velocity{0, 0, 0}, _angular{0, 0, 0};  // while not in a world
   // World state.
   PhysicsWorld* _world = nullptr;

@@ -10,6 +10,7 @@ namespace engine {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   filter.impl = this;
+  dispatcher.setNearCallback(&NearCallbackSkippingUnmoved);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
   // Sleeping statics are refreshed by hand when they move.
@@ -76,8 +77,31 @@ bool PhysicsWorld::Impl::Accept(const Collider* c, LayerMask mask, bool hitTrigg
   return hitTriggers || !c->isTrigger();
 }
 
+void PhysicsWorld::Impl::Watch(Collider* c) {
+  Transform& t = c->transform();
+  auto& list = watched[&t];
+  if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+  t.SetWatcher(this);
+}
+
+void PhysicsWorld::Impl::Unwatch(Collider* c) {
+  Transform& t = c->transform();
+  auto it = watched.find(&t);
+  if (it == watched.end()) return;
+  std::erase(it->second, c);
+  if (!it->second.empty()) return;
+  watched.erase(it);
+  if (t.watcher() == this) t.SetWatcher(nullptr);
+}
+
+void PhysicsWorld::Impl::TransformGone(Transform& t) {
+  if (t.moveNewsPending()) std::erase(moved, &t);
+  watched.erase(&t);
+}
+
 void PhysicsWorld::Impl::DetachCollider(Collider* c) {
   if (c->_object) {
+    Unwatch(c);
     world.removeCollisionObject(c->_object.get());
     c->_object.reset();
   }
@@ -152,6 +176,7 @@ void PhysicsWorld::Impl::BuildCollider(Collider* c) {
   obj->forceActivationState(c->isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   world.updateSingleAabb(obj.get());
   c->_object = std::move(obj);
+  Watch(c);
 }
 
 void PhysicsWorld::Impl::BuildBody(Rigidbody* rb) {

@@ -22,6 +22,7 @@ void PhysicsWorld::PhysicsStep(double dt) {
   if (dt <= 0) return;
   _impl->Sync(true);
   _impl->ApplyPending(dt);
+  ++_impl->dispatcher.step;
   _impl->world.stepSimulation(static_cast<btScalar>(dt), 0);
   _impl->WriteBack();
   _impl->CollectEvents();
@@ -85,6 +86,14 @@ void PhysicsWorld::Impl::ApplyPending(double dt) {
 void PhysicsWorld::Impl::WriteBack() {
   for (Rigidbody* rb : bodies) {
     btRigidBody* body = rb->_body.get();
+    if (body && rb->_followMove) {
+      // A kinematic MovePosition/MoveRotation: the transform takes the pose it was moved to.
+      rb->_followMove = false;
+      Transform& t = rb->transform();
+      t.SetPositionAndRotation(rb->_syncedPos, rb->_syncedRot);
+      rb->_syncedVersion = t.worldVersion();
+      continue;
+    }
     if (!body || rb->_kinematic || !body->isActive()) continue;
     const btTransform& w = body->getWorldTransform();
     Transform& t = rb->transform();

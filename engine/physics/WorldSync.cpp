@@ -1,5 +1,5 @@
 // Bringing Bullet up to date with the transforms before every step and query:
-// only what moved since the last sync is read.
+// only what moved since the last sync is read (the transforms tell the world).
 #include <algorithm>
 #include <cmath>
 
@@ -45,9 +45,10 @@ void PhysicsWorld::Impl::Sync(bool force) {
       // Only the world pose changes: Bullet derives the kinematic velocity from the difference.
       body->setWorldTransform(ToBt(np, nq));
       rb->_hasMovePosition = rb->_hasMoveRotation = false;
-      rb->_syncedPos = p = np;
-      rb->_syncedRot = q = nq;
-      rb->_syncedVersion = ~0ull;  // the transform stays behind: compare it again next time
+      rb->_syncedPos = np;
+      rb->_syncedRot = nq;
+      rb->_syncedVersion = t.worldVersion();
+      rb->_followMove = true;  // the transform follows after the step
       continue;
     }
     if (!rb->_kinematic && (rb->_hasMovePosition || rb->_hasMoveRotation)) {
@@ -61,6 +62,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
     } else if (!moved) {
       continue;
     }
+    rb->_followMove = false;  // moved from outside: that pose wins
     const btTransform pose = ToBt(p, q);
     body->setWorldTransform(pose);
     body->setInterpolationWorldTransform(pose);
@@ -76,21 +78,26 @@ void PhysicsWorld::Impl::Sync(bool force) {
     rb->_syncedPos = p;
     rb->_syncedRot = q;
   }
-  for (Collider* c : colliders) {
-    btCollisionObject* obj = c->_object.get();
-    if (!obj) continue;
-    const Transform& t = c->transform();
-    if (t.worldVersion() == c->_syncedVersion) continue;
-    c->_syncedVersion = t.worldVersion();
-    const Vec3 p = t.position();
-    const Quat q = t.rotation();
-    if (p == c->_syncedPos && q == c->_syncedRot) continue;
-    c->_syncedPos = p;
-    c->_syncedRot = q;
-    obj->setWorldTransform(ColliderPose(*c, c->_builtScale, c->ShapeOffset(c->_builtScale)));
-    world.updateSingleAabb(obj);
-    if (!c->isTrigger() && !c->_rb) solidsMoved = true;
+  // Colliders with objects of their own: only those whose transforms moved.
+  for (Transform* t : moved) {
+    t->TakeMoveNews();
+    auto it = watched.find(t);
+    if (it == watched.end()) continue;
+    for (Collider* c : it->second) {
+      btCollisionObject* obj = c->_object.get();
+      if (!obj || t->worldVersion() == c->_syncedVersion) continue;
+      c->_syncedVersion = t->worldVersion();
+      const Vec3 p = t->position();
+      const Quat q = t->rotation();
+      if (p == c->_syncedPos && q == c->_syncedRot) continue;
+      c->_syncedPos = p;
+      c->_syncedRot = q;
+      obj->setWorldTransform(ColliderPose(*c, c->_builtScale, c->ShapeOffset(c->_builtScale)));
+      world.updateSingleAabb(obj);
+      if (!c->isTrigger() && !c->_rb) solidsMoved = true;
+    }
   }
+  moved.clear();
   syncedVersion = Transform::lastWorldVersion();
 }
 

@@ -408,3 +408,55 @@ TEST(Lifecycle, EndlessHandlerChainsAreCutPerFrameAndLogged) {
   }
   Log::SetSink(nullptr);
 }
+
+namespace {
+
+// Only the handlers each class writes: the loops learn the rest are defaults.
+struct OnlyLate : Component {
+  int* late;
+  explicit OnlyLate(int* l) : late(l) {}
+  void LateUpdate() override { ++*late; }
+};
+struct Silent : Component {};
+struct Counter : Component {
+  int updates = 0, fixed = 0;
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixed; }
+};
+struct CounterChild : Counter {};  // inherits its parent's handlers
+
+}  // namespace
+
+TEST(Lifecycle, ComponentsWithoutAHandlerAreDroppedFromItsLoopAndNoOtherIs) {
+  testsupport::TestEngine eng;
+  int late = 0;
+  Counter *a = nullptr, *b = nullptr;
+  CounterChild* c = nullptr;
+  GameObject* go = nullptr;
+  coretest::LoadScene(eng, [&](Scene& s) {
+    go = s.CreateObject("Mixed");
+    go->AddComponent<Silent>();
+    a = go->AddComponent<Counter>();
+    go->AddComponent<OnlyLate>(&late);
+    go->AddComponent<Silent>();
+    b = go->AddComponent<Counter>();
+    c = go->AddComponent<CounterChild>();
+  });
+  eng.RunFrames(5, 0.02);
+  EXPECT_EQ(late, 5);
+  for (Counter* k : {a, b, static_cast<Counter*>(c)}) {
+    EXPECT_EQ(k->updates, 5);
+    EXPECT_EQ(k->fixed, 4);  // the first frame has no time
+  }
+  // Off and on again, and copies made after the loops learned: all still heard.
+  b->SetEnabled(false);
+  eng.RunFrames(2, 0.02);
+  b->SetEnabled(true);
+  GameObject* copy = Instantiate(*go);
+  const int copied = copy->GetComponent<CounterChild>()->updates;  // the copy keeps the count
+  eng.RunFrames(3, 0.02);
+  EXPECT_EQ(a->updates, 10);
+  EXPECT_EQ(b->updates, 8);
+  EXPECT_EQ(late, 10 + 3);
+  EXPECT_EQ(copy->GetComponent<CounterChild>()->updates, copied + 3);
+}

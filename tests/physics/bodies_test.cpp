@@ -87,6 +87,31 @@ TEST(Bodies, KinematicFollowsTransformAndDynamicFallsAgain) {
   EXPECT_NEAR(ball->transform().position().x, 5.0f, 1e-3f);
 }
 
+TEST(Bodies, KinematicMovePositionTakesItsTransformAlongAndStays) {
+  World w;
+  GameObject* ball = nullptr;
+  w.Load([&](Scene& s) { ball = Ball(s, "Ball", {0, 1, 0}, 0.5f, true); });
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->MovePosition({2, 1, 0});
+  rb->MoveRotation(QuatFromEuler({0, 90, 0}));
+  w.Steps(1);
+  EXPECT_NEAR(ball->transform().position().x, 2.0f, 1e-5f) << "the transform follows the move";
+  EXPECT_NEAR(ball->transform().eulerAngles().y, 90.0f, 1e-3f);
+  w.Steps(5);
+  EXPECT_NEAR(rb->position().x, 2.0f, 1e-5f) << "and the body is not put back";
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, kAllLayers, QueryTriggers::Ignore));
+  // A teleport after the request: the body jumps there, then makes the move.
+  rb->MovePosition({4, 1, 0});
+  ball->transform().SetPosition({-3, 1, 0});
+  w.Steps(2);
+  EXPECT_NEAR(ball->transform().position().x, 4.0f, 1e-5f);
+  EXPECT_NEAR(rb->position().x, 4.0f, 1e-5f);
+  // And a teleport on its own, after a move, is where the body stays.
+  ball->transform().SetPosition({-3, 1, 0});
+  w.Steps(2);
+  EXPECT_NEAR(rb->position().x, -3.0f, 1e-5f);
+}
+
 TEST(Bodies, FrozenConstraintsHoldTheBody) {
   World w;
   Rigidbody* rb = nullptr;

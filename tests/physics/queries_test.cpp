@@ -172,3 +172,56 @@ TEST(FixedColliders, FollowAParentThatMovesAndOnlyThen) {
 
 }  // namespace
 }  // namespace phystest
+
+namespace phystest {
+namespace {
+
+// The world hears of moves from the transforms; colliders that leave, come back
+// or share an object must neither be lost nor leave anything dangling.
+TEST(FixedColliders, MovedWhileLeavingOrComingBackAreFoundWhereTheyAre) {
+  World w;
+  GameObject* post = nullptr;
+  GameObject* doomed = nullptr;
+  w.Load([&](Scene& s) {
+    post = Box(s, "Post", {0, 0, 5}, {1, 1, 1});
+    doomed = Box(s, "Doomed", {0, 0, 8}, {1, 1, 1});
+  });
+  auto hitAt = [](float x) {
+    RaycastHit hit;
+    if (!Physics::Raycast({x, 0, 0}, {0, 0, 1}, &hit, 100, kAllLayers, QueryTriggers::Ignore)) return std::string();
+    return hit.gameObject()->name();
+  };
+  ASSERT_EQ(hitAt(0), "Post");
+
+  // Moved and destroyed before the next query: the move dies with it.
+  doomed->transform().SetPosition({3, 0, 5});
+  Destroy(doomed);
+  w.eng.RunFrames(1, 0.001);
+  EXPECT_EQ(hitAt(3), "");
+
+  // Moved while disabled, then back: found at the new place.
+  auto* box = post->GetComponent<Collider>();
+  box->SetEnabled(false);
+  post->transform().SetPosition({6, 0, 5});
+  EXPECT_EQ(hitAt(6), "");
+  box->SetEnabled(true);
+  EXPECT_EQ(hitAt(6), "Post");
+  EXPECT_EQ(hitAt(0), "");
+
+  // A second collider on the same object: both follow it, and the first keeps
+  // following when the second goes.
+  auto* second = post->AddComponent<BoxCollider>(Vec3(1, 1, 1));
+  second->SetCenter({2, 0, 0});
+  post->transform().SetPosition({-6, 0, 5});
+  EXPECT_EQ(hitAt(-6), "Post");
+  EXPECT_EQ(hitAt(-4), "Post");
+  Destroy(second);
+  w.eng.RunFrames(1, 0.001);
+  post->transform().SetPosition({9, 0, 5});
+  EXPECT_EQ(hitAt(9), "Post");
+  EXPECT_EQ(hitAt(-6), "");
+  EXPECT_EQ(hitAt(-4), "");
+}
+
+}  // namespace
+}  // namespace phystest

@@ -176,3 +176,52 @@ TEST(Triggers, HandlerThatDestroysTheOtherIsSafe) {
 
 }  // namespace
 }  // namespace phystest
+
+namespace phystest {
+namespace {
+
+// A pair whose two sides rest is not tested again; whichever side then moves,
+// however it moves, the overlap's end and its new start are heard.
+struct Move {
+  const char* name;
+  std::function<void(GameObject* ball, GameObject* zone)> away;
+};
+
+class MoveAfterRest : public ::testing::TestWithParam<Move> {};
+
+TEST_P(MoveAfterRest, EndsAndStartsAgain) {
+  World w;
+  std::vector<std::string> log;
+  GameObject* zone = nullptr;
+  GameObject* ball = nullptr;
+  w.Load([&](Scene& s) {
+    GameObject* holder = s.CreateObject("Holder");
+    zone = Box(s, "Zone", {0, 0, 0}, {8, 1, 1}, true);
+    zone->transform().SetParent(&holder->transform());
+    zone->AddComponent<EventLog>(&log);
+    ball = Ball(s, "Ball", {3, 0, 0}, 0.2f, /*kinematic=*/true);
+  });
+  w.Steps(20);
+  EXPECT_EQ(Count(log, "Ball enter"), 1);
+  EXPECT_EQ(Count(log, "Ball stay"), 19) << "a resting pair keeps its stay";
+  GetParam().away(ball, zone);
+  w.Steps(3);
+  EXPECT_EQ(Count(log, "Ball exit"), 1);
+  EXPECT_EQ(Count(log, "Ball stay"), 19);
+  ball->transform().SetPosition(zone->transform().position());
+  w.Steps(3);
+  EXPECT_EQ(Count(log, "Ball enter"), 2);
+  EXPECT_EQ(Count(log, "Ball stay"), 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MoveAfterRest,
+    ::testing::Values(
+        Move{"BodyMovePosition", [](GameObject* b, GameObject*) { b->GetComponent<Rigidbody>()->MovePosition({3, 5, 0}); }},
+        Move{"ZoneMoved", [](GameObject*, GameObject* z) { z->transform().SetPosition({0, 0, 6}); }},
+        Move{"ZoneParentMoved", [](GameObject*, GameObject* z) { z->transform().parent()->SetPosition({0, -6, 0}); }},
+        Move{"ZoneTurned", [](GameObject*, GameObject* z) { z->transform().SetRotation(QuatFromEuler({0, 90, 0})); }}),
+    [](const testing::TestParamInfo<Move>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace phystest
