@@ -70,6 +70,7 @@ struct PhysicsWorld::Impl : TransformWatcher {
   // those transforms that moved since the last sync.
   std::unordered_map<Transform*, std::vector<Collider*>> watched;
   std::vector<Transform*> moved;
+  std::vector<Collider*> awakeTriggers;  // came or moved: tested at the next step
   bool structureDirty = true;
   // Bottom of the lowest solid fixed collider, refreshed when the fixed ones change.
   float lowestSolid = 0;
@@ -100,6 +101,8 @@ struct PhysicsWorld::Impl : TransformWatcher {
   void Sync(bool force);
   void Watch(Collider* c);
   void Unwatch(Collider* c);
+  void WakeTrigger(Collider* c);
+  void SleepTriggers();
   void TransformMoved(Transform& t) override { moved.push_back(&t); }
   void TransformGone(Transform& t) override;
   void ApplyPending(double dt);

@@ -99,9 +99,22 @@ void PhysicsWorld::Impl::TransformGone(Transform& t) {
   watched.erase(&t);
 }
 
+void PhysicsWorld::Impl::WakeTrigger(Collider* c) {
+  c->_object->forceActivationState(ACTIVE_TAG);
+  awakeTriggers.push_back(c);
+}
+
+void PhysicsWorld::Impl::SleepTriggers() {
+  for (Collider* c : awakeTriggers) {
+    if (c->_object) c->_object->forceActivationState(ISLAND_SLEEPING);
+  }
+  awakeTriggers.clear();
+}
+
 void PhysicsWorld::Impl::DetachCollider(Collider* c) {
   if (c->_object) {
     Unwatch(c);
+    std::erase(awakeTriggers, c);
     world.removeCollisionObject(c->_object.get());
     c->_object.reset();
   }
@@ -172,11 +185,13 @@ void PhysicsWorld::Impl::BuildCollider(Collider* c) {
   c->_syncedRot = c->transform().rotation();
   c->_syncedVersion = c->transform().worldVersion();
   world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  // Triggers stay awake so their overlaps are tested every step; solid statics sleep.
-  obj->forceActivationState(c->isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // Fixed objects sleep: Bullet then leaves their bounds alone. A trigger is
+  // awake for the step after it comes or moves, so it meets sleeping bodies too.
+  obj->forceActivationState(ISLAND_SLEEPING);
   world.updateSingleAabb(obj.get());
   c->_object = std::move(obj);
   Watch(c);
+  if (c->isTrigger()) WakeTrigger(c);
 }
 
 void PhysicsWorld::Impl::BuildBody(Rigidbody* rb) {

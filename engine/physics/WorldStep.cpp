@@ -24,6 +24,7 @@ void PhysicsWorld::PhysicsStep(double dt) {
   _impl->ApplyPending(dt);
   ++_impl->dispatcher.step;
   _impl->world.stepSimulation(static_cast<btScalar>(dt), 0);
+  _impl->SleepTriggers();
   _impl->WriteBack();
   _impl->CollectEvents();
   _impl->CatchFallenBodies();

@@ -94,6 +94,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
       c->_syncedRot = q;
       obj->setWorldTransform(ColliderPose(*c, c->_builtScale, c->ShapeOffset(c->_builtScale)));
       world.updateSingleAabb(obj);
+      if (c->isTrigger()) WakeTrigger(c);
       if (!c->isTrigger() && !c->_rb) solidsMoved = true;
     }
   }

@@ -87,6 +87,34 @@ TEST(Triggers, StayKeepsFiringForASleepingBody) {
   EXPECT_EQ(Count(log, "Ground stay"), 0);  // the trigger floats above the ground
 }
 
+TEST(Triggers, AVolumeArrivingOverASleepingBodyIsEntered) {
+  // Resting volumes sleep too: one moved or made over a sleeping body must
+  // still find it, keep its stay going, and hear it leave.
+  World w;
+  std::vector<std::string> log;
+  GameObject* moving = nullptr;
+  w.Load([&](Scene& s) {
+    Box(s, "Ground", {0, -0.5f, 0}, {20, 1, 20});
+    moving = Box(s, "Moving", {10, 1.1f, 0}, {2, 2, 2}, true);
+    moving->AddComponent<EventLog>(&log);
+    Ball(s, "Ball", {0, 0.5f, 0}, 0.5f);
+  });
+  w.Steps(250);
+  Rigidbody* ball = w.scene->Find("Ball")->GetComponent<Rigidbody>();
+  ASSERT_TRUE(ball->IsSleeping());
+  log.clear();
+  moving->transform().SetPosition({0, 1.1f, 0});
+  Box(*w.scene, "Made", {0, 1.1f, 0}, {2, 2, 2}, true)->AddComponent<EventLog>(&log);
+  w.Steps(5);
+  EXPECT_EQ(Count(log, "Ball enter"), 2);
+  EXPECT_EQ(Count(log, "Ball stay"), 8);
+  EXPECT_TRUE(ball->IsSleeping());
+  moving->transform().SetPosition({10, 1.1f, 0});
+  w.Steps(2);
+  EXPECT_EQ(Count(log, "Ball exit"), 1);
+  EXPECT_EQ(Count(log, "Ball stay"), 10);
+}
+
 TEST(Triggers, RiderStaysInsideAMovingDetector) {
   // The wagon's inside detector and the player both move with the wagon.
   World w;
