@@ -124,10 +124,23 @@ void PhysicsWorld::Impl::DropPairsOf(Collider* c, bool notify) {
   }
 }
 
+namespace {
+
+template <class Pairs>
+auto FindPair(Pairs& pairs, const PhysicsWorld::Impl::Key& k) {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), k, [](const auto& e, const auto& key) { return e.first < key; });
+  return it != pairs.end() && it->first == k ? it : pairs.end();
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::HasTrigger(const Key& k) const { return FindPair(triggers, k) != triggers.end(); }
+bool PhysicsWorld::Impl::HasContact(const Key& k) const { return FindPair(contacts, k) != contacts.end(); }
+
 void PhysicsWorld::Impl::CollectEvents() {
-  std::map<Key, TriggerPair> nowTriggers;
-  std::map<Key, ContactPair> nowContacts;
-  std::map<Key, Vec3> relVel;
+  // No handler runs while the manifolds are read, so plain pointers hold.
+  touchedTriggers.clear();
+  touchedContacts.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -144,96 +157,122 @@ void PhysicsWorld::Impl::CollectEvents() {
         if (pt.getDistance() > 0) continue;
         Collider* tr = c0->isTrigger() ? c0 : c1;
         Collider* ot = tr == c0 ? c1 : c0;
-        Key key{tr->instanceId(), ot->instanceId()};
-        if (!nowTriggers.count(key)) nowTriggers[key] = TriggerPair{Ref<Collider>(tr), Ref<Collider>(ot), false};
+        touchedTriggers.push_back({{tr->instanceId(), ot->instanceId()}, tr, ot});
         continue;
       }
       if (pt.getDistance() > 0.01f) continue;
       const bool swap = c0->instanceId() > c1->instanceId();
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
-      Key key{a->instanceId(), b->instanceId()};
-      if (nowContacts.count(key)) continue;
       // Bullet's normal points from body1 toward body0.
       Vec3 normal = FromBt(pt.m_normalWorldOnB);
       if (swap) normal = -normal;
       Vec3 point = FromBt(swap ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
-      nowContacts[key] = ContactPair{Ref<Collider>(a), Ref<Collider>(b), point, normal};
       auto vel = [](const btCollisionObject* o) {
         const btRigidBody* rb = btRigidBody::upcast(o);
         return rb ? FromBt(rb->getLinearVelocity()) : Vec3(0);
       };
-      relVel[key] = swap ? vel(o1) - vel(o0) : vel(o0) - vel(o1);
+      const Vec3 rv = swap ? vel(o1) - vel(o0) : vel(o0) - vel(o1);
+      touchedContacts.push_back({{a->instanceId(), b->instanceId()}, a, b, point, normal, rv});
     }
   }
+  // One entry a pair; a contact keeps its first point, as the manifolds gave them.
+  auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
+  auto sameKey = [](const auto& x, const auto& y) { return x.key == y.key; };
+  std::stable_sort(touchedTriggers.begin(), touchedTriggers.end(), byKey);
+  touchedTriggers.erase(std::unique(touchedTriggers.begin(), touchedTriggers.end(), sameKey), touchedTriggers.end());
+  std::stable_sort(touchedContacts.begin(), touchedContacts.end(), byKey);
+  touchedContacts.erase(std::unique(touchedContacts.begin(), touchedContacts.end(), sameKey), touchedContacts.end());
 
-  // Ended, then begun, then continuing overlaps. Handlers may disable or
-  // destroy colliders: every event re-checks that its pair still stands.
-  std::vector<std::pair<Key, TriggerPair>> exits, enters, stays;
-  for (auto& [k, p] : triggers) {
-    if (!nowTriggers.count(k)) exits.emplace_back(k, p);
-  }
-  for (auto& [k, p] : nowTriggers) {
-    auto it = triggers.find(k);
-    if (it == triggers.end()) {
-      enters.emplace_back(k, p);
-    } else {
-      p.stayed = true;
-      stays.emplace_back(k, p);
+  // Merge against the last step's pairs: ended, begun and continuing overlaps.
+  // A handler may step again or drop pairs, so the lists are this call's own.
+  EventLists ev = std::move(spareEvents);
+  ev.Clear();
+  {
+    std::vector<std::pair<Key, TriggerPair>> now = std::move(spareTriggerPairs);
+    now.clear();
+    auto old = triggers.begin();
+    for (const TouchedTrigger& t : touchedTriggers) {
+      for (; old != triggers.end() && old->first < t.key; ++old) ev.exits.push_back(std::move(*old));
+      if (old != triggers.end() && old->first == t.key) {
+        old->second.stayed = true;
+        now.push_back(std::move(*old));
+        ++old;
+        ev.stays.push_back(t.key);
+      } else {
+        now.push_back({t.key, TriggerPair{Ref<Collider>(t.trigger), Ref<Collider>(t.other), false}});
+        ev.enters.push_back(t.key);
+      }
     }
+    for (; old != triggers.end(); ++old) ev.exits.push_back(std::move(*old));
+    triggers.swap(now);
+    now.clear();
+    spareTriggerPairs = std::move(now);
   }
-  std::vector<std::pair<Key, ContactPair>> cExits, cEnters;
-  for (auto& [k, p] : contacts) {
-    if (!nowContacts.count(k)) cExits.emplace_back(k, p);
+  {
+    std::vector<std::pair<Key, ContactPair>> now = std::move(spareContactPairs);
+    now.clear();
+    auto old = contacts.begin();
+    for (const TouchedContact& t : touchedContacts) {
+      for (; old != contacts.end() && old->first < t.key; ++old) ev.contactExits.push_back(std::move(*old));
+      if (old != contacts.end() && old->first == t.key) {
+        now.push_back(std::move(*old));
+        ++old;
+      } else {
+        now.push_back({t.key, ContactPair{Ref<Collider>(t.a), Ref<Collider>(t.b), t.point, t.normal, t.relVel}});
+        ev.contactEnters.push_back(t.key);
+      }
+    }
+    for (; old != contacts.end(); ++old) ev.contactExits.push_back(std::move(*old));
+    contacts.swap(now);
+    now.clear();
+    spareContactPairs = std::move(now);
   }
-  for (auto& [k, p] : nowContacts) {
-    if (!contacts.count(k)) cEnters.emplace_back(k, p);
-  }
-  triggers = std::move(nowTriggers);
-  contacts = std::move(nowContacts);
 
-  for (auto& [k, p] : exits) {
+  // Handlers may disable or destroy colliders: every event re-checks that its
+  // pair still stands.
+  for (auto& [k, p] : ev.exits) {
     Collider* tr = p.trigger.get();
     Collider* ot = p.other.get();
     if (!tr || !ot) continue;
     SendTriggerExit(*tr, *ot);
     SendTriggerExit(*ot, *tr);
   }
-  for (auto& [k, p] : enters) {
-    if (!triggers.count(k)) continue;
-    Collider* tr = p.trigger.get();
-    Collider* ot = p.other.get();
-    if (!tr || !ot) continue;
-    SendTriggerEnter(*tr, *ot);
-    if (triggers.count(k)) SendTriggerEnter(*ot, *tr);
-  }
-  for (auto& [k, p] : stays) {
-    if (!triggers.count(k)) continue;
-    Collider* tr = p.trigger.get();
-    Collider* ot = p.other.get();
-    if (!tr || !ot) continue;
-    SendTriggerStay(*tr, *ot);
-    if (triggers.count(k)) SendTriggerStay(*ot, *tr);
-  }
-  auto send = [&](const std::pair<Key, ContactPair>& e, bool enter) {
-    Collider* a = e.second.a.get();
-    Collider* b = e.second.b.get();
+  auto sendTrigger = [&](const Key& k, void (*send)(Collider&, Collider&)) {
+    auto it = FindPair(triggers, k);
+    if (it == triggers.end()) return;
+    Collider* tr = it->second.trigger.get();
+    Collider* ot = it->second.other.get();
+    if (!tr || !ot) return;
+    send(*tr, *ot);
+    if (HasTrigger(k)) send(*ot, *tr);
+  };
+  for (const Key& k : ev.enters) sendTrigger(k, SendTriggerEnter);
+  for (const Key& k : ev.stays) sendTrigger(k, SendTriggerStay);
+  auto sendContact = [&](const ContactPair& p, const Key& k, bool enter) {
+    Collider* a = p.a.get();
+    Collider* b = p.b.get();
     if (!a || !b) return;
-    const Vec3 rv = relVel.count(e.first) ? relVel[e.first] : Vec3(0);
-    Collision ca{b, &b->gameObject(), b->attachedRigidbody(), e.second.point, e.second.normal, rv};
-    Collision cb{a, &a->gameObject(), a->attachedRigidbody(), e.second.point, -e.second.normal, -rv};
+    const Vec3 rv = enter ? p.relVel : Vec3(0);
+    Collision ca{b, &b->gameObject(), b->attachedRigidbody(), p.point, p.normal, rv};
+    Collision cb{a, &a->gameObject(), a->attachedRigidbody(), p.point, -p.normal, -rv};
     if (enter) {
       SendCollisionEnter(*a, ca);
-      if (contacts.count(e.first)) SendCollisionEnter(*b, cb);
+      if (HasContact(k)) SendCollisionEnter(*b, cb);
     } else {
       SendCollisionExit(*a, ca);
       SendCollisionExit(*b, cb);
     }
   };
-  for (auto& e : cExits) send(e, false);
-  for (auto& e : cEnters) {
-    if (contacts.count(e.first)) send(e, true);
+  for (auto& [k, p] : ev.contactExits) sendContact(p, k, false);
+  for (const Key& k : ev.contactEnters) {
+    auto it = FindPair(contacts, k);
+    if (it == contacts.end()) continue;
+    const ContactPair p = it->second;  // a handler may drop it from the list
+    sendContact(p, k, true);
   }
+  ev.Clear();
+  spareEvents = std::move(ev);
 }
 
 }  // namespace engine

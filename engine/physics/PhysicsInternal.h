@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,6 +45,22 @@ struct StepDispatcher : btCollisionDispatcher {
 void NearCallbackSkippingUnmoved(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                  const btDispatcherInfo& info);
 
+// Bullet's per-step passes over bounds and kinematic poses visit every object.
+// Fixed objects set their bounds themselves when they move (Sync), so these
+// passes need only the bodies; a thousand resting trees are then never touched.
+class BodiesOnlyWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+  void updateAabbs() override;
+  void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  std::vector<btRigidBody*> _bodies;
+};
+
 struct PhysicsWorld::Impl : TransformWatcher {
   explicit Impl(PhysicsWorld* owner);
   ~Impl();
@@ -57,7 +72,7 @@ struct PhysicsWorld::Impl : TransformWatcher {
   StepDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BodiesOnlyWorld world{&dispatcher, &broadphase, &solver, &config};
   btGhostPairCallback ghostCallback;
   struct Filter : btOverlapFilterCallback {
     Impl* impl = nullptr;
@@ -86,10 +101,42 @@ struct PhysicsWorld::Impl : TransformWatcher {
   struct ContactPair {
     Ref<Collider> a, b;
     Vec3 point{0}, normal{0};  // normal from b toward a
+    Vec3 relVel{0};            // a's velocity less b's when the contact began
   };
   using Key = std::pair<std::uint64_t, std::uint64_t>;
-  std::map<Key, TriggerPair> triggers;  // key: (trigger id, other id)
-  std::map<Key, ContactPair> contacts;  // key: (lower id, higher id)
+  // Sorted by key, so a step's pairs merge against the last step's in one pass.
+  std::vector<std::pair<Key, TriggerPair>> triggers;  // key: (trigger id, other id)
+  std::vector<std::pair<Key, ContactPair>> contacts;  // key: (lower id, higher id)
+  std::vector<std::pair<Key, TriggerPair>> spareTriggerPairs;  // the last step's, emptied
+  std::vector<std::pair<Key, ContactPair>> spareContactPairs;
+  // What a step's manifolds touch, before it is merged; kept for its capacity.
+  struct TouchedTrigger {
+    Key key;
+    Collider *trigger, *other;
+  };
+  struct TouchedContact {
+    Key key;
+    Collider *a, *b;
+    Vec3 point, normal, relVel;
+  };
+  std::vector<TouchedTrigger> touchedTriggers;
+  std::vector<TouchedContact> touchedContacts;
+  struct EventLists {
+    std::vector<std::pair<Key, TriggerPair>> exits;
+    std::vector<Key> enters, stays;
+    std::vector<std::pair<Key, ContactPair>> contactExits;
+    std::vector<Key> contactEnters;
+    void Clear() {
+      exits.clear();
+      enters.clear();
+      stays.clear();
+      contactExits.clear();
+      contactEnters.clear();
+    }
+  };
+  EventLists spareEvents;
+  bool HasTrigger(const Key& k) const;
+  bool HasContact(const Key& k) const;
 
   bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;

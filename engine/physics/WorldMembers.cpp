@@ -8,6 +8,34 @@
 
 namespace engine {
 
+void BodiesOnlyWorld::addRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::addRigidBody(body);
+  _bodies.push_back(body);
+}
+
+void BodiesOnlyWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  _bodies.push_back(body);
+}
+
+void BodiesOnlyWorld::removeRigidBody(btRigidBody* body) {
+  std::erase(_bodies, body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void BodiesOnlyWorld::updateAabbs() {
+  for (btRigidBody* b : _bodies) {
+    if (b->isActive()) updateSingleAabb(b);
+  }
+}
+
+void BodiesOnlyWorld::saveKinematicState(btScalar timeStep) {
+  // Kinematic bodies have no mass, so Bullet keeps them off its non-static list.
+  for (btRigidBody* b : _bodies) {
+    if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) b->saveKinematicState(timeStep);
+  }
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o) {
   filter.impl = this;
   dispatcher.setNearCallback(&NearCallbackSkippingUnmoved);
