@@ -112,6 +112,28 @@ TEST(Bodies, KinematicMovePositionTakesItsTransformAlongAndStays) {
   EXPECT_NEAR(rb->position().x, -3.0f, 1e-5f);
 }
 
+TEST(Bodies, ACrateOnAKinematicSledIsCarriedByFriction) {
+  // Friction needs the sled's own speed, which Bullet derives from its moves.
+  World w;
+  GameObject* sled = nullptr;
+  GameObject* crate = nullptr;
+  w.Load([&](Scene& s) {
+    sled = Box(s, "Sled", {0, 0, 0}, {6, 0.5f, 6});
+    sled->AddComponent<Rigidbody>()->SetKinematic(true);
+    crate = Box(s, "Crate", {0, 0.75f, 0}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>()->SetFreezeRotation(true);
+  });
+  w.Steps(25);  // the crate settles
+  auto* rb = sled->GetComponent<Rigidbody>();
+  for (int i = 1; i <= 50; ++i) {
+    rb->MovePosition({0.04f * static_cast<float>(i), 0, 0});  // 2 m/s
+    w.Steps(1);
+  }
+  // It slips a little until friction has it up to speed, then rides along.
+  EXPECT_GT(crate->transform().position().x, 1.2f);
+  EXPECT_NEAR(crate->GetComponent<Rigidbody>()->velocity().x, 2.0f, 0.3f);
+}
+
 TEST(Bodies, FrozenConstraintsHoldTheBody) {
   World w;
   Rigidbody* rb = nullptr;
