@@ -27,10 +27,6 @@ const std::string& Component::name() const { return _gameObject->name(); }
 const std::string& Component::tag() const { return _gameObject->tag(); }
 bool Component::CompareTag(std::string_view t) const { return _gameObject->CompareTag(t); }
 
-bool Component::isActiveAndEnabled() const {
-  return _enabled && !_destroyed && !_destroyRequested && _gameObject && _gameObject->activeInHierarchy();
-}
-
 bool Component::destroyRequested() const {
   return _destroyRequested || (_gameObject && _gameObject->destroyRequested());
 }

@@ -37,7 +37,7 @@ class Component : public Object {
   bool enabled() const { return _enabled; }
   void SetEnabled(bool e);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return _enabled && _objectActive && !_destroyed && !_destroyRequested; }
   // Destroy was asked for it or its object; it goes at the end of the frame and
   // gets no more handlers, routine steps or delayed calls.
   bool destroyRequested() const;
@@ -109,6 +109,8 @@ class Component : public Object {
   friend class Engine;
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
+  // The object's activeInHierarchy, kept here so the frame loops read one place.
+  bool _objectActive = false;
   bool _awoken = false;
   bool _started = false;
   bool _startQueued = false;

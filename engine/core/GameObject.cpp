@@ -28,6 +28,7 @@ std::string GameObject::path() const {
 void GameObject::AttachComponent(std::unique_ptr<Component> c, Cloner cloner) {
   Component* raw = c.get();
   raw->_gameObject = this;
+  raw->_objectActive = _activeInHierarchy;
   _components.push_back(std::move(c));
   _cloners.push_back(cloner);
   _scene->OnComponentAttached(raw);
@@ -46,6 +47,7 @@ void GameObject::RefreshActiveInHierarchy() {
   bool now = _activeSelf && (!p || p->gameObject().activeInHierarchy());
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
+  for (auto& c : _components) c->_objectActive = now;
   if (now) {
     _scene->OnActivated(*this);
   } else {

@@ -332,6 +332,7 @@ GameObject* Scene::CloneRecursive(const GameObject& src, Transform* parent, Clon
     Component* raw = cc.get();
     map._map[c] = raw;
     raw->_gameObject = copy;
+    raw->_objectActive = copy->_activeInHierarchy;
     copy->_components.push_back(std::move(cc));
     copy->_cloners.push_back(cloner);
     _components.push_back(raw);
