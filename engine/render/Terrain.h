@@ -21,7 +21,7 @@ class TerrainTile : public Component {
 };
 
 struct TerrainTileSettings {
-  Mesh::HeightFunction height;     // world height at (x, z)
+  Mesh::HeightFunction height;     // world height at (x, z); called from several threads at once
   Vec2 origin{0, 0};               // world corner of tile (0, 0)
   int tilesX = 4, tilesZ = 4;
   float tileSize = 250;
