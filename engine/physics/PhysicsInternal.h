@@ -58,6 +58,7 @@ class BodiesOnlyWorld : public btDiscreteDynamicsWorld {
   void saveKinematicState(btScalar timeStep) override;
 
  private:
+  void Keep(btRigidBody* body);
   std::vector<btRigidBody*> _bodies;
 };
 

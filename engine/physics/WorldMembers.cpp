@@ -8,14 +8,21 @@
 
 namespace engine {
 
+void BodiesOnlyWorld::Keep(btRigidBody* body) {
+  // Bullet leaves a body without a shape out of the world.
+  if (body->getCollisionShape() && std::find(_bodies.begin(), _bodies.end(), body) == _bodies.end()) {
+    _bodies.push_back(body);
+  }
+}
+
 void BodiesOnlyWorld::addRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::addRigidBody(body);
-  _bodies.push_back(body);
+  Keep(body);
 }
 
 void BodiesOnlyWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-  _bodies.push_back(body);
+  Keep(body);
 }
 
 void BodiesOnlyWorld::removeRigidBody(btRigidBody* body) {
