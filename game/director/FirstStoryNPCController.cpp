@@ -353,26 +353,25 @@ engine::Routine FirstStoryNPCController::BoardTheTrainRoutine(bool fromRightSide
   co_await Tweens::LookAt(transform(), parent->transform().TransformPoint({seatLocal.x, local.y, local.z}), 0.25, true)
       .WaitForCompletion();
   engine::Ref<FirstStoryNPCController> self(this);
-  auto moveX = Tweens::MoveLocalX(transform(), seatLocal.x, 1.0);
-  moveX.SetEase(engine::Ease::Linear)
-      .OnStart([self] {
-        if (auto* w = self.get()) w->OnMoveXStart();
-      })
-      .OnComplete([self] {
-        if (auto* w = self.get()) w->OnMoveXDone();
-      });
+  using Handler = void (FirstStoryNPCController::*)();
+  auto stride = [self](engine::Tween move, Handler started, Handler done) {
+    move.SetEase(engine::Ease::Linear)
+        .OnStart([self, started] {
+          if (auto* w = self.get()) (w->*started)();
+        })
+        .OnComplete([self, done] {
+          if (auto* w = self.get()) (w->*done)();
+        });
+    return move;
+  };
+  auto moveX = stride(Tweens::MoveLocalX(transform(), seatLocal.x, 1.0), &FirstStoryNPCController::OnMoveXStart,
+                      &FirstStoryNPCController::OnMoveXDone);
   co_await moveX.WaitForCompletion();
   local = transform().localPosition();
   co_await Tweens::LookAt(transform(), parent->transform().TransformPoint({local.x, local.y, seatLocal.z}), 0.25, true)
       .WaitForCompletion();
-  auto moveZ = Tweens::MoveLocalZ(transform(), seatLocal.z, 1.0);
-  moveZ.SetEase(engine::Ease::Linear)
-      .OnStart([self] {
-        if (auto* w = self.get()) w->OnMoveZStart();
-      })
-      .OnComplete([self] {
-        if (auto* w = self.get()) w->OnMoveZDone();
-      });
+  auto moveZ = stride(Tweens::MoveLocalZ(transform(), seatLocal.z, 1.0), &FirstStoryNPCController::OnMoveZStart,
+                      &FirstStoryNPCController::OnMoveZDone);
   co_await moveZ.WaitForCompletion();
   Tweens::RotateLocal(transform(), {0, 30, 0}, 0.5).SetEase(engine::Ease::Linear);
 }

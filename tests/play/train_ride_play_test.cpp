@@ -6,8 +6,6 @@
 // the scene and the train keeps what it had.
 #include <gtest/gtest.h>
 
-#include "PlayerActions.h"
-
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -19,7 +17,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
-#include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RailSwitch.h"
@@ -81,50 +78,21 @@ class TrainRidePlay : public ::testing::Test {
     Transform* t = trainObj->transform().Find(path);
     return t ? &t->gameObject() : nullptr;
   }
+  // What a player does, on the player of the scene loaded last (a revive reloads it).
+  playtest::PlayerActions Act() { return {eng, player}; }
   frostrail::MobileRigBtnsRefs* Hud() const { return frostrail::MobileRigBtnsRefs::instance.get(); }
   std::string Prompt() const { return Hud()->HelpingDescription()->text; }
   bool PromptButton() const { return Hud()->InteractButton()->activeInHierarchy(); }
   float LeverX() const { return accel->_leverToRotate->transform().localEulerAngles().x; }
 
-  // Turns the body and the head so the centre of the view is on `point`.
-  void LookAt(const Vec3& point) {
-    auto* controller = frostrail::PlayerMoveController::instance.get();
-    Transform* cam = controller->FppCameraTR();
-    const Vec3 d = point - cam->position();
-    const float yaw = std::atan2(d.x, d.z) * kRad2Deg;
-    const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg;
-    player->transform().SetEulerAngles({0, yaw, 0});
-    cam->SetLocalEulerAngles({WrapAngle360(pitch), 0, 0});
-    eng.RunFrames(3);
-  }
+  void LookAt(const Vec3& point) { Act().LookAt(point); }
   void LookAtPart(const std::string& name) { LookAt(Part(name)->transform().position()); }
-
-  // Walks in a straight line (turning toward the goal every frame) until
-  // within `within` metres of it on the ground plane.
   bool WalkTo(const Vec3& goal, float within = 0.4f, double limit = 60) {
     return WalkTo([goal] { return goal; }, within, limit);
   }
   // The goal may move (a spot on the moving train).
   bool WalkTo(const std::function<Vec3()>& goal, float within = 0.4f, double limit = 60) {
-    bool reached = false;
-    for (double t = 0; t < limit; t += 1.0 / 60.0) {
-      Vec3 d = goal() - player->transform().position();
-      d.y = 0;
-      if (glm::length(d) < within) {
-        reached = true;
-        break;
-      }
-      player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
-      input->SetAxisOverride(frostrail::input_names::kVertical, 1);
-      eng.RunFrames(1);
-    }
-    input->SetAxisOverride(frostrail::input_names::kVertical, 0);
-    eng.RunSeconds(0.3);
-    if (!reached) {
-      const Vec3 p = player->transform().position(), g = goal();
-      ADD_FAILURE() << "stuck at " << p.x << " " << p.y << " " << p.z << " going to " << g.x << " " << g.y << " " << g.z;
-    }
-    return reached;
+    return Act().WalkTo(goal, within, limit);
   }
   bool WalkToPart(const std::string& name, float within = 0.3f) {
     return WalkTo(Part(name)->transform().position(), within);
@@ -138,15 +106,9 @@ class TrainRidePlay : public ::testing::Test {
     LookAtPart(name);
   }
 
-  // A press on a HUD button, by its name, as a finger or a click would.
-  void TapHud(GameObject* button) {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->activeInHierarchy()) << button->name() << " is not shown";
-    ASSERT_TRUE(eng.GetOrAddSystem<UISystem>().Press(button->name()));
-    eng.RunFrames(3);
-  }
+  void TapHud(GameObject* button) { Act().TapHud(button); }
   // An interact, and the test ad it may bring closed after its countdown.
-  void Use() { playtest::PlayerActions(eng, player).UseAndCloseAd(); }
+  void Use() { Act().UseAndCloseAd(); }
 
   void RideUntil(float distance, double limit = 60) {
     for (double t = 0; t < limit && loco->distance() < distance; t += 0.1) {
