@@ -19,8 +19,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "game/services/ServicesSettings.h"
-#include "game/services/StringDecryptor.h"
+#include "game/services/config/ServicesSettings.h"
+#include "game/services/config/StringDecryptor.h"
 #include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
 

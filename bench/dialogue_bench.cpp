@@ -16,9 +16,9 @@
 #include "engine/core/Prefs.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/WindowHookup.h"
-#include "game/director/DialogueLibrary.h"
+#include "game/story/DialogueLibrary.h"
 #include "game/director/GameplayManager.h"
-#include "game/director/SpeechBlock.h"
+#include "game/story/SpeechBlock.h"
 #include "scenes/SnowScene.h"
 
 namespace {

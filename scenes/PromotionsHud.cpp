@@ -9,10 +9,10 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
-#include "game/services/MoreGManager.h"
-#include "game/services/NewRatingManager.h"
-#include "game/services/OneGamePromoManager.h"
-#include "game/services/SocialMediaManager.h"
+#include "game/services/promo/MoreGManager.h"
+#include "game/services/promo/NewRatingManager.h"
+#include "game/services/promo/OneGamePromoManager.h"
+#include "game/services/promo/SocialMediaManager.h"
 
 namespace scenes {
 

@@ -19,7 +19,7 @@
 #include "game/combat/R65RocketHead.h"
 #include "game/common/GameLog.h"
 #include "game/content/InputNames.h"
-#include "game/director/DoorDestroyingByMG.h"
+#include "game/world/DoorDestroyingByMG.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"

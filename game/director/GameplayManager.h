@@ -26,7 +26,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/director/SpeechBlock.h"
+#include "game/story/SpeechBlock.h"
 
 namespace engine {
 class AudioSource;

@@ -21,7 +21,7 @@
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 
 namespace frostrail {
 

@@ -8,12 +8,12 @@
 
 #include "engine/core/Prefs.h"
 #include "game/common/GameLog.h"
-#include "game/director/DoorDestroyingByMG.h"
-#include "game/director/FirstStoryNPCController.h"
+#include "game/world/DoorDestroyingByMG.h"
+#include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
-#include "game/director/NextTargetPosUpdater.h"
+#include "game/story/NextTargetPosUpdater.h"
 #include "game/monster/MonsterTrainAIController.h"
-#include "game/services/RemoteGameplayFlags.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/RailSwitchLevers.h"
 
 namespace frostrail {

@@ -9,10 +9,10 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
-#include "game/director/FirstStoryNPCController.h"
+#include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 
 namespace frostrail {
 

@@ -7,10 +7,10 @@
 
 #include "engine/core/Files.h"
 #include "game/combat/TrainWeaponsManager.h"
-#include "game/director/CrazyManNPCManager.h"
-#include "game/director/FirstStoryNPCController.h"
+#include "game/story/CrazyManNPCManager.h"
+#include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
-#include "game/director/SpeechBlock.h"
+#include "game/story/SpeechBlock.h"
 #include "game/train/SteamTrainController.h"
 
 namespace frostrail {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "game/common/GameLog.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 
 namespace frostrail {
 

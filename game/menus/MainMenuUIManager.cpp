@@ -12,7 +12,7 @@
 #include "game/common/GameLog.h"
 #include "game/menus/AdsCalls.h"
 #include "game/menus/SettingsPopUpManager.h"
-#include "game/services/AdbomAdsManager.h"
+#include "game/services/ads/AdbomAdsManager.h"
 
 namespace frostrail {
 

@@ -18,7 +18,7 @@
 #include "game/menus/AdsCalls.h"
 #include "game/menus/MenuText.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/GleyCrossPromoManager.h"
+#include "game/services/promo/GleyCrossPromoManager.h"
 
 namespace frostrail {
 

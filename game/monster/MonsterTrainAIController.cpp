@@ -18,7 +18,7 @@
 #include "game/monster/SpiderLegsAnimator.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/RemoteGameplayFlags.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 
 namespace frostrail {
 

@@ -12,12 +12,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIText.h"
-#include "game/director/DoorManaging.h"
+#include "game/world/DoorManaging.h"
 #include "game/director/GameplayManager.h"
 #include "game/common/GameLog.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/common/SimpleInteractable.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 
 namespace frostrail {
 

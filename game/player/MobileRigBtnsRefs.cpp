@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Singleton.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 
 namespace frostrail {
 

@@ -12,7 +12,7 @@
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/RemoteGameplayFlags.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/CabControls.h"
 #include "game/train/GetPlayerInTrain.h"
 #include "game/train/SteamTrainController.h"

@@ -18,7 +18,7 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UITypes.h"
-#include "game/director/SpeechBlock.h"
+#include "game/story/SpeechBlock.h"
 
 namespace engine {
 class Sprite;

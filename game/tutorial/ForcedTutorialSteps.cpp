@@ -10,7 +10,7 @@
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
-#include "game/director/NextTargetPosUpdater.h"
+#include "game/story/NextTargetPosUpdater.h"
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"

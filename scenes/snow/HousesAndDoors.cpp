@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/destruction/Destructible.h"
-#include "game/director/DoorManaging.h"
+#include "game/world/DoorManaging.h"
 
 namespace scenes {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/content/SoundBank.h"
-#include "game/director/DialogueLibrary.h"
+#include "game/story/DialogueLibrary.h"
 #include "game/director/GameplayManager.h"
 #include "scenes/PublishingServices.h"
 #include "scenes/snow/DirectorWiring.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
-#include "game/director/DialogueLibrary.h"
+#include "game/story/DialogueLibrary.h"
 #include "game/director/GameplayManager.h"
 #include "game/director/MapViewPlayerMarker.h"
 #include "game/director/TalkAndMapKeys.h"

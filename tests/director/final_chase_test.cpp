@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/destruction/Destructible.h"
-#include "game/director/DoorDestroyingByMG.h"
-#include "game/director/FinalBridgeDestructionSystem.h"
-#include "game/director/NextTargetPosUpdater.h"
+#include "game/world/DoorDestroyingByMG.h"
+#include "game/world/FinalBridgeDestructionSystem.h"
+#include "game/story/NextTargetPosUpdater.h"
 #include "game/player/PlayerSimpleInventory.h"
 #include "tests/director/DirectorTestWorld.h"
 

@@ -29,7 +29,7 @@
 #include "game/menus/FreeRewardTimer.h"
 #include "game/menus/PanelShownRelay.h"
 #include "game/menus/TrainUpgradesUIManager.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "game/train/SteamTrainController.h"
 
 namespace menustest {

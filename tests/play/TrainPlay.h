@@ -32,7 +32,7 @@
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/RemoteGameplayFlags.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/CabControls.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"

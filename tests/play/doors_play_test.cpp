@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "game/content/InputNames.h"
-#include "game/director/DoorManaging.h"
+#include "game/world/DoorManaging.h"
 #include "game/director/GameplayManager.h"
 #include "game/player/InteractController.h"
 #include "scenes/SnowScene.h"

@@ -19,7 +19,7 @@
 #include "engine/rail/Locomotive.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
-#include "game/services/RemoteGameplayFlags.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/CabControls.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"

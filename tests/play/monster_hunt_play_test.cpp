@@ -23,7 +23,7 @@
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/monster/SpiderLegsAnimator.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/RemoteGameplayFlags.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
 

@@ -32,7 +32,7 @@
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/player/PlayerSimpleInventory.h"
-#include "game/services/RemoteGameplayFlags.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
 #include "tests/play/PlayerActions.h"

@@ -25,7 +25,7 @@
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "game/train/SteamTrainController.h"
 #include "game/train/TrainUpgradesCase.h"
 #include "scenes/MenuScene.h"

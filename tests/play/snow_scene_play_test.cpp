@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "game/content/InputNames.h"
 #include "engine/physics/Physics.h"
-#include "game/director/DoorManaging.h"
+#include "game/world/DoorManaging.h"
 #include "game/director/GameplayManager.h"
 #include "game/player/FootStepsPlayer.h"
 #include "game/player/InteractController.h"

@@ -11,7 +11,7 @@
 
 #include "engine/destruction/Destructible.h"
 #include "game/combat/PlayerInMachineGunController.h"
-#include "game/director/DoorDestroyingByMG.h"
+#include "game/world/DoorDestroyingByMG.h"
 #include "tests/play/TrainPlay.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 
 #include "engine/destruction/Destructible.h"
 #include "engine/ui/UIText.h"
-#include "game/director/DoorDestroyingByMG.h"
+#include "game/world/DoorDestroyingByMG.h"
 #include "game/tutorial/ForcedTutorial.h"
 #include "tests/play/TrainPlay.h"
 

@@ -10,7 +10,7 @@
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/ui/TextCase.h"
-#include "game/director/DoorManaging.h"
+#include "game/world/DoorManaging.h"
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"

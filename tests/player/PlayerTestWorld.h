@@ -20,7 +20,7 @@
 #include "game/common/GameLog.h"
 #include "scenes/snow/PlayerRig.h"
 #include "game/common/SimpleInteractable.h"
-#include "game/services/UnityLevelPlayAdsManager.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "tests/support/TestEngine.h"
 
 namespace playertest {

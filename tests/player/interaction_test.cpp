@@ -4,7 +4,7 @@
 
 #include "engine/render/Screen.h"
 #include "engine/ui/UIText.h"
-#include "game/director/DoorManaging.h"
+#include "game/world/DoorManaging.h"
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "PlayerTestWorld.h"

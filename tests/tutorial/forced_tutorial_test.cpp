@@ -1,0 +1,601 @@
+// The forced tutorial in the real "Snow_Scene": when it runs (flags and the
+// finished key), its handlers unarmed, armed and called twice, the automatic
+// actions against a quicker player, the map lesson's slides, the ways step
+// seven ends, the prepare call, a late message disarming a step, and its
+// texts: upper-cased per language and fitting the panel in all nine.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
+#include "engine/rail/Locomotive.h"
+#include "engine/rail/RouteSpline.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Fonts.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UIText.h"
+#include "game/content/InputNames.h"
+#include "game/story/DialogueLibrary.h"
+#include "game/story/FirstStoryNPCController.h"
+#include "game/director/GameplayManager.h"
+#include "game/story/NextTargetPosUpdater.h"
+#include "game/menus/TrainUpgradesUIManager.h"
+#include "game/player/MobileRigBtnsRefs.h"
+#include "game/player/PlayerMoveController.h"
+#include "game/services/config/RemoteGameplayFlags.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
+#include "game/train/CabControls.h"
+#include "game/train/GetPlayerInTrain.h"
+#include "game/train/SteamTrainController.h"
+#include "game/train/TrainUpgradesCase.h"
+#include "game/tutorial/ForcedTutorial.h"
+#include "scenes/SnowScene.h"
+#include "sdk/ads/LevelPlay.h"
+#include "scenes/map/MapData.h"
+#include "scenes/map/MapPicture.h"
+
+namespace {
+
+using namespace engine;
+using frostrail::ForcedTutorial;
+using frostrail::GameplayManager;
+using Lang = frostrail::SpeechBlock::GameLanguage;
+
+constexpr double kDt = 1.0 / 30.0;
+
+class ForcedTutorialTest : public ::testing::Test {
+ protected:
+  // A fresh game with the remote flags as given (none: `received` false), the
+  // finished key stored or not; Wendel's opening is switched off.
+  void Load(bool received = false, bool tutorialsOn = true, bool finished = false, int checkpoint = 1) {
+    if (received) {
+      frostrail::RemoteGameplayFlags::ApplyRemoteFlags(false, false, true, tutorialsOn);
+    } else {
+      frostrail::RemoteGameplayFlags::ResetToDefaults();
+    }
+    if (finished) Prefs::SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
+    if (checkpoint > 1) Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
+    if (!registered) {
+      scenes::SnowSceneOptions o;
+      o.trees = false;
+      o.buildNavMesh = false;
+      scenes::RegisterSnowScene(eng.scenes(), o);
+      registered = true;
+    }
+    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    scene = eng.scenes().activeScene();
+    // No ad fills: an interstitial would stop the game under the lesson.
+    sdk::ads::LevelPlay::Get()->script.interstitialFill = false;
+    sdk::ads::LevelPlay::Get()->script.rewardedFill = false;
+    eng.RunFrames(1);
+    gm = GameplayManager::instance.get();
+    tuto = gm->_forcedTutorial.get();
+    ASSERT_NE(tuto, nullptr);
+    hud = frostrail::MobileRigBtnsRefs::instance.get();
+    train = frostrail::SteamTrainController::instance.get();
+    player = scene->Find(scenes::names::kPlayer);
+    if (auto* wendel = gm->_firstStoryNPCController.get()) {
+      wendel->gameObject().SetActive(false);
+      wendel->gameObject().SetActive(true);
+    }
+    gm->HideCinematicsAndTalksCanvas();
+    if (hud) hud->ReactivateMobileRigUIImmediately();
+    gm->_oneTimeProgressionEvent.AddListener([this](int i) { events.push_back(i); });
+  }
+  void TearDown() override { frostrail::RemoteGameplayFlags::ResetToDefaults(); }
+
+  // One frame, keeping the lines the panel showed, in order.
+  void Step() {
+    eng.RunFrames(1, kDt);
+    const int line = tuto->_fakeVignetteUICanvas->activeInHierarchy() ? tuto->lastLineShown() : -1;
+    if (line >= 0 && (lines.empty() || lines.back() != line || !wasShowing)) lines.push_back(line);
+    wasShowing = line >= 0;
+  }
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    for (int steps = static_cast<int>(seconds / kDt) + 2; steps > 0; --steps) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  void Run(double seconds) {
+    RunUntil([] { return false; }, seconds);
+  }
+  int Shown(int line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+  int Sent(int e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+
+  // Plays the chain by its events, as fast as each step allows, until `step` is armed.
+  void ArmThrough(int step) {
+    tuto->StartForcedTutorialOne();
+    for (int s = 1; s <= step; ++s) {
+      ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(s); }, 120)) << "step " << s << " never armed";
+      if (s == step) return;
+      switch (s) {
+        case 1: gm->OnTutorialStepOneCallbackEvent(); break;
+        case 2: gm->OnTutorialStepTwoCallbackEvent(); break;
+        case 3: gm->OnTutorialStepThreeCallbackEvent(); break;
+        case 4: gm->OpenMapView(); break;
+        case 5: gm->OnCloseMapBtnClicked(); break;
+        case 6: gm->_forcedTutorial->_trainUpgradesCase->InteractWithObject(); break;
+        case 7: gm->OnTutorialStepSevenCallbackEvent(); break;
+        case 8: gm->OnTutorialStepEightCallbackEvent(); break;
+        default: break;
+      }
+    }
+  }
+  // The player on foot, `metres` from Orrin's house marker.
+  void OnFootNearOrrin(float metres) {
+    const Vec3 m = tuto->_orrinHouseTargetUpdater->transform().position();
+    player->transform().SetParent(nullptr, true);
+    player->transform().SetPosition(m + Vec3(metres, 0, 0));
+    frostrail::PlayerMoveController::instance->PlayerRigidBody()->SetKinematic(true);  // held there
+    train->RegisterPlayerAboardNow(false);
+  }
+  // The train, with the player aboard, at a distance along A2.
+  void TrainOnA2(float distance) {
+    auto* loco = train->gameObject().GetComponent<Locomotive>();
+    auto* a2 = scene->Find("Rails/A2")->GetComponent<RouteSpline>();
+    loco->routes = {Ref<RouteSpline>(a2)};
+    loco->PlaceAt(0, distance);
+  }
+
+  Engine eng{[] {
+    EngineOptions o;
+    o.persistPrefs = false;
+    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-tutorial-" + std::to_string(::getpid()));
+    return o;
+  }()};
+  Scene* scene = nullptr;
+  GameplayManager* gm = nullptr;
+  ForcedTutorial* tuto = nullptr;
+  frostrail::MobileRigBtnsRefs* hud = nullptr;
+  frostrail::SteamTrainController* train = nullptr;
+  GameObject* player = nullptr;
+  std::vector<int> lines, events;
+  bool wasShowing = false;
+  bool registered = false;
+};
+
+TEST_F(ForcedTutorialTest, FlagsAndTheFinishedKeyDecideWhichPartsRun) {
+  struct Case {
+    const char* name;
+    bool received, on, finished;
+    bool stepOne, stepZero, late;
+  };
+  const Case cases[] = {
+      {"no flags, new player", false, true, false, true, true, true},
+      {"no flags, finished before", false, true, true, true, false, false},
+      {"flags on, new player", true, true, false, true, true, true},
+      {"flags on, finished before", true, true, true, true, false, false},
+      {"flags off", true, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::DeleteAll();
+    lines.clear();
+    Load(c.received, c.on, c.finished);
+    // The guide hands over only when the tutorial is on; the handler itself runs it whatever the key.
+    if (frostrail::RemoteGameplayFlags::TutorialsSystemIsOn()) gm->StartForcedTutorialOne();
+    Run(0.5);
+    EXPECT_EQ(tuto->forcedTutorialOneStarts(), c.stepOne ? 1 : 0);
+    Run(10.0);
+    gm->TriggerSpecialTutoStepZero();
+    Run(1.0);
+    EXPECT_EQ(tuto->stepZeroRuns(), c.stepZero ? 1 : 0);
+    Run(12.0);
+    gm->CleanRayFireStorageFragments(3.5f);
+    Run(4.0);
+    EXPECT_EQ(Shown(23), c.late ? 1 : 0);
+    Run(8.0);
+    gm->OnPlayerFoundMetalPlatesBox();
+    Run(0.5);
+    EXPECT_EQ(Shown(24), c.late ? 1 : 0);
+    EXPECT_EQ(tuto->finishHintRunning(), c.late);
+    Run(11.0);
+    EXPECT_EQ(Prefs::HasKey(GameplayManager::PREF_FORCE_TUTO_Finished), c.late || c.finished);
+  }
+}
+
+TEST_F(ForcedTutorialTest, EachHandlerActsOnlyWhileArmedAndOnceWhenCalledTwice) {
+  Load();
+  struct Handler {
+    int step;
+    std::function<void()> call;
+    int nextLine;  // the first line of the routine it starts
+  };
+  const Handler handlers[] = {
+      {1, [&] { gm->OnTutorialStepOneCallbackEvent(); }, 1},
+      {2, [&] { gm->OnTutorialStepTwoCallbackEvent(); }, 2},
+      {3, [&] { gm->OnTutorialStepThreeCallbackEvent(); }, 5},
+      {4, [&] { gm->OnTutorialStepFourCallbackEvent(); }, 6},
+      {5, [&] { gm->OnTutorialStepFiveCallbackEvent(); }, 15},
+      {6, [&] { gm->OnTutorialStepSixCallbackEvent(); }, 16},
+      {7, [&] { gm->OnTutorialStepSevenCallbackEvent(); }, 18},
+      {8, [&] { gm->OnTutorialStepEightCallbackEvent(); }, 20},
+      {9, [&] { gm->OnTutorialStepNineCallbackEvent(); }, 21},
+  };
+  // Unarmed: nothing at all.
+  for (const Handler& h : handlers) h.call();
+  Run(2.0);
+  EXPECT_TRUE(lines.empty());
+  for (int s = 1; s <= 9; ++s) EXPECT_FALSE(tuto->WaitingStep(s));
+
+  tuto->StartForcedTutorialOne();
+  tuto->StartForcedTutorialOne();  // a second hand-over restarts nothing
+  for (const Handler& h : handlers) {
+    SCOPED_TRACE("step " + std::to_string(h.step));
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(h.step); }, 120));
+    // Step four's handler is what the map's opening calls; step five's its closing.
+    if (h.step == 4) {
+      gm->OpenMapView();
+    } else if (h.step == 5) {
+      gm->OnCloseMapBtnClicked();
+    } else {
+      h.call();
+    }
+    h.call();
+    EXPECT_FALSE(tuto->WaitingStep(h.step));
+    ASSERT_TRUE(RunUntil([&] { return !lines.empty() && lines.back() == h.nextLine; }, 20));
+  }
+  Run(12.0);
+  EXPECT_EQ(tuto->forcedTutorialOneStarts(), 1);
+  // Every line of the chain once, in order, the slides as lines 9 to 12.
+  EXPECT_EQ(lines, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}));
+  for (int e = 5; e <= 11; ++e) EXPECT_EQ(Sent(e), 1) << "event " << e;
+  for (int s = 1; s <= 9; ++s) EXPECT_FALSE(tuto->WaitingStep(s));
+}
+
+TEST_F(ForcedTutorialTest, TheMapAndTheCaseActByThemselvesOnlyWhenThePlayerDidNot) {
+  for (bool playerFirst : {true, false}) {
+    SCOPED_TRACE(playerFirst ? "player first" : "after 7 s");
+    Prefs::DeleteAll();
+    lines.clear();
+    Load();
+    auto* ads = frostrail::UnityLevelPlayAdsManager::instance.get();
+    ArmThrough(4);
+    const int asked = ads->interstitialRequests();
+    const double armed = eng.time().time;
+    if (playerFirst) {
+      Run(2.0);
+      gm->OnMapBtnClicked();
+    }
+    ASSERT_TRUE(RunUntil([&] { return gm->MapViewIsOpen(); }, 8));
+    EXPECT_NEAR(eng.time().time - armed, playerFirst ? 2.0 : 7.0, 0.1);
+    Run(8.0);
+    EXPECT_EQ(ads->interstitialRequests(), asked + 1) << "the map opened once";
+    EXPECT_FALSE(hud->MapBtnShowImgObj()->activeSelf());
+    EXPECT_EQ(hud->MapBtnShowImgObj()->transform().localScale(), Vec3(1)) << "the stopped pulse left it enlarged";
+
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(5); }, 120));
+    const double closeArmed = eng.time().time;
+    if (playerFirst) {
+      Run(1.0);
+      gm->OnCloseMapBtnClicked();
+    }
+    ASSERT_TRUE(RunUntil([&] { return !gm->MapViewIsOpen(); }, 8));
+    EXPECT_NEAR(eng.time().time - closeArmed, playerFirst ? 1.0 : 7.0, 0.1);
+    EXPECT_TRUE(tuto->stepFiveDone());
+
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(6); }, 20));
+    auto* shop = scene->FindObjectOfType<frostrail::TrainUpgradesUIManager>(true);
+    int opened = 0;
+    const double caseArmed = eng.time().time;
+    double openedAt = 0;
+    if (playerFirst) {
+      Run(3.0);
+      tuto->_trainUpgradesCase->InteractWithObject();
+    }
+    for (int i = 0; i < 9 * 30; ++i) {
+      const bool was = shop->_shopPanel->activeInHierarchy();
+      Step();
+      if (!was && shop->_shopPanel->activeInHierarchy()) {
+        ++opened;
+        openedAt = eng.time().time;
+      }
+    }
+    if (playerFirst) {
+      EXPECT_EQ(opened, 0) << "it opened again after the player's use";
+      EXPECT_TRUE(shop->_shopPanel->activeInHierarchy());
+    } else {
+      EXPECT_EQ(opened, 1);
+      EXPECT_NEAR(openedAt - caseArmed, 7.0, 0.1);
+    }
+    EXPECT_TRUE(tuto->stepSixDone());
+    EXPECT_EQ(Shown(16), 1);
+  }
+}
+
+TEST_F(ForcedTutorialTest, TheLessonShowsAtMostFourSlidesThenLineThirteen) {
+  for (int count : {0, 2, 4, 6}) {
+    SCOPED_TRACE(std::to_string(count) + " slides");
+    Prefs::DeleteAll();
+    lines.clear();
+    Load();
+    auto slides = tuto->_tutoSpritesList;
+    ASSERT_EQ(slides.size(), 4u);
+    tuto->_tutoSpritesList.clear();
+    for (int i = 0; i < count; ++i) tuto->_tutoSpritesList.push_back(slides[i % 4]);
+    tuto->SetUpPanel();
+    EXPECT_EQ(tuto->_tutoSpritesList.size(), static_cast<std::size_t>(std::min(count, 4)));
+    ArmThrough(4);
+    gm->OpenMapView();
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(5); }, 120));
+    std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < std::min(count, 4); ++i) expected.push_back(9 + i);
+    expected.push_back(13);
+    expected.push_back(14);
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+TEST_F(ForcedTutorialTest, StepSevenEndsByTheTrainOrOnFootNearOrrinsHouseOnce) {
+  struct Case {
+    bool aboard;
+    bool near;
+    bool eventFirst;
+  };
+  for (const Case c : {Case{true, true, true}, Case{true, true, false}, Case{true, false, true}, Case{true, false, false},
+                       Case{false, true, true}, Case{false, true, false}, Case{false, false, true},
+                       Case{false, false, false}}) {
+    SCOPED_TRACE(std::string(c.aboard ? "aboard" : "on foot") + (c.near ? ", within 50 m" : ", farther") +
+                 (c.eventFirst ? ", the train's event first" : ", the walk first"));
+    Prefs::DeleteAll();
+    lines.clear();
+    events.clear();
+    Load();
+    ArmThrough(7);
+    // Where the player is when the watch looks.
+    if (c.aboard) {
+      ASSERT_TRUE(train->PlayerIsInsideTrain());
+      if (c.near) TrainOnA2(80);
+    } else {
+      OnFootNearOrrin(c.near ? 30.0f : 120.0f);
+    }
+    if (c.eventFirst) gm->OnTutorialStepSevenCallbackEvent();
+    Run(2.0);
+    gm->OnTutorialStepSevenCallbackEvent();  // the train arrives now, or again
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(8); }, 30));
+    // On foot near the house, the walk ends the step before any train.
+    const bool byFoot = !c.aboard && c.near && !c.eventFirst;
+    EXPECT_EQ(Shown(18), byFoot ? 0 : 1);
+    EXPECT_EQ(Shown(19), 1);
+    EXPECT_EQ(Sent(11), 1);
+    EXPECT_FALSE(train->PlayerIsInsideTrain());
+    Run(5.0);
+    EXPECT_EQ(Shown(19), 1) << "the other way ran too";
+  }
+}
+
+TEST_F(ForcedTutorialTest, APlayerStayingAboardAfterLineEighteenIsTakenOutAfterAboutTenSeconds) {
+  Load();
+  ArmThrough(7);
+  ASSERT_TRUE(train->PlayerIsInsideTrain());
+  gm->OnTutorialStepSevenCallbackEvent();
+  ASSERT_TRUE(RunUntil([&] { return !lines.empty() && lines.back() == 18; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return !tuto->_fakeVignetteUICanvas->activeSelf(); }, 9));
+  const double lineEnded = eng.time().time;
+  ASSERT_TRUE(RunUntil([&] { return lines.back() == 19; }, 15));
+  // Ten waits of a second aboard, then the turn toward Orrin.
+  EXPECT_NEAR(eng.time().time - lineEnded, 10.75, 0.2);
+  EXPECT_FALSE(train->PlayerIsInsideTrain());
+  const Vec3 at = player->transform().position();
+  EXPECT_NEAR(at.x, tuto->_beforeOrrinHousePos.x, 0.05f);
+  EXPECT_NEAR(at.z, tuto->_beforeOrrinHousePos.z, 0.05f);
+}
+
+TEST_F(ForcedTutorialTest, ThePrepareCallHidesTheHudOnlyAboardWithStepEightArmedAndTheKeyAbsent) {
+  Load(false, true, false, 2);  // a checkpoint-2 restore re-arms step eight
+  ASSERT_TRUE(tuto->WaitingStep(8));
+  struct Case {
+    const char* name;
+    bool aboard, keyStored, hides;
+  };
+  const Case cases[] = {
+      {"on foot", false, false, false}, {"aboard, finished", true, true, false}, {"aboard", true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud->ReactivateMobileRigUIImmediately();
+    if (c.keyStored) {
+      Prefs::SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
+    } else {
+      Prefs::DeleteKey(GameplayManager::PREF_FORCE_TUTO_Finished);
+    }
+    train->RegisterPlayerAboardNow(c.aboard);
+    gm->PrepareForSecondAutoStopTrigger();
+    EXPECT_EQ(hud->hidingActive(), c.hides);
+    EXPECT_TRUE(tuto->WaitingStep(8)) << "the call arms and disarms nothing";
+  }
+  Run(15.5);
+  EXPECT_FALSE(hud->hidingActive()) << "hidden for 15 s";
+}
+
+TEST_F(ForcedTutorialTest, ALateMessageEndingWhileAStepIsArmedDisarmsIt) {
+  Load();
+  ArmThrough(1);
+  gm->ShowTutorialMessage(23, 7.7f);
+  Run(7.0);
+  EXPECT_TRUE(tuto->WaitingStep(1));
+  Run(1.0);
+  EXPECT_FALSE(tuto->WaitingStep(1)) << "kept as the game had it";
+  // The boarding spots keep their event, but it ends nothing now.
+  for (auto& spot : tuto->_stepOneGetPlayerInTrainList) EXPECT_TRUE(spot->TriggerPostInteractCallback());
+  gm->OnTutorialStepOneCallbackEvent();
+  Run(2.0);
+  EXPECT_EQ(Shown(1), 0);
+}
+
+TEST_F(ForcedTutorialTest, TheMapKeysDoOnlyWhatTheShownButtonsWould) {
+  Load();
+  auto& input = eng.GetOrAddSystem<InputState>();
+  auto press = [&](const char* name) {
+    input.SetButtonOverride(name, true);
+    eng.RunFrames(1, kDt);
+    input.SetButtonOverride(name, false);
+    eng.RunFrames(1, kDt);
+  };
+  GameObject* mapButton = hud->MapButton();
+  // A fresh game hides the map button until its lesson: M opens nothing.
+  ASSERT_FALSE(mapButton->activeInHierarchy());
+  press(frostrail::input_names::kMap);
+  EXPECT_FALSE(gm->MapViewIsOpen());
+  mapButton->SetActive(true);
+  press(frostrail::input_names::kMap);
+  ASSERT_TRUE(gm->MapViewIsOpen());
+  // The lesson hides the back button: neither M nor Esc closes the map then.
+  tuto->_mapBackBtnObj->SetActive(false);
+  for (const char* key : {frostrail::input_names::kMap, frostrail::input_names::kPause}) {
+    press(key);
+    EXPECT_TRUE(gm->MapViewIsOpen()) << key;
+  }
+  for (const char* key : {frostrail::input_names::kPause, frostrail::input_names::kMap}) {
+    tuto->_mapBackBtnObj->SetActive(true);
+    press(key);
+    EXPECT_FALSE(gm->MapViewIsOpen()) << key;
+    mapButton->SetActive(true);
+    press(frostrail::input_names::kMap);
+    ASSERT_TRUE(gm->MapViewIsOpen());
+  }
+}
+
+TEST_F(ForcedTutorialTest, TheMapCirclesAndThePlayerMarkerStandWhereThePictureShowsTheirPlaces) {
+  Load();
+  gm->OpenMapView();
+  tuto->_orrinHouseCircleSpriteObj->SetActive(true);
+  eng.RunFrames(2, kDt);
+  auto* ui = eng.GetSystem<UISystem>();
+  ASSERT_NE(ui, nullptr);
+  auto picture = ui->ScreenRectOf(*scene->Find(std::string(scenes::names::kMapView) + "/MapPicture"));
+  ASSERT_TRUE(picture.has_value());
+  auto map = scenes::SnowMapData();
+  const scenes::MapImage img = scenes::RenderMapPicture(*map, 0.5f);
+  // Where on the picture (0..1 from its top left) a world point and a piece stand.
+  auto expected = [&](const Vec3& at) {
+    float px = 0, py = 0;
+    img.WorldToPixel(*map, at.x, at.z, &px, &py);
+    return Vec2(px / img.width, py / img.height);
+  };
+  auto shown = [&](GameObject& piece) {
+    auto r = ui->ScreenRectOf(piece);
+    EXPECT_TRUE(r.has_value());
+    return Vec2((r->x + r->w * 0.5f - picture->x) / picture->w, (r->y + r->h * 0.5f - picture->y) / picture->h);
+  };
+  const Vec2 orrin = shown(*tuto->_orrinHouseCircleSpriteObj);
+  const Vec2 orrinAt = expected(map->FindHouse("OrrinHouse")->position);
+  EXPECT_NEAR(orrin.x, orrinAt.x, 0.01f);
+  EXPECT_NEAR(orrin.y, orrinAt.y, 0.01f);
+  GameObject* marker = scene->Find(std::string(scenes::names::kPlayerMapPos) + "/Frame/PlayerMarker");
+  ASSERT_NE(marker, nullptr);
+  const Vec2 me = shown(*marker);
+  const Vec2 meAt = expected(player->transform().position());
+  EXPECT_NEAR(me.x, meAt.x, 0.01f);
+  EXPECT_NEAR(me.y, meAt.y, 0.01f) << "the player's marker is upside down";
+}
+
+TEST(ForcedTutorialText, UpperCasesEachLanguageByItsOwnRules) {
+  struct Case {
+    Lang language;
+    const char* text;
+    const char* upper;
+  };
+  const Case cases[] = {
+      {Lang::GERMAN, "Straße und Brücke", "STRASSE UND BRÜCKE"},
+      {Lang::FRENCH, "l'élève à côté", "L'ÉLÈVE À CÔTÉ"},
+      {Lang::RUSSIAN, "ящик улучшений", "ЯЩИК УЛУЧШЕНИЙ"},
+      {Lang::JAPANESE, "列車はここで止まる", "列車はここで止まる"},
+      {Lang::JAPANESE, "「MAP」ボタン", "「MAP」ボタン"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForcedTutorial::UpperCaseFor(c.text, c.language), c.upper) << c.text;
+}
+
+TEST(ForcedTutorialText, EveryLineFitsThePanelInEveryLanguage) {
+  frostrail::DialogueLibrary lib;
+  std::string error;
+  ASSERT_TRUE(lib.LoadFolder(scenes::DefaultAssetsDir() / "dialogue", &error)) << error;
+  auto block = lib.Find("TutorialMessages");
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->lineCount(), ForcedTutorial::kLineCount);
+  const auto& fonts = engine::UIFonts::Get();
+  ASSERT_TRUE(fonts.loaded());
+  // The panel's text box: 1440 x 360 canvas units at size 34; a 1280 x 720
+  // screen scales the 1920 x 1080 canvas evenly, so what fits here fits there.
+  for (int l = 0; l < frostrail::SpeechBlock::kLanguageCount; ++l) {
+    const auto language = static_cast<Lang>(l);
+    const auto& lines = block->Lines(language);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(ForcedTutorial::kLineCount)) << frostrail::SpeechBlock::LanguageKey(language);
+    for (int i = 0; i < ForcedTutorial::kLineCount; ++i) {
+      const std::string prefix = (i >= 9 && i <= 12) ? "" : frostrail::SpeechBlock::TutorialPrefix(language);
+      const std::string shown = ForcedTutorial::UpperCaseFor(prefix + lines[i], language);
+      const Vec2 size = fonts.Measure(shown, 34, 1440);
+      EXPECT_LE(size.y, 360.0f) << frostrail::SpeechBlock::LanguageKey(language) << " line " << i;
+      EXPECT_LE(size.x, 1440.0f) << frostrail::SpeechBlock::LanguageKey(language) << " line " << i;
+      for (std::size_t at = 0; at < shown.size();) {
+        EXPECT_TRUE(fonts.HasGlyph(engine::DecodeUtf8(shown, at))) << frostrail::SpeechBlock::LanguageKey(language) << " line " << i;
+      }
+    }
+  }
+}
+
+TEST(ForcedTutorialScene, AMissingBlockOrPlaceStopsTheSceneNamingIt) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool withoutBlock;  // else without the place
+    const char* named;
+  };
+  const Case cases[] = {{"no tutorial block", true, "TutorialMessages"},
+                        {"no place for step one", false, "TutorialOneStart"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fs::temp_directory_path() /
+                         ("frostrail-tutorial-refs-" + std::to_string(::getpid()) + (c.withoutBlock ? "-a" : "-b"));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "dialogue");
+    fs::copy(scenes::DefaultAssetsDir() / "map", dir / "map");
+    for (const auto& f : fs::directory_iterator(scenes::DefaultAssetsDir() / "dialogue")) {
+      if (c.withoutBlock && f.path().filename() == "tutorial.json") continue;
+      fs::copy_file(f.path(), dir / "dialogue" / f.path().filename());
+    }
+    if (!c.withoutBlock) {
+      std::ifstream in(dir / "map" / "places.json");
+      nlohmann::json j = nlohmann::json::parse(in);
+      auto& places = j["places"];
+      places.erase(std::remove_if(places.begin(), places.end(),
+                                  [](const nlohmann::json& p) { return p["name"] == "TutorialOneStart"; }),
+                   places.end());
+      std::ofstream(dir / "map" / "places.json") << j.dump(1);
+    }
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view m) {
+      if (level == LogLevel::Error) errors.emplace_back(m);
+    });
+    {
+      EngineOptions o;
+      o.persistPrefs = false;
+      o.dataDir = dir / "data";
+      Engine eng(o);
+      scenes::SnowSceneOptions so;
+      so.trees = false;
+      so.buildNavMesh = false;
+      so.dialogueDir = dir / "dialogue";
+      so.mapDir = dir / "map";
+      scenes::RegisterSnowScene(eng.scenes(), so);
+      EXPECT_FALSE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    }
+    Log::SetSink({});
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.find(c.named) != std::string::npos; }));
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace
