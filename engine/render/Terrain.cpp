@@ -44,7 +44,8 @@ std::vector<GameObject*> BuildTerrainTiles(Scene& scene, const TerrainTileSettin
       GameObject* go = scene.CreateObject(s.namePrefix + "_" + std::to_string(x) + "_" + std::to_string(z), s.parent);
       go->transform().SetPosition(Vec3(c.x, 0, c.y));
       go->SetLayer(s.layer);
-      go->AddComponent<MeshRenderer>(std::move(meshes[static_cast<std::size_t>(i)]), material);
+      go->AddComponent<MeshRenderer>(std::move(meshes[static_cast<std::size_t>(i)]), material)->castShadows =
+          s.castShadows;
       auto* tile = go->AddComponent<TerrainTile>();
       tile->tileX = x;
       tile->tileZ = z;

@@ -11,34 +11,16 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
+#include "engine/render/gl/GlFrustum.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine {
 
+using gl::Frustum;
+using gl::SetMat4;
 using gl::SetVec3;
 
 namespace {
-
-// Frustum planes (normals inward) from a view-projection matrix.
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    Mat4 t = glm::transpose(m);
-    planes[0] = t[3] + t[0];
-    planes[1] = t[3] - t[0];
-    planes[2] = t[3] + t[1];
-    planes[3] = t[3] - t[1];
-    planes[4] = t[3] + t[2];
-    planes[5] = t[3] - t[2];
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool SphereVisible(const Vec3& c, float r) const {
-    for (const Vec4& p : planes) {
-      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    }
-    return true;
-  }
-};
 
 // Beyond this many fog lengths a surface is within 1/512 of the fog colour,
 // less than one step of an 8-bit channel.
@@ -48,6 +30,7 @@ struct Gathered {
   std::vector<Camera*> cameras;
   std::vector<MeshRenderer*> renderers;
   std::vector<ParticleEmitter*> emitters;
+  std::vector<const PointLight*> lamps;
   SunLight* sun = nullptr;
   RenderSettings* settings = nullptr;
 };
@@ -64,6 +47,7 @@ Gathered Gather(Engine& engine) {
           case RenderKind::MeshRenderer: g.renderers.push_back(static_cast<MeshRenderer*>(rc)); break;
           case RenderKind::Camera: g.cameras.push_back(static_cast<Camera*>(rc)); break;
           case RenderKind::ParticleEmitter: g.emitters.push_back(static_cast<ParticleEmitter*>(rc)); break;
+          case RenderKind::PointLight: g.lamps.push_back(static_cast<const PointLight*>(rc)); break;
           case RenderKind::SunLight:
             if (!g.sun) g.sun = static_cast<SunLight*>(rc);
             break;
@@ -92,10 +76,21 @@ GLint GlRenderer::Program::U(const char* name) {
 GlRenderer::~GlRenderer() { Shutdown(); }
 
 bool GlRenderer::Init(std::string* error) {
-  _mesh.id = gl::Link(gl::kMeshVs, gl::kMeshFs, error);
+  static const char* const kVariants[4] = {"", "#define SHADOWS\n", "#define LAMPS\n",
+                                          "#define SHADOWS\n#define LAMPS\n"};
+  for (int v = 0; v < 4; ++v) {
+    _mesh[v].id = gl::Link(gl::kMeshVs, gl::kMeshFs, error, kVariants[v]);
+    if (!_mesh[v].id) return false;
+  }
   _sky.id = gl::Link(gl::kSkyVs, gl::kSkyFs, error);
   _particle.id = gl::Link(gl::kParticleVs, gl::kParticleFs, error);
-  if (!_mesh.id || !_sky.id || !_particle.id) return false;
+  _depth.id = gl::Link(gl::kDepthVs, gl::kDepthFs, error);
+  if (!_sky.id || !_particle.id || !_depth.id) return false;
+  for (int v : {kShadowed, kShadowed | kLamplit}) {
+    glUseProgram(_mesh[v].id);
+    glUniform1i(_mesh[v].U("uShadowMap"), 0);
+  }
+  glUseProgram(0);
   glGenVertexArrays(1, &_emptyVao);
   static const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
   glGenVertexArrays(1, &_particleVao);
@@ -126,14 +121,111 @@ void GlRenderer::Shutdown() {
     glDeleteBuffers(1, &m.ibo);
   }
   _meshes.clear();
-  glDeleteProgram(_mesh.id);
+  for (Program& p : _mesh) {
+    glDeleteProgram(p.id);
+    p = {};
+  }
   glDeleteProgram(_sky.id);
   glDeleteProgram(_particle.id);
+  glDeleteProgram(_depth.id);
   glDeleteVertexArrays(1, &_emptyVao);
   glDeleteVertexArrays(1, &_particleVao);
   glDeleteBuffers(1, &_quadVbo);
   glDeleteBuffers(1, &_instanceVbo);
+  if (_shadowFbo) {
+    glDeleteFramebuffers(1, &_shadowFbo);
+    glDeleteTextures(1, &_shadowTex);
+    _shadowFbo = _shadowTex = 0;
+    _shadowSize = 0;
+  }
   _ready = false;
+}
+
+bool GlRenderer::PickRanges(GpuMesh& gpu, const Mat4& model, float scale, const Frustum& frustum, const Vec3& eye,
+                            float maxDistance) {
+  const std::size_t firstRange = _ranges.size();
+  if (gpu.chunks.empty()) {
+    _ranges.push_back({0, gpu.indexCount, 0, gpu.maxVertex});
+    return true;
+  }
+  for (const Chunk& ch : gpu.chunks) {
+    const Vec3 c = Vec3(model * Vec4(ch.center, 1));
+    const float r = ch.radius * scale;
+    if (!frustum.SphereVisible(c, r) || glm::distance(c, eye) - r >= maxDistance) continue;
+    // Neighbours in the buffer draw as one range.
+    if (_ranges.size() > firstRange && _ranges.back().first + _ranges.back().count == ch.first) {
+      Range& last = _ranges.back();
+      last.count += ch.count;
+      last.minVertex = std::min(last.minVertex, ch.minVertex);
+      last.maxVertex = std::max(last.maxVertex, ch.maxVertex);
+    } else {
+      _ranges.push_back({ch.first, ch.count, ch.minVertex, ch.maxVertex});
+    }
+  }
+  return _ranges.size() > firstRange;
+}
+
+void GlRenderer::DrawRanges(const DrawItem& d) {
+  glBindVertexArray(d.gpu->vao);
+  if (d.rangeCount == 1) {
+    const Range& rg = _ranges[d.firstRange];
+    glDrawRangeElements(GL_TRIANGLES, rg.minVertex, rg.maxVertex, rg.count, GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(rg.first) * sizeof(std::uint32_t)));
+    _stats.triangles += rg.count / 3;
+  } else {
+    // The visible chunks of one mesh go down as one draw.
+    _multiCounts.clear();
+    _multiOffsets.clear();
+    for (std::size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
+      _multiCounts.push_back(_ranges[i].count);
+      _multiOffsets.push_back(
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_ranges[i].first) * sizeof(std::uint32_t)));
+      _stats.triangles += _ranges[i].count / 3;
+    }
+    glMultiDrawElements(GL_TRIANGLES, _multiCounts.data(), GL_UNSIGNED_INT, _multiOffsets.data(),
+                        static_cast<GLsizei>(_multiCounts.size()));
+  }
+  ++_stats.drawCalls;
+}
+
+int GlRenderer::PickLamps(const DrawItem& d, const std::vector<const PointLight*>& lamps) {
+  // The nearest lamps whose range reaches the object's bounds.
+  struct Near {
+    float distance;
+    std::size_t index;
+  };
+  Near chosen[kMaxLamps];
+  int count = 0;
+  for (std::size_t i = 0; i < _lampSpheres.size(); ++i) {
+    const Vec4& l = _lampSpheres[i];
+    if (l.w <= 0) continue;
+    const float dist = glm::distance(Vec3(l), d.center);
+    if (dist > l.w + d.radius) continue;
+    int at = count;
+    if (count < kMaxLamps) {
+      ++count;
+    } else if (dist < chosen[kMaxLamps - 1].distance) {
+      at = kMaxLamps - 1;
+    } else {
+      continue;
+    }
+    while (at > 0 && chosen[at - 1].distance > dist) {
+      chosen[at] = chosen[at - 1];
+      --at;
+    }
+    chosen[at] = {dist, i};
+  }
+  for (int i = 0; i < count; ++i) {
+    const Vec4& l = _lampSpheres[chosen[i].index];
+    const PointLight& lamp = *lamps[chosen[i].index];
+    const Vec3 c = lamp.color * lamp.intensity;
+    for (int k = 0; k < 3; ++k) {
+      _lampPos[i * 3 + k] = l[k];
+      _lampColor[i * 3 + k] = c[k];
+    }
+    _lampRange[i] = l.w;
+  }
+  return count;
 }
 
 void GlRenderer::RenderScene(Engine& engine, int width, int height) {
@@ -145,8 +237,25 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
   }
   Gathered g = Gather(engine);
   RenderLook look = g.settings ? g.settings->look : RenderLook{};
-  Vec3 sunDir = g.sun ? SafeNormalize(g.sun->transform().forward()) : SafeNormalize(Vec3(-0.35f, -0.8f, 0.45f));
-  Vec3 sunColor = g.sun ? g.sun->color * g.sun->intensity : Vec3(0.6f, 0.58f, 0.54f);
+  static const SunLight kDefaultSun;
+  const SunLight& sun = g.sun ? *g.sun : kDefaultSun;
+  Vec3 sunDir = g.sun ? SafeNormalize(g.sun->transform().forward()) : SafeNormalize(Vec3(-0.45f, -0.6f, 0.65f));
+  Vec3 sunColor = sun.color * sun.intensity;
+  // The glow of sky and fog towards the sun.
+  const Vec3 fogSun = sunColor * 0.14f;
+
+  _lampSpheres.clear();
+  for (const PointLight* lamp : g.lamps) {
+    _lampSpheres.push_back(Vec4(lamp->transform().position(), std::max(lamp->range, 0.0f) * (lamp->intensity > 0)));
+  }
+
+  GLint outFbo = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outFbo);
+  _shadow.on = false;
+  if (sun.shadows && !g.cameras.empty() && sunDir.y < -0.05f) {
+    RenderShadowMap(g.renderers, sun, sunDir, *g.cameras.front());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outFbo));
+  }
 
   glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
@@ -155,9 +264,12 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glClearColor(look.fogColor.x, look.fogColor.y, look.fogColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _shadowTex);
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   for (Camera* cam : g.cameras) {
@@ -176,8 +288,10 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     auto visible = [&](const Vec3& c, float r) {
       return frustum.SphereVisible(c, r) && glm::distance(c, camPos) - r < fogCull;
     };
+    constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
     _opaque.clear();
     _transparent.clear();
+    _overlay.clear();
     _ranges.clear();
     for (MeshRenderer* r : g.renderers) {
       if (!(cam->viewCullingMask() & LayerBit(r->gameObject().layer()))) continue;
@@ -187,59 +301,62 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
       Vec3 c = Vec3(model * Vec4(b.center(), 1));
       float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
       float radius = glm::length(b.extents()) * scale;
-      if (!visible(c, radius)) {
+      const bool overlay = r->material && r->material->overlay;
+      // Overlays show through the fog, so only the view's edges cull them.
+      if (!frustum.SphereVisible(c, radius) || (!overlay && !visible(c, radius))) {
         ++_stats.culled;
         continue;
       }
       GpuMesh* gpu = Upload(r->mesh);
       if (!gpu) continue;
       const std::size_t firstRange = _ranges.size();
-      if (gpu->chunks.empty()) {
-        _ranges.push_back({0, gpu->indexCount, 0, gpu->maxVertex});
-      } else {
-        for (const Chunk& ch : gpu->chunks) {
-          if (!visible(Vec3(model * Vec4(ch.center, 1)), ch.radius * scale)) continue;
-          // Neighbours in the buffer draw as one range.
-          if (_ranges.size() > firstRange && _ranges.back().first + _ranges.back().count == ch.first) {
-            Range& last = _ranges.back();
-            last.count += ch.count;
-            last.minVertex = std::min(last.minVertex, ch.minVertex);
-            last.maxVertex = std::max(last.maxVertex, ch.maxVertex);
-          } else {
-            _ranges.push_back({ch.first, ch.count, ch.minVertex, ch.maxVertex});
-          }
-        }
-        if (_ranges.size() == firstRange) {
-          ++_stats.culled;
-          continue;
-        }
+      if (!PickRanges(*gpu, model, scale, frustum, camPos, overlay ? kAnyDistance : fogCull)) {
+        ++_stats.culled;
+        continue;
       }
       bool transparent = r->material && r->material->blend != BlendMode::Opaque;
-      (transparent ? _transparent : _opaque)
-          .push_back({r, gpu, model, glm::length2(c - camPos), firstRange, _ranges.size() - firstRange});
+      (overlay ? _overlay : transparent ? _transparent : _opaque)
+          .push_back({r, gpu, model, glm::length2(c - camPos), firstRange, _ranges.size() - firstRange, c, radius});
     }
     // Opaque front to back (cheaper on a software rasteriser), blended back to front.
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
-    std::sort(_transparent.begin(), _transparent.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
+    auto backToFront = [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; };
+    std::sort(_transparent.begin(), _transparent.end(), backToFront);
+    std::sort(_overlay.begin(), _overlay.end(), backToFront);
 
-    glUseProgram(_mesh.id);
-    glUniformMatrix4fv(_mesh.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetVec3(_mesh.U("uSunDir"), sunDir);
-    SetVec3(_mesh.U("uSunColor"), sunColor);
-    SetVec3(_mesh.U("uAmbientSky"), look.ambientSky);
-    SetVec3(_mesh.U("uAmbientGround"), look.ambientGround);
-    SetVec3(_mesh.U("uFogColor"), look.fogColor);
-    glUniform1f(_mesh.U("uFogDensity"), look.fog ? look.fogDensity : 0.0f);
-    SetVec3(_mesh.U("uCamPos"), camPos);
-    SetVec3(_mesh.U("uHighlightColor"), look.highlightColor);
-    const GLint uModel = _mesh.U("uModel"), uNormal = _mesh.U("uNormalMat"), uColor = _mesh.U("uColor"),
-                uEmission = _mesh.U("uEmission"), uHighlight = _mesh.U("uHighlight"), uUnlit = _mesh.U("uUnlit"),
-                uDoubleSided = _mesh.U("uDoubleSided");
+    for (Program& p : _mesh) {
+      glUseProgram(p.id);
+      SetMat4(p.U("uViewProj"), viewProj);
+      SetVec3(p.U("uSunDir"), sunDir);
+      SetVec3(p.U("uSunColor"), sunColor);
+      SetVec3(p.U("uAmbientSky"), look.ambientSky);
+      SetVec3(p.U("uAmbientGround"), look.ambientGround);
+      SetVec3(p.U("uFogColor"), look.fogColor);
+      SetVec3(p.U("uFogSun"), look.fog ? fogSun : Vec3(0));
+      glUniform1f(p.U("uFogDensity"), look.fog ? look.fogDensity : 0.0f);
+      SetVec3(p.U("uCamPos"), camPos);
+      SetVec3(p.U("uHighlightColor"), look.highlightColor);
+      SetMat4(p.U("uShadowMatrix"), _shadow.lookUp);
+      SetVec3(p.U("uShadowFocus"), _shadow.focus);
+      glUniform1f(p.U("uShadowRadius"), _shadow.radius);
+      glUniform1f(p.U("uShadowOffset"), _shadow.texel * 1.5f);
+    }
     static const Material kDefault(Vec4(0.7f, 0.7f, 0.7f, 1));
+    int current = -1;
+    bool overlays = false;  // overlays take no shadow and no fog
     auto drawList = [&](std::vector<DrawItem>& items) {
       for (const DrawItem& d : items) {
         const Material& m = d.renderer->material ? *d.renderer->material : kDefault;
+        const int lampCount = m.unlit ? 0 : PickLamps(d, g.lamps);
+        const bool shadowed = _shadow.on && !m.unlit && !overlays &&
+                              glm::length(Vec2(d.center.x - _shadow.focus.x, d.center.z - _shadow.focus.z)) - d.radius <
+                                  _shadow.radius;
+        const int variant = (shadowed ? kShadowed : 0) | (lampCount > 0 ? kLamplit : 0);
+        Program& p = _mesh[variant];
+        if (variant != current) {
+          glUseProgram(p.id);
+          current = variant;
+        }
         if (m.doubleSided) {
           glDisable(GL_CULL_FACE);
         } else {
@@ -248,40 +365,26 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
         if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         if (m.blend == BlendMode::Transparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4f(uColor, m.color.x, m.color.y, m.color.z, m.color.w);
-        Vec3 em = m.emissionEnabled() ? m.emissionColor : Vec3(0);
-        SetVec3(uEmission, em);
-        glUniform1f(uHighlight, d.renderer->highlighted ? 1.0f : 0.0f);
-        glUniform1i(uUnlit, m.unlit ? 1 : 0);
-        glUniform1i(uDoubleSided, m.doubleSided ? 1 : 0);
-        glBindVertexArray(d.gpu->vao);
-        if (d.rangeCount == 1) {
-          const Range& rg = _ranges[d.firstRange];
-          glDrawRangeElements(GL_TRIANGLES, rg.minVertex, rg.maxVertex, rg.count, GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(rg.first) * sizeof(std::uint32_t)));
-          _stats.triangles += rg.count / 3;
-        } else {
-          // The visible chunks of one mesh go down as one draw.
-          _multiCounts.clear();
-          _multiOffsets.clear();
-          for (std::size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
-            _multiCounts.push_back(_ranges[i].count);
-            _multiOffsets.push_back(
-                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_ranges[i].first) * sizeof(std::uint32_t)));
-            _stats.triangles += _ranges[i].count / 3;
-          }
-          glMultiDrawElements(GL_TRIANGLES, _multiCounts.data(), GL_UNSIGNED_INT, _multiOffsets.data(),
-                              static_cast<GLsizei>(_multiCounts.size()));
+        SetMat4(p.U("uModel"), d.model);
+        glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4f(p.U("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
+        SetVec3(p.U("uEmission"), m.emissionEnabled() ? m.emissionColor : Vec3(0));
+        glUniform1f(p.U("uHighlight"), d.renderer->highlighted ? 1.0f : 0.0f);
+        glUniform1i(p.U("uUnlit"), m.unlit ? 1 : 0);
+        glUniform1i(p.U("uDoubleSided"), m.doubleSided ? 1 : 0);
+        if (lampCount > 0) {
+          glUniform1i(p.U("uLampCount"), lampCount);
+          glUniform3fv(p.U("uLampPos"), lampCount, _lampPos);
+          glUniform3fv(p.U("uLampColor"), lampCount, _lampColor);
+          glUniform1fv(p.U("uLampRange"), lampCount, _lampRange);
         }
-        ++_stats.drawCalls;
+        DrawRanges(d);
       }
     };
     drawList(_opaque);
     glBindVertexArray(0);
-    if (cam->clearWithSky) DrawSky(glm::inverse(viewProj), camPos, look, sunDir);
-    glUseProgram(_mesh.id);
+    if (cam->clearWithSky) DrawSky(glm::inverse(viewProj), camPos, look, sunDir, sunColor, fogSun);
+    current = -1;
     if (!_transparent.empty()) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
@@ -291,9 +394,23 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     }
     glBindVertexArray(0);
     DrawParticles(g.emitters, *cam, viewProj, look, camPos);
+    if (!_overlay.empty()) {
+      // Over walls and roofs, and clear of the fog, wherever they stand.
+      current = -1;
+      overlays = true;
+      for (Program& p : _mesh) {
+        glUseProgram(p.id);
+        glUniform1f(p.U("uFogDensity"), 0.0f);
+      }
+      glDisable(GL_DEPTH_TEST);
+      drawList(_overlay);
+      glEnable(GL_DEPTH_TEST);
+      glBindVertexArray(0);
+    }
   }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
 }
 

@@ -1,11 +1,16 @@
 #include "engine/render/gl/GlShaders.h"
 
+#include <string_view>
+
 namespace engine::gl {
 
-// Lighting and fog are worked out per vertex: the software rasteriser the
-// tests and benchmarks run on pays per pixel, and snow lit per vertex looks
-// the same at the terrain's cell size.
-const char* const kMeshVs = R"(#version 330 core
+// Ambient light, the sun's angle and fog are worked out per vertex: the
+// software rasteriser the tests and benchmarks run on pays per pixel, and snow
+// lit per vertex looks the same at the terrain's cell size. Per pixel are only
+// the sun's shadow (one filtered look-up, SHADOWS) and the lamps (LAMPS); each
+// draw takes the variant it needs, so what stands far from the player or from
+// any lamp pays for neither.
+const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -25,7 +30,21 @@ uniform vec3 uAmbientGround;
 uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-out vec4 vColor;
+uniform vec3 uFogSun;      // the fog's glow towards the sun, as the sky has it
+uniform mat4 uShadowMatrix;  // world to shadow-map texture space
+uniform vec3 uShadowFocus;   // centre of the shadowed circle
+uniform float uShadowRadius; // its radius
+uniform float uShadowOffset; // normal offset against self-shadowing, metres
+out vec4 vColor;    // surface and fog, all but the sun's shadowed part; a: alpha
+#ifdef SHADOWS
+out vec3 vSun;      // the sun's direct part, fogged
+out vec4 vShadow;   // xyz: shadow-map look-up, w: how much the shadow counts
+#endif
+#ifdef LAMPS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vBase;     // surface colour, fogged
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
@@ -35,32 +54,101 @@ void main() {
   // A two-sided surface seen from behind is lit as its other face.
   if (uDoubleSided != 0 && dot(n, v) < 0.0) n = -n;
   vec4 base = uColor * aColor;
-  vec3 col;
+  vec3 lit;
+  vec3 sun = vec3(0.0);
+  float diff = 0.0;
   if (uUnlit != 0) {
-    col = base.rgb;
+    lit = base.rgb;
   } else {
-    float diff = max(dot(n, -uSunDir), 0.0);
+    diff = max(dot(n, -uSunDir), 0.0);
     vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    col = base.rgb * (amb + uSunColor * diff);
+    lit = base.rgb * amb;
+    sun = base.rgb * uSunColor * diff;
   }
-  col += uEmission;
+  lit += uEmission;
   if (uHighlight > 0.0) {
     float rim = 1.0 - max(dot(n, v), 0.0);
-    col = mix(col, uHighlightColor, 0.22 * uHighlight) + uHighlightColor * rim * rim * 0.9 * uHighlight;
+    lit = mix(lit + sun, uHighlightColor, 0.22 * uHighlight) + uHighlightColor * rim * rim * 0.9 * uHighlight;
+    sun = vec3(0.0);
   }
   float fd = uFogDensity * dist;
-  // Fogged here, so one colour is all a triangle carries to its pixels.
-  vColor = vec4(mix(uFogColor, col, clamp(exp(-fd * fd), 0.0, 1.0)), base.a);
+  float keep = clamp(exp(-fd * fd), 0.0, 1.0);
+  vec3 fog = (uFogColor + uFogSun * pow(max(dot(-v, -uSunDir), 0.0), 12.0)) * (1.0 - keep);
+#ifdef SHADOWS
+  vColor = vec4(lit * keep + fog, base.a);
+  vSun = sun * keep;
+  float weight = 0.0;
+  vec3 sp = vec3(0.0);
+  if (diff > 0.0) {
+    // Pushed off the surface, more where the sun grazes it, so a face never
+    // shadows itself.
+    vec3 ws = w.xyz + n * uShadowOffset * (1.5 - diff);
+    sp = (uShadowMatrix * vec4(ws, 1.0)).xyz;
+    weight = 1.0 - smoothstep(0.8, 0.97, length(w.xz - uShadowFocus.xz) / uShadowRadius);
+  }
+  vShadow = vec4(sp, weight);
+#else
+  vColor = vec4((lit + sun) * keep + fog, base.a);
+#endif
+#ifdef LAMPS
+  vWorld = w.xyz;
+  vNormal = n;
+  vBase = uUnlit != 0 ? vec3(0.0) : base.rgb * keep;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kMeshFs = R"(#version 330 core
+const char* const kMeshFs = R"(
+#define MAX_LAMPS 4
 in vec4 vColor;
+#ifdef SHADOWS
+in vec3 vSun;
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
+#ifdef LAMPS
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vBase;
+uniform int uLampCount;
+uniform vec3 uLampPos[MAX_LAMPS];
+uniform vec3 uLampColor[MAX_LAMPS];
+uniform float uLampRange[MAX_LAMPS];
+#endif
 out vec4 fragColor;
 void main() {
-  fragColor = vColor;
+  vec3 col = vColor.rgb;
+#ifdef SHADOWS
+  col += vSun * mix(1.0, texture(uShadowMap, vShadow.xyz), vShadow.w);
+#endif
+#ifdef LAMPS
+  vec3 n = normalize(vNormal);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 d = uLampPos[i] - vWorld;
+    float d2 = dot(d, d);
+    float fall = max(1.0 - d2 / (uLampRange[i] * uLampRange[i]), 0.0);
+    // Wrapped, so faces turned a little away still catch some of it.
+    float facing = max(dot(n, d * inversesqrt(max(d2, 1e-4))) * 0.75 + 0.25, 0.0);
+    col += vBase * uLampColor[i] * (fall * fall * facing);
+  }
+#endif
+  fragColor = vec4(col, vColor.a);
 }
+)";
+
+// Depth only, from the sun.
+const char* const kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() {
+  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kDepthFs = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kSkyVs = R"(#version 330 core
@@ -83,6 +171,7 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform vec3 uFogSun;
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
@@ -90,7 +179,8 @@ void main() {
   vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                        : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
   float sun = max(dot(dir, -uSunDir), 0.0);
-  col += uSunColor * (pow(sun, 800.0) * 0.8 + pow(sun, 12.0) * 0.12);
+  // The same glow the fog has towards the sun, so far hills melt into the sky.
+  col += uSunColor * pow(sun, 800.0) * 0.8 + uFogSun * pow(sun, 12.0);
   fragColor = vec4(col, 1.0);
 }
 )";
@@ -135,9 +225,16 @@ void main() {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* src, std::string* error) {
+GLuint Compile(GLenum type, const char* src, std::string* error, const char* defines) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  // Sources that start with their own version line take no defines.
+  const bool versioned = std::string_view(src).starts_with("#version");
+  const char* parts[3] = {"#version 330 core\n", defines ? defines : "", src};
+  if (versioned) {
+    glShaderSource(s, 1, &src, nullptr);
+  } else {
+    glShaderSource(s, 3, parts, nullptr);
+  }
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -153,10 +250,10 @@ GLuint Compile(GLenum type, const char* src, std::string* error) {
 
 }  // namespace
 
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* vs, const char* fs, std::string* error, const char* defines) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error, defines);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, defines);
   if (!f) {
     glDeleteShader(v);
     return 0;

@@ -11,7 +11,8 @@ namespace engine {
 
 using gl::SetVec3;
 
-void GlRenderer::DrawSky(const Mat4& invViewProj, const Vec3& camPos, const RenderLook& look, const Vec3& sunDir) {
+void GlRenderer::DrawSky(const Mat4& invViewProj, const Vec3& camPos, const RenderLook& look, const Vec3& sunDir,
+                         const Vec3& sunColor, const Vec3& fogSun) {
   glUseProgram(_sky.id);
   glUniformMatrix4fv(_sky.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
   SetVec3(_sky.U("uCamPos"), camPos);
@@ -19,7 +20,8 @@ void GlRenderer::DrawSky(const Mat4& invViewProj, const Vec3& camPos, const Rend
   SetVec3(_sky.U("uHorizon"), look.fog ? look.fogColor : look.skyHorizon);
   SetVec3(_sky.U("uGround"), look.ambientGround);
   SetVec3(_sky.U("uSunDir"), sunDir);
-  SetVec3(_sky.U("uSunColor"), Vec3(1.0f, 0.95f, 0.85f));
+  SetVec3(_sky.U("uSunColor"), sunColor);
+  SetVec3(_sky.U("uFogSun"), look.fog ? fogSun : Vec3(0));
   // Drawn after the opaque meshes with the depth test on, so the sky is only
   // shaded where nothing covers it.
   glDisable(GL_CULL_FACE);

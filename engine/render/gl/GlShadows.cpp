@@ -1,0 +1,134 @@
+// The sun's shadow map: what stands around the camera seen from the sun, depth
+// only. The square it covers turns with nothing and moves in whole texels, so
+// shadow edges stay put while the player walks and looks around.
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/GlFrustum.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine {
+
+namespace {
+
+// 8 cm texels over the default 40 m: the software rasteriser fills a larger
+// map at a price the frame cannot pay.
+constexpr int kShadowMapSize = 1024;
+// How far towards and away from the sun casters are looked for, metres.
+constexpr float kShadowDepthRange = 120.0f;
+
+}  // namespace
+
+void GlRenderer::EnsureShadowTarget(int size) {
+  if (_shadowFbo && _shadowSize == size) return;
+  if (!_shadowFbo) {
+    glGenFramebuffers(1, &_shadowFbo);
+    glGenTextures(1, &_shadowTex);
+  }
+  glBindTexture(GL_TEXTURE_2D, _shadowTex);
+  // 16 bits over the depth range are 4 mm steps: plenty, at half the memory.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  // Linear filtering of a compare look-up blends four texels' answers: soft edges for one tap.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("Renderer: the ", size, "x", size, " shadow map is incomplete; no shadows");
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  _shadowSize = size;
+}
+
+void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, const SunLight& sun, const Vec3& sunDir,
+                                 const Camera& cam) {
+  EnsureShadowTarget(kShadowMapSize);
+  const float radius = std::max(sun.shadowDistance, 1.0f);
+  const float texel = 2.0f * radius / static_cast<float>(_shadowSize);
+  const Mat4 lightView = glm::lookAt(Vec3(0), sunDir, std::abs(sunDir.y) > 0.99f ? kVecForward : kVecUp);
+  // More of the square lies ahead of the player than behind.
+  Vec3 ahead = cam.viewForward();
+  ahead.y = 0;
+  const float aheadLength = glm::length(ahead);
+  Vec3 focus = cam.viewPosition() + (aheadLength > 1e-3f ? ahead / aheadLength * radius * 0.35f : Vec3(0));
+  Vec3 ls = Vec3(lightView * Vec4(focus, 1));
+  ls.x = std::floor(ls.x / texel) * texel;
+  ls.y = std::floor(ls.y / texel) * texel;
+  const Mat4 proj = glm::ortho(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius, -ls.z - kShadowDepthRange,
+                               -ls.z + kShadowDepthRange);
+  const Mat4 viewProj = proj * lightView;
+  static const Mat4 kToTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+
+  gl::Frustum frustum(viewProj);
+  constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
+  _casters.clear();
+  _ranges.clear();
+  for (MeshRenderer* r : renderers) {
+    if (!r->castShadows || !r->mesh || r->mesh->indices.empty()) continue;
+    if (!(cam.viewCullingMask() & LayerBit(r->gameObject().layer()))) continue;
+    // Light itself (markers, flames) and see-through things cast nothing.
+    if (r->material && (r->material->unlit || r->material->overlay || r->material->blend != BlendMode::Opaque)) continue;
+    const Mat4 model = r->transform().localToWorldMatrix();
+    const MeshBounds& b = r->mesh->bounds();
+    const Vec3 c = Vec3(model * Vec4(b.center(), 1));
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float rad = glm::length(b.extents()) * scale;
+    if (!frustum.SphereVisible(c, rad)) continue;
+    GpuMesh* gpu = Upload(r->mesh);
+    if (!gpu) continue;
+    const std::size_t firstRange = _ranges.size();
+    if (!PickRanges(*gpu, model, scale, frustum, c, kAnyDistance)) continue;
+    _casters.push_back({r, gpu, model, 0, firstRange, _ranges.size() - firstRange, c, rad});
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+  glViewport(0, 0, _shadowSize, _shadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Pushed away from the sun by the slope, against acne on lit faces.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(_depth.id);
+  gl::SetMat4(_depth.U("uViewProj"), viewProj);
+  const GLint uModel = _depth.U("uModel");
+  const int drawsBefore = _stats.drawCalls;
+  const long long trianglesBefore = _stats.triangles;
+  for (const DrawItem& d : _casters) {
+    gl::SetMat4(uModel, d.model);
+    DrawRanges(d);
+  }
+  _stats.shadowDraws = _stats.drawCalls - drawsBefore;
+  _stats.drawCalls = drawsBefore;
+  _stats.triangles = trianglesBefore;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+
+  _shadow.on = true;
+  _shadow.viewProj = viewProj;
+  _shadow.lookUp = kToTexture * viewProj;
+  _shadow.focus = focus;
+  _shadow.radius = radius;
+  _shadow.texel = texel;
+}
+
+}  // namespace engine
