@@ -47,6 +47,7 @@ struct Palette {
   std::shared_ptr<Material> fire = Material::Create({1.0f, 0.45f, 0.05f, 1}, "Fire");
   Palette() {
     marker->unlit = true;
+    marker->overlay = true;  // seen over walls and roofs, from wherever the player stands
     fire->unlit = true;
     fire->emissionColor = {1, 0.4f, 0.05f};
   }

@@ -137,6 +137,7 @@ void GlRenderer::Shutdown() {
     glDeleteTextures(1, &_shadowTex);
     _shadowFbo = _shadowTex = 0;
     _shadowSize = 0;
+    _drawnCasterKeys.clear();
   }
   _ready = false;
 }
@@ -188,8 +189,8 @@ void GlRenderer::DrawRanges(const DrawItem& d) {
   ++_stats.drawCalls;
 }
 
-int GlRenderer::PickLamps(const DrawItem& d, const std::vector<const PointLight*>& lamps) {
-  // The nearest lamps whose range reaches the object's bounds.
+int GlRenderer::PickLamps(const DrawItem& d, const std::vector<const PointLight*>& lamps, const Vec3& eye) {
+  // The lamps nearest the eye whose range reaches the object's bounds.
   struct Near {
     float distance;
     std::size_t index;
@@ -198,9 +199,13 @@ int GlRenderer::PickLamps(const DrawItem& d, const std::vector<const PointLight*
   int count = 0;
   for (std::size_t i = 0; i < _lampSpheres.size(); ++i) {
     const Vec4& l = _lampSpheres[i];
-    if (l.w <= 0) continue;
-    const float dist = glm::distance(Vec3(l), d.center);
-    if (dist > l.w + d.radius) continue;
+    // A lamp lights things about its own size: a terrain tile or a batched
+    // forest would pay for it over every pixel it draws for a corner it reaches.
+    if (l.w <= 0 || d.radius > l.w * 3.0f) continue;
+    if (glm::distance(Vec3(l), d.center) > l.w + d.radius) continue;
+    // What a lamp lights far away is a small patch seen through a door.
+    const float dist = glm::distance(Vec3(l), eye);
+    if (dist - l.w > kLampReach) continue;
     int at = count;
     if (count < kMaxLamps) {
       ++count;
@@ -347,7 +352,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     auto drawList = [&](std::vector<DrawItem>& items) {
       for (const DrawItem& d : items) {
         const Material& m = d.renderer->material ? *d.renderer->material : kDefault;
-        const int lampCount = m.unlit ? 0 : PickLamps(d, g.lamps);
+        const int lampCount = m.unlit ? 0 : PickLamps(d, g.lamps, camPos);
         const bool shadowed = _shadow.on && !m.unlit && !overlays &&
                               glm::length(Vec2(d.center.x - _shadow.focus.x, d.center.z - _shadow.focus.z)) - d.radius <
                                   _shadow.radius;

@@ -85,6 +85,8 @@ class GlRenderer {
   };
   // Up to this many lamps light one draw (the nearest that reach it).
   static constexpr int kMaxLamps = 4;
+  // Lamps whose light ends farther than this from the eye are left out, metres.
+  static constexpr float kLampReach = 25.0f;
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   // Picks the chunk ranges of a renderer's mesh that lie in the frustum and
@@ -97,7 +99,7 @@ class GlRenderer {
   void EnsureShadowTarget(int size);
   // Chooses the lamps that reach a draw into _lampPos/_lampColor/_lampRange;
   // returns how many.
-  int PickLamps(const DrawItem& d, const std::vector<const PointLight*>& lamps);
+  int PickLamps(const DrawItem& d, const std::vector<const PointLight*>& lamps, const Vec3& eye);
   // Cuts a large mesh into chunks, reordering `indices` to match.
   static void BuildChunks(const Mesh& mesh, std::vector<std::uint32_t>& indices, GpuMesh& g);
   void SweepMeshes();
@@ -114,6 +116,14 @@ class GlRenderer {
   GLuint _shadowFbo = 0, _shadowTex = 0;
   int _shadowSize = 0;
   ShadowView _shadow;
+  // What the shadow map holds: the sun's view and every caster's mesh and
+  // pose. A frame that would draw the same map keeps the last one.
+  struct CasterKey {
+    const void* renderer;
+    std::uint64_t mesh, version;
+    Mat4 model;
+  };
+  std::vector<CasterKey> _casterKeys, _drawnCasterKeys;
   std::vector<Vec4> _lampSpheres;  // per gathered lamp: world centre, range
   float _lampPos[kMaxLamps * 3] = {}, _lampColor[kMaxLamps * 3] = {}, _lampRange[kMaxLamps] = {};
   GLuint _emptyVao = 0;

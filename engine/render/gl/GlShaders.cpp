@@ -216,8 +216,10 @@ out vec4 fragColor;
 void main() {
   float r = length(vUv);
   if (r > 1.0) discard;
-  float a = vColor.a * smoothstep(1.0, 0.35, r);
-  float f = clamp(exp(-pow(uFogDensity * length(uCamPos - vWorld), 2.0)), 0.0, 1.0);
+  float dist = length(uCamPos - vWorld);
+  // Faded out right at the eye, where one flake or puff would fill the view.
+  float a = vColor.a * smoothstep(1.0, 0.35, r) * clamp((dist - 0.3) * 1.25, 0.0, 1.0);
+  float f = clamp(exp(-pow(uFogDensity * dist, 2.0)), 0.0, 1.0);
   vec3 col = uAdditive != 0 ? vColor.rgb * f : mix(uFogColor, vColor.rgb, f);
   fragColor = vec4(col, a);
 }

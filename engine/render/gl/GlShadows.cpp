@@ -1,10 +1,13 @@
 // The sun's shadow map: what stands around the camera seen from the sun, depth
 // only. The square it covers turns with nothing and moves in whole texels, so
-// shadow edges stay put while the player walks and looks around.
+// shadow edges stay put while the player walks and looks around; it follows
+// the camera in steps, and while neither it nor any caster moves the map of
+// the last frame is used again.
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,6 +27,8 @@ namespace {
 constexpr int kShadowMapSize = 1024;
 // How far towards and away from the sun casters are looked for, metres.
 constexpr float kShadowDepthRange = 120.0f;
+// The square's centre follows the camera on a grid of this many metres.
+constexpr float kShadowStep = 4.0f;
 
 }  // namespace
 
@@ -52,6 +57,7 @@ void GlRenderer::EnsureShadowTarget(int size) {
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   _shadowSize = size;
+  _drawnCasterKeys.clear();  // a new map holds nothing yet
 }
 
 void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, const SunLight& sun, const Vec3& sunDir,
@@ -60,11 +66,8 @@ void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, co
   const float radius = std::max(sun.shadowDistance, 1.0f);
   const float texel = 2.0f * radius / static_cast<float>(_shadowSize);
   const Mat4 lightView = glm::lookAt(Vec3(0), sunDir, std::abs(sunDir.y) > 0.99f ? kVecForward : kVecUp);
-  // More of the square lies ahead of the player than behind.
-  Vec3 ahead = cam.viewForward();
-  ahead.y = 0;
-  const float aheadLength = glm::length(ahead);
-  Vec3 focus = cam.viewPosition() + (aheadLength > 1e-3f ? ahead / aheadLength * radius * 0.35f : Vec3(0));
+  const Vec3 eye = cam.viewPosition();
+  const Vec3 focus = glm::floor(eye / kShadowStep + Vec3(0.5f)) * kShadowStep;
   Vec3 ls = Vec3(lightView * Vec4(focus, 1));
   ls.x = std::floor(ls.x / texel) * texel;
   ls.y = std::floor(ls.y / texel) * texel;
@@ -77,6 +80,8 @@ void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, co
   constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
   _casters.clear();
   _ranges.clear();
+  _casterKeys.clear();
+  _casterKeys.push_back({nullptr, static_cast<std::uint64_t>(_shadowSize), 0, viewProj});
   for (MeshRenderer* r : renderers) {
     if (!r->castShadows || !r->mesh || r->mesh->indices.empty()) continue;
     if (!(cam.viewCullingMask() & LayerBit(r->gameObject().layer()))) continue;
@@ -94,7 +99,22 @@ void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, co
     const std::size_t firstRange = _ranges.size();
     if (!PickRanges(*gpu, model, scale, frustum, c, kAnyDistance)) continue;
     _casters.push_back({r, gpu, model, 0, firstRange, _ranges.size() - firstRange, c, rad});
+    _casterKeys.push_back({r, r->mesh->id(), r->mesh->version(), model});
   }
+
+  // The circle where shadows count: around the eye, inside the square wherever
+  // the eye is in its grid cell.
+  _shadow.on = true;
+  _shadow.viewProj = viewProj;
+  _shadow.lookUp = kToTexture * viewProj;
+  _shadow.focus = eye;
+  _shadow.radius = radius - kShadowStep;
+  _shadow.texel = texel;
+  _stats.shadowDraws = 0;
+  const bool same = _casterKeys.size() == _drawnCasterKeys.size() &&
+                    std::memcmp(_casterKeys.data(), _drawnCasterKeys.data(), _casterKeys.size() * sizeof(CasterKey)) == 0;
+  if (same) return;
+  _drawnCasterKeys.swap(_casterKeys);
 
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
   glViewport(0, 0, _shadowSize, _shadowSize);
@@ -122,13 +142,6 @@ void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, co
   _stats.triangles = trianglesBefore;
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
-
-  _shadow.on = true;
-  _shadow.viewProj = viewProj;
-  _shadow.lookUp = kToTexture * viewProj;
-  _shadow.focus = focus;
-  _shadow.radius = radius;
-  _shadow.texel = texel;
 }
 
 }  // namespace engine

@@ -42,7 +42,10 @@ void GlRenderer::DrawParticles(const std::vector<ParticleEmitter*>& emitters, co
     for (ParticleEmitter* e : emitters) {
       if (e->settings.additive != additive) continue;
       if (!(cam.viewCullingMask() & LayerBit(e->gameObject().layer()))) continue;
+      e->PrepareShelters();
+      const bool sheltered = !e->shelters.empty();
       for (const Particle& p : e->particles()) {
+        if (sheltered && !e->Shows(p.position)) continue;
         Vec4 c = e->ColorOf(p);
         float s = e->SizeOf(p);
         _instanceData.insert(_instanceData.end(), {p.position.x, p.position.y, p.position.z, s, c.x, c.y, c.z, c.w});

@@ -1,0 +1,246 @@
+// What the light lets a player see in "Snow_Scene": the cab's controls stand
+// out from the cab around them, the ground in the train's shadow is darker
+// than open snow, and an objective marker behind a house is still drawn.
+// Each test puts the player (or the view) where it looks from: the picture is
+// what is checked, not how the player got there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/rail/Locomotive.h"
+#include "engine/render/Lighting.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Png.h"
+#include "engine/render/WindowSystem.h"
+#include "game/player/PlayerMoveController.h"
+#include "game/story/NextTargetPosUpdater.h"
+#include "scenes/SnowScene.h"
+#include "tests/play/PlayerActions.h"
+#include "tests/play/SnowWindow.h"
+#include "tests/support/TestEngine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 960, kHeight = 540;
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+  float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+  float distance(const Rgb& o) const { return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b)); }
+};
+
+// The mean colour of the pixels within `radius` of (x, y) (inner <= d < radius).
+Rgb Mean(const PixelImage& img, int x, int y, int radius, int inner = 0) {
+  Rgb sum;
+  int n = 0;
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const int d2 = dx * dx + dy * dy;
+      if (d2 >= radius * radius || d2 < inner * inner) continue;
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= img.width || py >= img.height) continue;
+      const std::uint8_t* p = img.at(px, py);
+      sum.r += p[0];
+      sum.g += p[1];
+      sum.b += p[2];
+      ++n;
+    }
+  }
+  if (n) sum = {sum.r / n, sum.g / n, sum.b / n};
+  return sum;
+}
+
+// Where a world point shows in the picture (rows top-down); false when behind the view.
+bool OnScreen(const Vec3& world, int* x, int* y) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  const Vec3 s = cam->WorldToScreenPoint(world);
+  *x = static_cast<int>(std::lround(s.x));
+  *y = kHeight - 1 - static_cast<int>(std::lround(s.y));
+  return s.z > 0 && *x >= 0 && *y >= 0 && *x < kWidth && *y < kHeight;
+}
+
+struct Rect {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  Rect Grown(float f) const {
+    const int gx = static_cast<int>((x1 - x0) * f * 0.5f), gy = static_cast<int>((y1 - y0) * f * 0.5f);
+    return {x0 - gx, y0 - gy, x1 + gx, y1 + gy};
+  }
+};
+
+// The picture's box around everything an object draws.
+Rect ScreenBox(const GameObject& go) {
+  Rect r{kWidth, kHeight, -1, -1};
+  for (MeshRenderer* mr : go.GetComponentsInChildren<MeshRenderer>()) {
+    const MeshBounds b = mr->worldBounds();
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z);
+      int x = 0, y = 0;
+      OnScreen(corner, &x, &y);
+      r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+    }
+  }
+  return r;
+}
+
+// The mean colour over `area` without the pixels inside any of `skip`.
+Rgb MeanOver(const PixelImage& img, const Rect& area, const std::vector<Rect>& skip) {
+  Rgb sum;
+  int n = 0;
+  for (int y = std::max(area.y0, 0); y <= std::min(area.y1, img.height - 1); ++y) {
+    for (int x = std::max(area.x0, 0); x <= std::min(area.x1, img.width - 1); ++x) {
+      if (std::any_of(skip.begin(), skip.end(), [&](const Rect& r) { return r.Contains(x, y); })) continue;
+      const std::uint8_t* p = img.at(x, y);
+      sum.r += p[0];
+      sum.g += p[1];
+      sum.b += p[2];
+      ++n;
+    }
+  }
+  if (n) sum = {sum.r / n, sum.g / n, sum.b / n};
+  return sum;
+}
+
+class LightRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = playtest::OpenSnowSceneWindow(eng, kWidth, kHeight);
+    ASSERT_NE(window, nullptr);
+    scene = eng.scenes().activeScene();
+    player = scene->Find(scenes::names::kPlayer);
+    train = scene->Find(scenes::names::kSteamTrain);
+    ASSERT_TRUE(player && train);
+    eng.RunFrames(5);
+  }
+
+  PixelImage Capture(const char* name) {
+    window->RequestCapture();
+    eng.RunFrames(1);
+    EXPECT_TRUE(window->capturedFrame().has_value());
+    PixelImage img = window->capturedFrame().value_or(PixelImage{});
+    if (const char* keep = std::getenv("FROSTRAIL_KEEP_SHOTS")) {
+      WritePng(std::filesystem::path(keep) / (std::string(name) + ".png"), img);
+    }
+    return img;
+  }
+
+  testsupport::TestEngine eng;
+  WindowSystem* window = nullptr;
+  Scene* scene = nullptr;
+  GameObject* player = nullptr;
+  GameObject* train = nullptr;
+};
+
+TEST_F(LightRender, TheCabsControlsStandOutFromTheCabAroundThem) {
+  // Put in the driver's place and looking at the levers, as a player who boarded would.
+  player->transform().SetPosition(train->transform().Find("CabSpot")->position());
+  eng.RunSeconds(0.5);
+  playtest::PlayerActions act(eng, player);
+  Transform* accel = train->transform().Find("AccelerationLever");
+  ASSERT_NE(accel, nullptr);
+  act.LookAt(accel->position());
+  const PixelImage img = Capture("light_cab");
+
+  const Rgb view = Mean(img, kWidth / 2, kHeight / 2, kHeight / 3);
+  EXPECT_GT(view.luminance(), 40) << "the cab is too dark to see in";
+  // Each control against the band of cab around it (the other controls left out).
+  const char* const names[] = {"EnginesSwitch", "AccelerationLever", "EmergencyBrakesLever"};
+  std::vector<Rect> boxes;
+  for (const char* name : names) {
+    Transform* control = train->transform().Find(name);
+    ASSERT_NE(control, nullptr) << name;
+    boxes.push_back(ScreenBox(control->gameObject()));
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const Rect& box = boxes[i];
+    ASSERT_GT(box.x1 - box.x0, 8) << "the control is not in view";
+    ASSERT_TRUE(box.x0 >= 0 && box.y0 >= 0 && box.x1 < kWidth && box.y1 < kHeight) << "the control is not in view";
+    const Rgb at = MeanOver(img, box.Grown(-0.5f), {});
+    const Rgb around = MeanOver(img, box.Grown(0.8f), boxes);
+    EXPECT_GT(at.distance(around), 60) << "the control melts into the cab";
+  }
+}
+
+TEST_F(LightRender, TheGroundInTheTrainsShadowIsDarkerThanOpenSnow) {
+  // The train put out on the open track and the player beside it, on its shadow's side.
+  auto* loco = train->GetComponent<Locomotive>();
+  ASSERT_NE(loco, nullptr);
+  loco->PlaceAt(0, 120.0f);
+  eng.RunFrames(2);
+  auto* sun = scene->FindObjectOfType<SunLight>();
+  ASSERT_NE(sun, nullptr);
+  const Vec3 light = glm::normalize(sun->transform().forward());
+  ASSERT_LT(light.y, -0.2f);
+  // Where the sun's ray past the train's middle meets the ground.
+  const Vec3 middle = train->transform().position() + Vec3(0, 2.5f, 0);
+  const float ground = train->transform().position().y;
+  const Vec3 shade = middle + light * ((ground - middle.y) / light.y);
+  Vec3 away = Vec3(light.x, 0, light.z);
+  away = glm::normalize(away);
+  Vec3 stand = shade + away * 14.0f;
+  stand.y = ground + 1.0f;
+  player->transform().SetPosition(stand);
+  eng.RunSeconds(0.5);
+  playtest::PlayerActions act(eng, player);
+  act.LookAt(shade);
+  const PixelImage img = Capture("light_train_shadow");
+
+  int sx = 0, sy = 0, ox = 0, oy = 0;
+  ASSERT_TRUE(OnScreen(shade, &sx, &sy));
+  // Open snow between the player and the shadow, clear of both.
+  const Vec3 open = Vec3(player->transform().position().x, ground, player->transform().position().z) - away * 5.0f;
+  ASSERT_TRUE(OnScreen(open, &ox, &oy));
+  const Rgb inShade = Mean(img, sx, sy, 5);
+  const Rgb inSun = Mean(img, ox, oy, 5);
+  EXPECT_GT(inSun.luminance(), 180) << "open snow is white";
+  EXPECT_LT(inShade.luminance(), inSun.luminance() * 0.8f) << "no shadow under the train";
+}
+
+TEST_F(LightRender, AMarkerInsideAShedIsSeenThroughItsWall) {
+  // The key shed's marker shown as the story shows it, and the player outside the
+  // shed's side wall, looking at it.
+  GameObject* markerObj = scene->Find("Points/Markers/HouseKeyMarker");
+  ASSERT_NE(markerObj, nullptr);
+  auto* marker = markerObj->GetComponent<frostrail::NextTargetPosUpdater>();
+  ASSERT_NE(marker, nullptr);
+  marker->ControlCrossPosCanvasUI(true);
+  GameObject* shed = scene->Find("Buildings/KeyShed");
+  ASSERT_NE(shed, nullptr);
+  const Vec3 at = marker->transform().position();
+  Vec3 stand = shed->transform().position() + shed->transform().right() * 16.0f;
+  stand.y = at.y + 1.0f;
+  player->transform().SetPosition(stand);
+  eng.RunSeconds(0.5);
+  playtest::PlayerActions act(eng, player);
+  act.LookAt(at);
+  auto* cone = markerObj->GetComponentInChildren<MeshRenderer>();
+  ASSERT_NE(cone, nullptr);
+  ASSERT_TRUE(cone->material && cone->material->overlay);
+  const Vec4 colour = cone->material->color;
+  auto markerShown = [&](const PixelImage& img) {
+    int x = 0, y = 0;
+    if (!OnScreen(cone->worldBounds().center(), &x, &y)) return false;
+    const Rgb c = Mean(img, x, y, 3);
+    return c.distance({colour.x * 255, colour.y * 255, colour.z * 255}) < 40;
+  };
+
+  // As plain paint the wall hides it: the shed really stands in the way.
+  cone->material->overlay = false;
+  EXPECT_FALSE(markerShown(Capture("light_marker_hidden")));
+  cone->material->overlay = true;
+  EXPECT_TRUE(markerShown(Capture("light_marker_seen")));
+}
+
+}  // namespace
