@@ -116,6 +116,13 @@ void Mesh::MarkChanged() {
   ++_version;
 }
 
+void Mesh::ShrinkToFit() {
+  positions.shrink_to_fit();
+  normals.shrink_to_fit();
+  colors.shrink_to_fit();
+  indices.shrink_to_fit();
+}
+
 void Mesh::RecalculateNormals() {
   normals.assign(positions.size(), Vec3(0));
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {

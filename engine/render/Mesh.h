@@ -45,6 +45,8 @@ class Mesh {
   // and make the renderer upload again.
   void MarkChanged();
   void RecalculateNormals();
+  // Gives back the spare capacity of the arrays (batching grows them by doubling).
+  void ShrinkToFit();
   // Adds another mesh transformed by `m` (static batching of props).
   void Append(const Mesh& other, const Mat4& m = Mat4(1.0f), const Vec4* tint = nullptr);
 

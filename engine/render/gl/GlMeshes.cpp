@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "engine/render/Mesh.h"
@@ -31,30 +33,53 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
   g.source = mesh;
   g.version = mesh->version();
   const std::size_t n = mesh->positions.size();
-  std::vector<float> data;
-  data.reserve(n * 10);
+  // 20 bytes a vertex: position as floats, the normal in 10-bit steps, the
+  // colour in 8-bit ones (half of all floats, in memory and in what each
+  // vertex fetch reads).
+  struct Vertex {
+    float x, y, z;
+    std::uint32_t normal;
+    std::uint8_t color[4];
+  };
+  static_assert(sizeof(Vertex) == 20);
+  auto snorm10 = [](float v) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f))) &
+           0x3FFu;
+  };
+  auto unorm8 = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  std::vector<Vertex> data(n);
   for (std::size_t i = 0; i < n; ++i) {
     const Vec3& p = mesh->positions[i];
-    Vec3 nr = i < mesh->normals.size() ? mesh->normals[i] : kVecUp;
-    Vec4 c = i < mesh->colors.size() ? mesh->colors[i] : Vec4(1);
-    data.insert(data.end(), {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.x, c.y, c.z, c.w});
+    const Vec3 nr = i < mesh->normals.size() ? mesh->normals[i] : kVecUp;
+    const Vec4 c = i < mesh->colors.size() ? mesh->colors[i] : Vec4(1);
+    data[i] = {p.x, p.y, p.z, snorm10(nr.x) | snorm10(nr.y) << 10 | snorm10(nr.z) << 20,
+               {unorm8(c.x), unorm8(c.y), unorm8(c.z), unorm8(c.w)}};
   }
   std::vector<std::uint32_t> indices = mesh->indices;
   BuildChunks(*mesh, indices, g);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 10 * sizeof(float);
+  // Two-byte indices where the mesh is small enough for them.
+  g.indexType = n <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+  g.indexSize = n <= 0x10000 ? 2 : 4;
+  if (g.indexSize == 2) {
+    std::vector<std::uint16_t> shorts(indices.begin(), indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shorts.size() * 2), shorts.data(), GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  }
+  const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
+  // Batching grows the arrays by doubling: what they hold past their size goes back.
+  mesh->ShrinkToFit();
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
   g.maxVertex = n > 0 ? static_cast<GLuint>(n - 1) : 0;
   return &g;

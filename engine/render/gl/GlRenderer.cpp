@@ -170,8 +170,8 @@ void GlRenderer::DrawRanges(const DrawItem& d) {
   glBindVertexArray(d.gpu->vao);
   if (d.rangeCount == 1) {
     const Range& rg = _ranges[d.firstRange];
-    glDrawRangeElements(GL_TRIANGLES, rg.minVertex, rg.maxVertex, rg.count, GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(rg.first) * sizeof(std::uint32_t)));
+    glDrawRangeElements(GL_TRIANGLES, rg.minVertex, rg.maxVertex, rg.count, d.gpu->indexType,
+                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(rg.first) * d.gpu->indexSize));
     _stats.triangles += rg.count / 3;
   } else {
     // The visible chunks of one mesh go down as one draw.
@@ -180,10 +180,10 @@ void GlRenderer::DrawRanges(const DrawItem& d) {
     for (std::size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
       _multiCounts.push_back(_ranges[i].count);
       _multiOffsets.push_back(
-          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_ranges[i].first) * sizeof(std::uint32_t)));
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_ranges[i].first) * d.gpu->indexSize));
       _stats.triangles += _ranges[i].count / 3;
     }
-    glMultiDrawElements(GL_TRIANGLES, _multiCounts.data(), GL_UNSIGNED_INT, _multiOffsets.data(),
+    glMultiDrawElements(GL_TRIANGLES, _multiCounts.data(), d.gpu->indexType, _multiOffsets.data(),
                         static_cast<GLsizei>(_multiCounts.size()));
   }
   ++_stats.drawCalls;

@@ -52,6 +52,8 @@ class GlRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     GLuint maxVertex = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
+    std::size_t indexSize = 4;  // bytes
     std::vector<Chunk> chunks;  // empty: drawn whole
   };
   struct Range {
