@@ -93,9 +93,9 @@ class GlyphAtlas {
       _font = nullptr;
       return;
     }
-    _atlas.GetTexDataAsRGBA32(&px, &w, &h);
+    _atlas.GetTexDataAsAlpha8(&px, &w, &h);
     if (_texture) ui_gpu::ReleaseTexture(_texture);
-    _texture = ui_gpu::UploadTexture(px, w, h);
+    _texture = ui_gpu::UploadCoverageTexture(px, w, h);
     _atlas.SetTexID(reinterpret_cast<ImTextureID>(_texture));
     _atlas.ClearTexData();
     Log::Debug("UI: glyph atlas ", w, "x", h, " with ", _want.size(), " characters");
