@@ -402,6 +402,7 @@ TEST_F(ForcedTutorialTest, ThePrepareCallHidesTheHudOnlyAboardWithStepEightArmed
   };
   const Case cases[] = {
       {"on foot", false, false, false}, {"aboard, finished", true, true, false}, {"aboard", true, false, true}};
+  const Vec3 onFoot = player->transform().position();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     hud->ReactivateMobileRigUIImmediately();
@@ -410,7 +411,12 @@ TEST_F(ForcedTutorialTest, ThePrepareCallHidesTheHudOnlyAboardWithStepEightArmed
     } else {
       Prefs::DeleteKey(GameplayManager::PREF_FORCE_TUTO_Finished);
     }
+    // Put where he is said to be: only a detector that holds him counts him aboard.
+    player->transform().SetParent(nullptr, true);
+    player->transform().SetPosition(c.aboard ? train->transform().TransformPoint(frostrail::ForcedTutorial::kCabSpot)
+                                             : onFoot);
     train->RegisterPlayerAboardNow(c.aboard);
+    ASSERT_EQ(train->PlayerIsInsideTrain(), c.aboard);
     gm->PrepareForSecondAutoStopTrigger();
     EXPECT_EQ(hud->hidingActive(), c.hides);
     EXPECT_TRUE(tuto->WaitingStep(8)) << "the call arms and disarms nothing";
