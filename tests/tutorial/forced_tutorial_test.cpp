@@ -206,6 +206,21 @@ TEST_F(ForcedTutorialTest, FlagsAndTheFinishedKeyDecideWhichPartsRun) {
   }
 }
 
+// Step one brings the story to milestone 6, never back from a later one (the
+// send-off to Orrin's house may come first when the train passed its volume
+// before Wendel's third speech).
+TEST_F(ForcedTutorialTest, StepOneMovesTheMilestoneOnToSixButNeverBack) {
+  for (int before : {5, 6, 7}) {
+    SCOPED_TRACE(before);
+    Prefs::DeleteAll();
+    Load();
+    gm->SetCurrentGameplayMilestone(before);
+    tuto->StartForcedTutorialOne();
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(1); }, 15));
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), std::max(before, 6));
+  }
+}
+
 TEST_F(ForcedTutorialTest, EachHandlerActsOnlyWhileArmedAndOnceWhenCalledTwice) {
   Load();
   struct Handler {
