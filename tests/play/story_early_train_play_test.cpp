@@ -7,14 +7,11 @@
 // train, drives to Orrin's and meets him there (milestone 8).
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/core/Prefs.h"
 #include "game/story/FirstStoryNPCController.h"
 #include "game/story/ProgressMilestoneTrigger.h"
 #include "game/player/PlayerSimpleInventory.h"
-#include "tests/play/AxisPlayer.h"
-#include "tests/play/TrainPlay.h"
+#include "tests/play/AxisTrainPlay.h"
 
 using namespace engine;
 
@@ -22,7 +19,7 @@ namespace {
 
 using frostrail::FirstStoryNPCController;
 
-class StoryEarlyTrainPlay : public playtest::TrainPlay {
+class StoryEarlyTrainPlay : public playtest::AxisTrainPlay {
  protected:
   void NewGame() {
     Load(1, 0, 0, 0, 0.1);
@@ -30,7 +27,7 @@ class StoryEarlyTrainPlay : public playtest::TrainPlay {
     frostrail::RemoteGameplayFlags::ApplyRemoteFlags(false, false, false, false);
     wendel = director()._firstStoryNPCController.get();
     ASSERT_NE(wendel, nullptr);
-    me = std::make_unique<playtest::AxisPlayer>(eng, player);
+    MakePlayer();
   }
   int Milestone() { return director().CurrentGameplayMilestone(); }
   Vec3 Wendel() const { return wendel->transform().position(); }
@@ -57,51 +54,7 @@ class StoryEarlyTrainPlay : public playtest::TrainPlay {
     ASSERT_TRUE(me->WalkToPoint(doorAt + Vec3(0, 0, -2.5f), 0.4f, 30));
   }
 
-  // Up to the cab on the side the player comes from, and in by its get-in spot.
-  void Board() {
-    const float right = glm::dot(player->transform().position() - trainObj->transform().position(),
-                                 trainObj->transform().right());
-    const std::string side = right >= 0 ? "Right" : "Left";
-    auto beside = [this, side] {
-      return PartAt("BeforeJump" + side + "Side") + trainObj->transform().right() * (side == "Right" ? -0.8f : 0.8f);
-    };
-    ASSERT_TRUE(me->WalkTo(beside, 0.4f, 240, true)) << "beside the cab";
-    ASSERT_TRUE(me->LookAndUse(PartAt("GetInSpot" + side), "Get Inside The Train"));
-    ASSERT_TRUE(RunUntil([&] { return train->PlayerIsInsideTrain(); }, 3));
-    eng.RunSeconds(0.5);
-  }
-  // Steps up to a cab control from behind and uses it.
-  void UseCab(const std::string& name, const std::string& prompt) {
-    auto at = [this, name] { return PartAt(name) - trainObj->transform().forward() * 0.8f; };
-    ASSERT_TRUE(me->WalkTo(at, 0.2f, 10)) << name;
-    ASSERT_TRUE(me->LookAndUse(PartAt(name), prompt)) << name;
-  }
-  void DriveOff() {
-    if (brakes->EmergencyBrakesAreON()) {
-      UseCab("EmergencyBrakesLever", "Switch Lever");
-      eng.RunSeconds(1.2);
-    }
-    if (!loco->enginesOn) UseCab("EnginesSwitch", "Turn Engines ON");
-    if (!accel->AccelerationLeverIsOnOne()) {
-      UseCab("AccelerationLever", "Switch Lever");
-      eng.RunSeconds(0.8);
-    }
-    ASSERT_TRUE(accel->AccelerationLeverIsOnOne());
-    ASSERT_TRUE(RunUntil([&] { return loco->speed() > 5; }, 5));
-  }
-  void BrakeToAStop() {
-    UseCab("EmergencyBrakesLever", "Switch Lever");
-    ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 15));
-  }
-  // Off the cab's right side with the strafe axis, facing forward.
-  void StepOff() {
-    ASSERT_TRUE(me->LookAt(trainObj->transform().position() + trainObj->transform().forward() * 30.0f + Vec3(0, 3, 0)));
-    me->Strafe(1, 2.0);
-    ASSERT_TRUE(RunUntil([&] { return !train->PlayerIsInsideTrain(); }, 2));
-  }
-
   FirstStoryNPCController* wendel = nullptr;
-  std::unique_ptr<playtest::AxisPlayer> me;
 };
 
 TEST_F(StoryEarlyTrainPlay, DrivenPastTheSendOffBeforeWendelSpokeTheStoryStillGoesOn) {
