@@ -9,13 +9,13 @@
 
 #include "game/player/FootStepsPlayer.h"
 #include "game/tutorial/ForcedTutorial.h"
-#include "tests/play/TrainPlay.h"
+#include "tests/play/AxisTrainPlay.h"
 
 using namespace engine;
 
 namespace {
 
-class TrainLeavingPlay : public playtest::TrainPlay {
+class TrainLeavingPlay : public playtest::AxisTrainPlay {
  protected:
   float DistanceToTrain() const {
     Vec3 d = player->transform().position() - trainObj->transform().position();
@@ -48,12 +48,13 @@ class TrainLeavingPlay : public playtest::TrainPlay {
 TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOffTheWagon) {
   tutorialFinished = false;
   Load(2, 1, 1, 1);
+  MakePlayer();
   auto* tuto = director()._forcedTutorial.get();
   ASSERT_NE(tuto, nullptr);
   ASSERT_TRUE(tuto->WaitingStep(8));
   auto line = [&] { return tuto->_fakeVignetteUICanvas->activeInHierarchy() ? tuto->lastLineShown() : -1; };
   Board();
-  Drive();
+  DriveOff();
   ASSERT_TRUE(RunUntil([&] { return line() == 20; }, 120)) << "the second stop";
   ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(9); }, 10));
   ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 40));
@@ -78,8 +79,9 @@ TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOffTheWagon) {
 // and a jump over the side.
 TEST_F(TrainLeavingPlay, JumpingOffARollingTrain) {
   Load(2, 1, 1, 1);
+  MakePlayer();
   Board();
-  Drive();
+  DriveOff();
   eng.RunSeconds(2);
   ManTheGun();
   LeaveTheGun();
