@@ -31,6 +31,7 @@
 #include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
 #include "game/story/NextTargetPosUpdater.h"
+#include "game/story/ProgressMilestoneTrigger.h"
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
@@ -435,6 +436,30 @@ TEST_F(ForcedTutorialTest, EitherUseOfTheGunPlatformEndsStepNine) {
     EXPECT_FALSE(tuto->WaitingStep(9));
     EXPECT_TRUE(RunUntil([&] { return !lines.empty() && lines.back() == 21; }, 3));
   }
+}
+
+TEST_F(ForcedTutorialTest, TheStepSevenVolumeFiresOnEveryPassOfTheTrain) {
+  Load();
+  auto* volume = scene->Find("Volumes/TutoStepSevenTrigger")->GetComponent<frostrail::ProgressMilestoneTrigger>();
+  ASSERT_NE(volume, nullptr);
+  auto* loco = train->gameObject().GetComponent<Locomotive>();
+  // The train driven through the volume, 72 m along A2, from 40 m.
+  auto pass = [&] {
+    TrainOnA2(40);
+    loco->enginesOn = true;
+    loco->accelerationInput = 1;
+    ASSERT_TRUE(RunUntil([&] { return loco->distance() > 100; }, 30));
+    loco->accelerationInput = 0;
+    loco->enginesOn = false;
+  };
+  pass();  // before the lesson: the step is not armed yet
+  const int firstPass = volume->firings();
+  EXPECT_GT(firstPass, 0);
+  EXPECT_EQ(Shown(18), 0);
+  ArmThrough(7);
+  pass();
+  EXPECT_GT(volume->firings(), firstPass);
+  EXPECT_TRUE(RunUntil([&] { return Shown(18) == 1; }, 2)) << "the train's arrival at Orrin's ended step seven";
 }
 
 TEST_F(ForcedTutorialTest, APlayerStayingAboardAfterLineEighteenIsTakenOutAfterAboutTenSeconds) {
