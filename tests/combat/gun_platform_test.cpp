@@ -564,6 +564,7 @@ TEST_F(GunPlatform, TheFlameTimerRunsAlwaysAndHitsTheMonsterEveryTwoSecondsInThe
 }
 
 TEST_F(GunPlatform, TheFlameTimerKeepsItsTimeBetweenTwoUses) {
+  // The fire thrower mounted, the platform manned and the monster put in the flame directly.
   Load();
   Mount(2);
   TargetIntoFlame();
@@ -632,6 +633,7 @@ TEST_F(GunPlatform, ARackChangeTakesTheFlameAndItsSoundAway) {
 }
 
 TEST_F(GunPlatform, TheFlameZoneBurnsOnlyTheMonstersTag) {
+  // The fire thrower mounted and the platform manned directly: the flame zone alone.
   Load();
   // A body in the flame that is not the monster, on the monster's own layer.
   GameObject* rock = Child(*eng.scenes().activeScene(), "Rock", nullptr, {0, 1.5f, 8}, kMonsterLayer);
@@ -667,6 +669,7 @@ TEST_F(GunPlatform, TheFlameZoneStopsBurningWhenTheMonsterOrTheZoneGoes) {
 // ---- damage -----------------------------------------------------------------
 
 TEST_F(GunPlatform, AHitDealsItsWeaponsEntryForTheTrainsDamageLevel) {
+  // In isolation: the weapon, the player aboard, the hunt and the level are set directly.
   struct Case {
     int kind, level;
     float damage;
@@ -702,6 +705,7 @@ TEST_F(GunPlatform, AHitDealsItsWeaponsEntryForTheTrainsDamageLevel) {
 }
 
 TEST_F(GunPlatform, TheLevelIsReadAtEachHitAndAnOutOfRangeOneIsLoggedOnce) {
+  // In isolation: the machine gun, the player aboard, the hunt and the levels are set directly.
   hitPath = true;
   Load();
   Mount(0);

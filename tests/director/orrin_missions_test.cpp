@@ -161,6 +161,7 @@ TEST_F(Missions, TheFirstHuntStartsAfterBoardingOrAtTheBoardingLimit) {
 }
 
 TEST_F(Missions, ASkipOfWendelsIntroductionEndsHisWaitWithNoSpeechOneAfterIt) {
+  // Restored at checkpoint 2 with the player held by Wendel: his introduction and its skip alone.
   Prefs::SetInt(GameplayManager::PREF_LISTENED_ORRIN_ONE, 1);  // heard in an earlier game
   LoadAt(2);
   ASSERT_EQ(gm->CurrentGameplayMilestone(), 7);

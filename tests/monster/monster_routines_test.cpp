@@ -151,6 +151,7 @@ TEST(MonsterHunt, OnFootTheMusicStartsInsideEightyFiveMetresAndTheHornInsideFort
 }
 
 TEST(MonsterHunt, OnFootNearTheMonsterFollowsAMovingPlayer) {
+  // The hunt started and the player moved directly: the hunt routine alone.
   WorldOptions o;
   o.playerSpawn = {-60, 0, 0};
   World w(o);

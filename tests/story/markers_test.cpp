@@ -72,6 +72,7 @@ TEST(TargetMarker, StartsHiddenShowsItsDistanceAboutOnceASecondAndHidesWhenReach
 }
 
 TEST(TargetMarker, ShownAgainItKeepsTheTimeItHadCounted) {
+  // Shown and hidden by direct calls, as the story's routines do: the marker alone.
   MarkerWorld m;
   m.w.Run(0.5);
   m.PlaceAt(300.4f);
