@@ -185,7 +185,7 @@ class GunPlatform : public ::testing::Test {
     train->SetTrainDamageLevel(level);
   }
   float Damage() const { return 100 - monster->CurrentMonsterTrainHealth(); }
-  // One shot of a machine gun: the button down for one frame.
+  // The fire button down for one frame: one machine-gun shot, or one rocket.
   void OneShot() {
     Fire(true);
     eng.RunFrames(1, kFrame);
@@ -674,10 +674,13 @@ TEST_F(GunPlatform, AHitDealsItsWeaponsEntryForTheTrainsDamageLevel) {
     int kind, level;
     float damage;
   };
-  // Machine gun k, super machine gun 0.5 + 1.5 k, rocket 10 + 2 k, flame 3 + 0.5 k.
-  const Case cases[] = {{0, 1, 1},  {0, 4, 4},      {0, 10, 10}, {3, 1, 2},    {3, 7, 11},
-                        {1, 1, 12}, {1, 10, 30},    {2, 1, 3.5f}, {2, 6, 6},   {2, 10, 8},
-                        {0, 12, 10}, {1, 0, 12}};
+  const Case cases[] = {
+      {0, 1, 1},    {0, 4, 4}, {0, 10, 10},  // machine gun: k
+      {3, 1, 2},    {3, 7, 11},              // super machine gun: 0.5 + 1.5 k
+      {1, 1, 12},   {1, 10, 30},             // rocket: 10 + 2 k
+      {2, 1, 3.5f}, {2, 6, 6}, {2, 10, 8},   // flame: 3 + 0.5 k
+      {0, 12, 10},  {1, 0, 12},              // outside 1..10: the nearest entry, logged
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "weapon " << c.kind << " at level " << c.level);
     hitPath = true;
