@@ -42,6 +42,7 @@ class DrawTest : public UITest {
     SDL_GL_MakeCurrent(window, gl);
     engine::ui_gpu::NewContext();  // as the game window's hook-up says
     ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini where the test runs
     ImGui::GetIO().DisplaySize = ImVec2(kW, kH);
     ready = ImGui_ImplOpenGL3_Init("#version 330");
     return ready;
