@@ -5,6 +5,7 @@
 // skipped when the log is read back.
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ class AnalyticsService final : public engine::EngineSystem {
   JsonLinesWriter& writer() { return _writer; }
   // Every call, in order, as written to the log.
   const std::vector<nlohmann::json>& record() const { return _record; }
+  // Called with each call's line as it is recorded: tests look at the game's
+  // state at that moment (what was stored before the event went out).
+  std::function<void(const nlohmann::json&)> onCall;
   std::vector<std::string> eventNames() const;
 
  private:
