@@ -16,6 +16,7 @@ namespace sdk::ads {
 
 namespace {
 constexpr int kScreenSortOrder = 1001;
+constexpr const char* kPauseHold = "app-open ad";
 }
 
 const char* AppStateName(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
@@ -121,8 +122,7 @@ void AppOpenAd::Destroy() {
 void MobileAds::ShowScreen(std::shared_ptr<AppOpenAd> ad) {
   _showing = ad;
   ++_adsShown;
-  _timeScaleBeforeAd = engine::Time::timeScale();
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold);
   if (auto* s = EnsureScreen()) s->SetActive(true);
   Post([ad] {
     if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
@@ -137,7 +137,7 @@ void MobileAds::CloseAd() {
   auto ad = std::move(_showing);
   _showing.reset();
   if (auto* s = _screen.get()) s->SetActive(false);
-  engine::Time::SetTimeScale(_timeScaleBeforeAd);
+  engine::Time::ReleasePause(kPauseHold);
   Post([ad] {
     if (ad->OnAdFullScreenContentClosed) ad->OnAdFullScreenContentClosed();
   });

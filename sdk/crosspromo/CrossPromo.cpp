@@ -21,6 +21,7 @@ namespace sdk::crosspromo {
 
 namespace {
 constexpr int kPopupSortOrder = 990;
+constexpr const char* kPauseHold = "cross-promotion";
 constexpr std::size_t kMaxPromotionFileBytes = 16 * 1024;
 constexpr std::size_t kMaxTitleBytes = 200;
 
@@ -126,8 +127,7 @@ void CrossPromo::Open(std::function<void()> onClosed) {
   ++_timesShown;
   _lastShownAt = engine::Time::realtimeSinceStartup();
   _onClosed = std::move(onClosed);
-  _timeScaleBefore = engine::Time::timeScale();
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold);
   popup->SetActive(true);
 }
 
@@ -141,7 +141,7 @@ void CrossPromo::OnClose() {
   if (!_popupShown) return;
   _popupShown = false;
   if (auto* p = _popup.get()) p->SetActive(false);
-  engine::Time::SetTimeScale(_timeScaleBefore);
+  engine::Time::ReleasePause(kPauseHold);
   auto cb = std::move(_onClosed);
   _onClosed = {};
   if (cb) cb();

@@ -125,18 +125,25 @@ TEST(SettingsPopUp, DamagedStoredValuesAreLoggedAndRewrittenWithTheirDefaults) {
   }
 }
 
-TEST(SettingsPopUp, OpenPausesAndClosingResumesAtOneWhateverCameBefore) {
-  SettingsWorld w;
-  w.Load();
-  engine::Time::SetTimeScale(0.5);
-  w.panel.panel->SetActive(true);
-  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
-  w.eng.RunSeconds(2);
-  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
-  ASSERT_TRUE(w.eng.GetOrAddSystem<engine::UISystem>().Press("CloseSettingsButton"));
-  w.eng.RunFrames(1);
-  EXPECT_FALSE(w.panel.panel->activeSelf());
-  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1);
+// Closing gives back the pop-up's own hold only: a pause taken before it
+// (another pop-up's) still holds the game.
+TEST(SettingsPopUp, OpenPausesAndClosingGivesBackOnlyItsOwnHold) {
+  for (bool heldBefore : {false, true}) {
+    SCOPED_TRACE(heldBefore ? "another pause before" : "nothing before");
+    SettingsWorld w;
+    w.Load();
+    if (heldBefore) engine::Time::HoldPause("another pop-up");
+    w.panel.panel->SetActive(true);
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
+    w.eng.RunSeconds(2);
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
+    ASSERT_TRUE(w.eng.GetOrAddSystem<engine::UISystem>().Press("CloseSettingsButton"));
+    w.eng.RunFrames(1);
+    EXPECT_FALSE(w.panel.panel->activeSelf());
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), heldBefore ? 0 : 1);
+    engine::Time::ReleasePause("another pop-up");
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1);
+  }
 }
 
 TEST(SettingsPopUp, SliderValuesAreStoredAsWholeNumbersRoundedHalfAwayFromZero) {

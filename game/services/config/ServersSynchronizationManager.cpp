@@ -26,6 +26,7 @@ constexpr float kMonitoringOffMinimum = 1200;
 constexpr float kDownloadFailedMinimum = 150;
 constexpr float kOfflineFailedMinimum = 70;
 constexpr int kPopUpSortOrder = 900;
+constexpr const char* kPauseHold = "internet required";
 
 // A damaged store must not shorten or stretch the wait without bound.
 bool SavedMinimum(float* out) {
@@ -87,6 +88,8 @@ void ServersSynchronizationManager::ApplyMonitoringState() {
     return;
   }
   StopMonitoring();
+  // Nothing watches any more, so nothing would ever take the pop-up away.
+  if (!_popUpIsHidden) HideInternetPopUp();
   if (engine::Prefs::HasKey(kValueKey)) engine::Prefs::DeleteKey(kValueKey);
   if (engine::Prefs::HasKey(kShownCountKey)) engine::Prefs::DeleteKey(kShownCountKey);
   _minimumPlaytimeToActivateSystem = _basePlaytimeToActivateSystem = kMonitoringOffMinimum;
@@ -120,6 +123,8 @@ engine::Routine ServersSynchronizationManager::MonitorInternetRoutine() {
     // Idle: a check every 10 s until the minimum has passed and the network is gone.
     for (;;) {
       _internetIsReachable = InternetReachable();
+      // A restart (a document that came meanwhile) finds the pop-up still up.
+      if (_internetIsReachable && !_popUpIsHidden) HideInternetPopUp();
       if (!_internetIsReachable && engine::Time::realtimeSinceStartup() > _minimumPlaytimeToActivateSystem &&
           _monitoringSystemIsON)
         break;
@@ -139,7 +144,7 @@ engine::Routine ServersSynchronizationManager::MonitorInternetRoutine() {
 void ServersSynchronizationManager::ShowInternetPopUp() {
   if (!_popUpIsHidden) return;
   _popUpIsHidden = false;
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold, this);
   if (auto* p = _serversMsgUICanvasObj.get()) p->SetActive(true);
   if (engine::Prefs::HasKey(kShownCountKey)) {
     engine::Prefs::SetInt(kShownCountKey, engine::Prefs::GetInt(kShownCountKey) + 1);
@@ -152,7 +157,7 @@ void ServersSynchronizationManager::ShowInternetPopUp() {
 
 void ServersSynchronizationManager::HideInternetPopUp() {
   if (auto* p = _serversMsgUICanvasObj.get()) p->SetActive(false);
-  engine::Time::SetTimeScale(1);
+  engine::Time::ReleasePause(kPauseHold, this);
   _popUpIsHidden = true;
   LogMonitorEvent("Player_Activated_Internet");
 }
@@ -171,8 +176,8 @@ void ServersSynchronizationManager::BuildDefaultPopUp() {
   engine::GameObject* text = s.CreateObject("InternetErrorText", &root->transform());
   text->AddComponent<engine::UIRect>()->Place({0.5f, 0.5f}, {0, 0}, {1400, 400}, {0.5f, 0.5f});
   auto* t = text->AddComponent<engine::UIText>(
-      "Internet required\n\nFrostrail needs a connection to go on. Turn your network back on; the game resumes by "
-      "itself.",
+      "Internet required\n\nFrostrail needs a network connection to go on. The game resumes when the network "
+      "returns.",
       56);
   t->alignment = engine::TextAnchor::MiddleCenter;
   _serversMsgUICanvasObj = root;

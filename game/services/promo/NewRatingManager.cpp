@@ -22,6 +22,7 @@ namespace frostrail {
 
 namespace {
 constexpr int kPopUpSortOrder = 800;
+constexpr const char* kPauseHold = "rating";
 constexpr int kDefaultStars = 5;
 
 // A five-pointed star: gold when filled, a pale outline when empty.
@@ -89,13 +90,13 @@ void NewRatingManager::ShowPopUp() {
   for (auto& s : _starsImages) {
     if (auto* img = s.get()) img->sprite = _emptyStarSprite;
   }
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold, this);
   if (auto* p = _ratingUICanvasObj.get()) p->SetActive(true);
 }
 
 void NewRatingManager::HidePopUp() {
   _lastRequestTime = static_cast<float>(engine::Time::realtimeSinceStartup());
-  engine::Time::SetTimeScale(1);
+  engine::Time::ReleasePause(kPauseHold, this);
   if (auto* p = _ratingUICanvasObj.get()) p->SetActive(false);
 }
 
