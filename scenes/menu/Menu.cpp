@@ -1,6 +1,7 @@
 // The menu's title, its main buttons and the line that says a start failed.
 #include "engine/core/Scene.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIText.h"
 #include "game/menus/MainMenuUIManager.h"
 #include "scenes/menu/MenuPanels.h"
@@ -14,7 +15,8 @@ using frostrail::MainMenuUIManager;
 MainButtons BuildMainButtons(engine::Scene& s, MainMenuUIManager& menu, GameObject* languagePanel) {
   MainButtons out;
   out.canvas = MakeCanvas(s, "MainMenuCanvas", 0);
-  Backdrop(s, out.canvas, {0.05f, 0.09f, 0.16f, 1});
+  // The whole menu is the mouse's: a click anywhere never takes the pointer for a look.
+  Backdrop(s, out.canvas, {0.05f, 0.09f, 0.16f, 1})->AddComponent<engine::UIModal>();
   GameObject* title = Box(s, "Title", out.canvas, {0.5f, 0.5f}, {0, -330}, {1400, 180});
   Label(s, title, "FROSTRAIL", 140)->color = {0.85f, 0.93f, 1.0f, 1};
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 
@@ -159,6 +160,7 @@ engine::GameObject* MobileAds::EnsureScreen() {
   engine::GameObject* screen = scene.CreateObject("AppOpenTestAdScreen", &root->transform());
   screen->AddComponent<engine::UIRect>()->Stretch();
   screen->AddComponent<engine::UIImage>()->color = {0.04f, 0.07f, 0.1f, 1.0f};
+  screen->AddComponent<engine::UIModal>();
   engine::GameObject* title = scene.CreateObject("AppOpenTestAdTitle", &screen->transform());
   title->AddComponent<engine::UIRect>()->Place({0.5f, 0.4f}, {0, 0}, {1400, 200}, {0.5f, 0.5f});
   auto* text = title->AddComponent<engine::UIText>("Test Ad: app open", 72);

@@ -1,6 +1,7 @@
 // Desktop play in a real window on "Snow_Scene": a click anywhere into the 3D
-// view outside a HUD button takes the pointer for mouse look, Esc gives it
-// back, and a click on a HUD button stays the HUD's.
+// view outside a HUD button takes the pointer for mouse look, Esc with no key
+// table (nothing in the game answers it) gives it back, and a click on a HUD
+// button stays the HUD's. Esc as the game binds it: pointer_popups_render_test.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>

@@ -12,6 +12,7 @@
 #include "engine/net/Network.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/services/config/ServiceCalls.h"
@@ -170,6 +171,7 @@ void ServersSynchronizationManager::BuildDefaultPopUp() {
   engine::Scene& s = gameObject().scene();
   engine::GameObject* root = s.CreateObject("InternetRequiredCanvas", &transform());
   root->AddComponent<engine::Canvas>()->sortOrder = kPopUpSortOrder;
+  root->AddComponent<engine::UIModal>();  // only the network's return closes it
   engine::GameObject* back = s.CreateObject("Background", &root->transform());
   back->AddComponent<engine::UIRect>()->Stretch();
   back->AddComponent<engine::UIImage>()->color = {0.02f, 0.03f, 0.06f, 0.92f};
