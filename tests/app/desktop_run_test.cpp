@@ -3,9 +3,7 @@
 // one line, a game on the real clock keeps to the display's refresh while a
 // --fast run steps as fast as it can, and the main menu's Quit ends the run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,19 +11,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestEngine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int exitCode = -1;
-  std::string output;
+struct GameRun : testsupport::CommandResult {
   nlohmann::json dump;
 };
 
-// ALSA as the only back end, aimed at a card that is not there.
+// ALSA as the only back end, aimed at a card that is not there. A window loads
+// GL drivers that keep allocations until exit: no leak check in the child.
 GameRun Windowed(const testsupport::ScratchDir& dir, const std::string& args, const std::string& script = "") {
   const fs::path dump = dir.path() / "dump.json";
   fs::remove(dump);
@@ -34,17 +32,12 @@ GameRun Windowed(const testsupport::ScratchDir& dir, const std::string& args, co
     std::ofstream(dir.path() / "script.txt") << script;
     extra = " --script " + (dir.path() / "script.txt").string();
   }
-  const std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=alsa ALSA_CARD=frostrail_no_card " +
+  const std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=alsa ALSA_CARD=frostrail_no_card "
+                          "ASAN_OPTIONS=detect_leaks=0 " +
                           std::string(FROSTRAIL_EXE) + " --data-dir " + (dir.path() / "data").string() + " --dump " +
                           dump.string() + extra + " " + args + " 2>&1";
   GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static_cast<testsupport::CommandResult&>(r) = testsupport::RunCommand(cmd);
   std::ifstream in(dump);
   r.dump = nlohmann::json::parse(in, nullptr, false);
   return r;

@@ -15,6 +15,7 @@
 #include "engine/ui/WindowHookup.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/SdlPointer.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
@@ -34,31 +35,15 @@ class HudPointer : public ::testing::Test {
     eng->RunFrames(1);
     sdl = eng->GetSystem<SdlInput>();
     ASSERT_NE(sdl, nullptr);
+    pointer = std::make_unique<playtest::SdlPointer>(*eng);
+    pointer->Attach(false, false);
   }
-  void Click(Vec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-    eng->RunFrames(1);
-  }
-  void Escape() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
-    eng->RunFrames(1);
-  }
+  void Click(Vec2 at) { pointer->ClickAt(at); }
+  void Escape() { pointer->Escape(); }
   std::unique_ptr<testsupport::TestEngine> eng;
   WindowSystem* window = nullptr;
   SdlInput* sdl = nullptr;
+  std::unique_ptr<playtest::SdlPointer> pointer;
 };
 
 TEST_F(HudPointer, AClickAnywhereIntoTheViewTakesThePointerAndAButtonKeepsItsClick) {

@@ -27,83 +27,13 @@
 #include "sdk/ads/LevelPlay.h"
 #include "game/train/SteamTrainController.h"
 #include "tests/play/PlayerActions.h"
+#include "tests/play/SdlPointer.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
 
 namespace {
-
-class PointerWorld {
- public:
-  explicit PointerWorld(testsupport::TestEngine& eng) : _eng(eng) {}
-
-  // Relative mode as a desktop driver gives it; `relative` is what it was last asked.
-  void FakeDriver() {
-    sdl = _eng.GetSystem<SdlInput>();
-    ASSERT_NE(sdl, nullptr);
-    sdl->keyboardMouse().bindings() = frostrail::KeyboardMouseBindings();
-    sdl->relativeMouseMode = [this](bool on) {
-      relative = on;
-      return true;
-    };
-    ui = _eng.GetSystem<UISystem>();
-  }
-  void Push(Uint32 type, Vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    SDL_PushEvent(&e);
-  }
-  void ClickAt(Vec2 at) {
-    Push(SDL_MOUSEBUTTONDOWN, at);
-    Push(SDL_MOUSEBUTTONUP, at);
-    _eng.RunFrames(2);
-  }
-  // Where a player would click the object: its middle, or a corner inside it.
-  Vec2 Spot(const char* path, bool corner = false) {
-    GameObject* go = Find(path);
-    EXPECT_NE(go, nullptr) << path;
-    if (!go) return {0, 0};
-    auto r = ui->ScreenRectOf(*go);
-    EXPECT_TRUE(r) << path << " is not shown";
-    if (!r) return {0, 0};
-    return corner ? Vec2(r->x + 12, r->y + 12) : r->center();
-  }
-  void Click(const char* path, bool corner = false) { ClickAt(Spot(path, corner)); }
-  void Key(SDL_Keycode sym, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
-    _eng.RunFrames(2);
-  }
-  void Escape() { Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }
-  GameObject* Find(const char* path) {
-    for (Scene* s : _eng.runningScenes()) {
-      if (GameObject* go = s->Find(path)) return go;
-    }
-    return nullptr;
-  }
-  bool Shown(const char* path) {
-    GameObject* go = Find(path);
-    return go && ui->IsShown(*go);
-  }
-  // Mouse look, as the player and the driver see it.
-  bool Looking() const { return sdl->pointerCaptured() && relative; }
-
-  SdlInput* sdl = nullptr;
-  UISystem* ui = nullptr;
-  bool relative = false;
-
- private:
-  testsupport::TestEngine& _eng;
-};
 
 class SnowPointer : public ::testing::Test {
  protected:
@@ -114,7 +44,7 @@ class SnowPointer : public ::testing::Test {
     window = playtest::OpenSnowSceneWindow(eng, 960, 540);
     ASSERT_NE(window, nullptr);
     eng.RunFrames(3, 1.0);
-    w.FakeDriver();
+    w.Attach();
   }
   void TearDown() override { frostrail::RemoteGameplayFlags::ResetToDefaults(); }
   void LookWithTheMouse() {
@@ -123,7 +53,7 @@ class SnowPointer : public ::testing::Test {
   }
   testsupport::TestEngine eng;
   WindowSystem* window = nullptr;
-  PointerWorld w{eng};
+  playtest::SdlPointer w{eng};
 };
 
 TEST_F(SnowPointer, EscPausesOverAnAdWhosePointerIsFreeAndLookComesBackWhenTheLastPopUpCloses) {
@@ -200,6 +130,30 @@ TEST_F(SnowPointer, AnInteractsTestAdFreesThePointerForItsCloseButton) {
   EXPECT_TRUE(frostrail::SteamTrainController::instance->PlayerIsInsideTrain()) << "the interaction went on";
 }
 
+// Back at the window after a while away: the app-open test ad covers it with
+// the pointer free for its Continue, and the look comes back after it.
+TEST_F(SnowPointer, TheWindowsReturnBringsAnAppOpenAdWhoseContinueTakesTheClick) {
+  LookWithTheMouse();
+  auto focus = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    SDL_PushEvent(&e);
+    eng.RunFrames(1);
+  };
+  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(w.Looking());
+  eng.RunFrames(4, 10.0);
+  focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  eng.RunFrames(1);
+  ASSERT_TRUE(w.Shown("AppOpenTestAdCanvas/AppOpenTestAdScreen"));
+  EXPECT_FALSE(w.Looking()) << "the ad's Continue could not be clicked";
+  w.Click("AppOpenTestAdCanvas/AppOpenTestAdScreen/AppOpenTestAdContinue");
+  EXPECT_FALSE(w.Shown("AppOpenTestAdCanvas/AppOpenTestAdScreen"));
+  EXPECT_TRUE(w.Looking());
+}
+
 // The continue panel of a checkpoint-2 folder, clicked as a player clicks:
 // off its buttons first, then its X, then its video button and the ad's X.
 TEST(MenuPointer, NoClickInTheMenuTakesThePointerSoTheContinuePanelAndItsVideoAlwaysAnswer) {
@@ -217,8 +171,8 @@ TEST(MenuPointer, NoClickInTheMenuTakesThePointerSoTheContinuePanelAndItsVideoAl
   so.trees = false;
   scenes::RegisterSnowScene(eng.scenes(), so);
   ASSERT_TRUE(eng.scenes().LoadNow(scenes::kMainMenuSceneName));
-  PointerWorld w(eng);
-  w.FakeDriver();
+  playtest::SdlPointer w(eng);
+  w.Attach();
   auto& sdk = *sdk::ads::LevelPlay::Get();
   sdk.script.adSeconds = 2;
   // The launch screen, with its start-up ad closed by its button.
