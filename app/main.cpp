@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     if (eng.manualClock()) {
       eng.manualClock()->Advance(kFrame);
     } else if (opt.headless) {
-      // Headless on the real clock: keep to 60 frames a second (a window's swap paces itself).
+      // Headless on the real clock: keep to 60 frames a second (a window keeps to its display).
       nextFrame += kFrame;
       double wait = nextFrame - eng.clock().Now();
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
