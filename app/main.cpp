@@ -160,7 +160,9 @@ int main(int argc, char** argv) {
       else if (wait < -0.25) nextFrame = eng.clock().Now();
     }
     eng.Frame();
-    while (nextDump < opt.dumpsAt.size() && engine::Time::unscaledTime() >= opt.dumpsAt[nextDump].seconds - 1e-9) {
+    // On the script's clock, so a snapshot can be taken under an ad too.
+    while (nextDump < opt.dumpsAt.size() &&
+           engine::Time::realtimeSinceStartup() >= opt.dumpsAt[nextDump].seconds - 1e-9) {
       if (!WriteDump(eng, opt.dumpsAt[nextDump++].file)) return 1;
     }
   }

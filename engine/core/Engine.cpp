@@ -199,6 +199,8 @@ nlohmann::json Engine::Dump() const {
       o["layer"] = go->layer();
       Vec3 p = go->transform().position();
       o["position"] = {p.x, p.y, p.z};
+      const Vec3 r = go->transform().eulerAngles();
+      o["rotation"] = {r.x, r.y, r.z};  // world, degrees
       nlohmann::json comps = nlohmann::json::array();
       for (auto& c : go->components()) {
         nlohmann::json cj;

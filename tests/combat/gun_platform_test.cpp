@@ -179,7 +179,9 @@ class GunPlatform : public ::testing::Test {
   // In isolation: the player set aboard and the monster set hunting, so each
   // hit counts; the damage level as the shop would have raised it.
   void HuntAtDamageLevel(int level) {
-    train->RegisterPlayerAboardNow(true);
+    // The detector has no volume here: its report is set, not measured.
+    train->_playerInsideTrainDetectors.front()->SetPlayerInTriggerStay(true);
+    eng.RunFrames(1, kFrame);
     monster->SetRunAwayIfHeaveDamageTakenOnChase(false);
     monster->ControlMonsterTrainState(frostrail::MonsterTrainAIController::MonsterTrainState::HUNTING_PLAYER, true);
     train->SetTrainDamageLevel(level);
