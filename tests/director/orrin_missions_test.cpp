@@ -3,6 +3,7 @@
 // real "Snow_Scene" started at the checkpoint each case needs.
 #include <gtest/gtest.h>
 
+#include "engine/nav/Nav.h"
 #include "engine/render/Particles.h"
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/Tween.h"
@@ -159,6 +160,32 @@ TEST_F(Missions, TheFirstHuntStartsAfterBoardingOrAtTheBoardingLimit) {
   }
 }
 
+TEST_F(Missions, ASkipOfWendelsIntroductionEndsHisWaitWithNoSpeechOneAfterIt) {
+  // Restored at checkpoint 2 with the player held by Wendel: his introduction and its skip alone.
+  Prefs::SetInt(GameplayManager::PREF_LISTENED_ORRIN_ONE, 1);  // heard in an earlier game
+  LoadAt(2);
+  ASSERT_EQ(gm->CurrentGameplayMilestone(), 7);
+  HoldPlayerNear(wendel->gameObject(), 3.0f);
+  wendel->TriggerWaitForNextMilestoneRoutine();
+  ASSERT_TRUE(RunUntil([&] { return !Subtitle().empty(); }, 3));
+  EXPECT_EQ(Subtitle(), wendel->_orrinIntroSpeechBlock->GetSpeakerLine(0, "Wendel"));
+  EXPECT_TRUE(SkipShown()) << "Orrin's first speech was heard before";
+  ASSERT_TRUE(ui->Press(scenes::names::kSkipButton));
+  Step();
+  EXPECT_EQ(gm->CurrentGameplayMilestone(), 8);
+  EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING), 2);
+  EXPECT_FALSE(wendel->waitRunning());
+  EXPECT_EQ(Subtitle(), "");
+  // Over the time the line, the turn to Orrin and his speech would take:
+  // nothing is said, and the only hunt to come is the skip's own.
+  shown.clear();
+  Run(60.0);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(gm->orrinSpeechRunning());
+  EXPECT_EQ(Sent(12), 0) << "Orrin's speech one never began";
+  EXPECT_TRUE(gm->firstHuntRunning());
+}
+
 TEST_F(Missions, AfterASkipTheMonsterMayNotRunOffForDamageDuringItsFiftySecondsOnly) {
   LoadAt(2);
   GameObject* trainObj = scene->Find(scenes::names::kSteamTrain);
@@ -166,7 +193,10 @@ TEST_F(Missions, AfterASkipTheMonsterMayNotRunOffForDamageDuringItsFiftySecondsO
   gm->SetTrainAIForOrrinMissionOneAttack();
   gm->SkipOrrinSpeechOne();
   ASSERT_TRUE(RunUntil([&] { return monster->visible(); }, 130));
-  Run(1.0);
+  // Held where it waited, far off: the hunt's 3.5 s pass and more, and no approach yet.
+  monster->RicheAIController()->SetCanMove(false);
+  Run(8.0);
+  ASSERT_GE(monster->RicheAIController()->remainingDistance(), 35.0f);
   EXPECT_TRUE(monster->_runAwayIfHeavyDamageTakenOnChase) << "far yet";
   // The monster comes within 35 m of the player.
   const Vec3 p = player->transform().position();
@@ -227,34 +257,71 @@ TEST_F(Missions, SpeechFourAndItsSkipArmTheBridgeAndStoreCheckpointSix) {
   }
 }
 
-TEST_F(Missions, TheVolumeSendsWendelToOrrinOncePerSceneAndOnlyAtMilestoneSix) {
-  LoadAt(1);
-  auto* fader = gm->FaderInAndOutMMFPlayer();
-  for (int m : {4, 5}) {
-    gm->SetCurrentGameplayMilestone(m);
+// The volume on A1 sends Wendel to Orrin's house when the train passes it at
+// milestone 6. A train that passed it earlier (the player drove off before
+// Wendel's third speech) cannot come back onto A1: the send-off then follows
+// milestone 6 wherever the train is. A pass after milestone 6 does nothing.
+TEST_F(Missions, TheVolumeSendsWendelToOrrinOnceWhenMilestoneSixMeetsTheTrainsPass) {
+  struct Case {
+    const char* name;
+    int passAt;
+    bool sends;
+  } cases[] = {{"at six", 6, true}, {"early, at five", 5, true}, {"early, at four", 4, true}, {"late, at seven", 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadAt(1);
+    auto* fader = gm->FaderInAndOutMMFPlayer();
+    gm->SetCurrentGameplayMilestone(c.passAt);
+    // The train's three colliders enter together.
+    for (int i = 0; i < 3; ++i) gm->OnMilestoneProgressTriggered();
+    if (c.passAt < 6) {
+      Run(2.0);
+      EXPECT_FALSE(fader->IsPlaying());
+      EXPECT_EQ(gm->CurrentGameplayMilestone(), c.passAt) << "nothing before milestone 6";
+      gm->SetCurrentGameplayMilestone(6);
+      Step();
+    }
+    EXPECT_EQ(fader->IsPlaying(), c.sends);
+    Run(1.0);
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), c.passAt < 6 ? 6 : c.passAt);
+    Run(0.4);
+    if (!c.sends) {
+      EXPECT_EQ(gm->CurrentGameplayMilestone(), c.passAt);
+      continue;
+    }
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), 7);
+    const Vec3 w = wendel->transform().position();
+    EXPECT_NEAR(glm::distance(w, Vec3(326.91f, 16.064f, -276.921f)), 0.0f, 0.05f);
+    EXPECT_NEAR(WrapAngle360(wendel->transform().eulerAngles().y), WrapAngle360(-167.0f), 0.5f);
+    EXPECT_TRUE(wendel->waitRunning());
+    // Back at 6 (a later volume pass), nothing more.
+    gm->SetCurrentGameplayMilestone(6);
+    Run(2.0);
     gm->OnMilestoneProgressTriggered();
     Run(2.0);
-    EXPECT_FALSE(fader->IsPlaying());
-    EXPECT_EQ(gm->CurrentGameplayMilestone(), m) << "an early pass does nothing";
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
   }
-  gm->SetCurrentGameplayMilestone(6);
-  // The train's three colliders enter together.
-  for (int i = 0; i < 3; ++i) gm->OnMilestoneProgressTriggered();
-  EXPECT_TRUE(fader->IsPlaying());
-  Run(1.0);
-  EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
-  Run(0.4);
-  EXPECT_EQ(gm->CurrentGameplayMilestone(), 7);
-  const Vec3 w = wendel->transform().position();
-  EXPECT_NEAR(glm::distance(w, Vec3(326.91f, 16.064f, -276.921f)), 0.0f, 0.05f);
-  EXPECT_NEAR(WrapAngle360(wendel->transform().eulerAngles().y), WrapAngle360(-167.0f), 0.5f);
-  EXPECT_TRUE(wendel->waitRunning());
-  // Back at 6 (a later volume pass), nothing more.
-  gm->SetCurrentGameplayMilestone(6);
-  Run(2.0);
+}
+
+// The early pass seen from Wendel: his third speech skipped at milestone 5,
+// he runs for a train that is no longer there; the send-off calls his
+// boarding off, so a later teleport (the bridge's) never jumps him into it.
+TEST_F(Missions, WendelSentToOrrinWhileRunningForTheTrainStaysOffIt) {
+  LoadAt(1);
+  gm->SetCurrentGameplayMilestone(5);
   gm->OnMilestoneProgressTriggered();
-  Run(2.0);
-  EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
+  wendel->SkipNPCThirdSpeechSeries();
+  ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == 7; }, 8));
+  EXPECT_TRUE(wendel->boardingStarted());
+  EXPECT_EQ(wendel->boardingJumps(), 0) << "he boarded before the send-off; the case shows nothing";
+  Run(1.0);
+  const Vec3 spot(330, 16.5f, -280);
+  wendel->TeleportToPoint(spot);
+  Run(6.0);
+  EXPECT_EQ(wendel->boardingJumps(), 0);
+  EXPECT_FALSE(wendel->isInsideTrain());
+  EXPECT_EQ(wendel->transform().parent(), nullptr);
+  EXPECT_LT(glm::distance(wendel->transform().position(), spot), 1.0f);
 }
 
 TEST_F(Missions, TheFreePlatesPulseGrowsFromTheAuthoredScaleAndARestartStopsTheRunningOne) {
@@ -303,6 +370,12 @@ TEST_F(Missions, TobiahsFirstSpeechWaitsOutAHuntAndItsOutcomeMatchesItsSkip) {
     EXPECT_TRUE(tobiah->_hiddenHousePosUpdater->isShowing());
     EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked());
     EXPECT_EQ(Subtitle(), "");
+    // The box is found (milestone 14) while the speech would still run: he says no more, and the story stays on.
+    shown.clear();
+    gm->SetCurrentGameplayMilestone(14);
+    Run(40.0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), 14);
     EXPECT_EQ(Prefs::HasKey(frostrail::CrazyManNPCManager::PREF_LISTENED_SPEECH_ONE), !skip);
     EXPECT_EQ(Sent(20), 1);
     Prefs::DeleteKey(frostrail::CrazyManNPCManager::PREF_LISTENED_SPEECH_ONE);
@@ -422,19 +495,22 @@ TEST_F(Missions, AtFifteenLevelsRaisedDuringTheNotReadyLoopPassAtOnce) {
 }
 
 TEST_F(Missions, AtFifteenAMissingWeaponPollsSilently) {
-  LoadAt(6);
-  weapons->RemoveWeaponFromTrainArsenal(Weapon::FIRE_THROWER);
-  train->SetTrainDamageLevel(5);
-  train->SetTrainArmorLevel(5);
-  HoldPlayerNear(wendel->gameObject(), 3.0f);
-  wendel->TriggerWaitForNextMilestoneRoutine();
-  Run(5.0);
-  EXPECT_TRUE(shown.empty()) << "no line at all";
-  EXPECT_FALSE(gm->orrinSpeechRunning());
-  EXPECT_TRUE(wendel->waitRunning());
-  weapons->AddWeaponToTrainArsenal(Weapon::FIRE_THROWER);
-  Run(1.0);
-  EXPECT_TRUE(gm->orrinSpeechRunning());
+  for (Weapon missing : {Weapon::FIRE_THROWER, Weapon::SUPER_MACHINE_GUN}) {
+    SCOPED_TRACE(frostrail::TrainWeaponsManager::GetCorrectWeaponName(missing));
+    LoadAt(6);
+    weapons->RemoveWeaponFromTrainArsenal(missing);
+    train->SetTrainDamageLevel(5);
+    train->SetTrainArmorLevel(5);
+    HoldPlayerNear(wendel->gameObject(), 3.0f);
+    wendel->TriggerWaitForNextMilestoneRoutine();
+    Run(5.0);
+    EXPECT_TRUE(shown.empty()) << "no line at all";
+    EXPECT_FALSE(gm->orrinSpeechRunning());
+    EXPECT_TRUE(wendel->waitRunning());
+    weapons->AddWeaponToTrainArsenal(missing);
+    Run(1.0);
+    EXPECT_TRUE(gm->orrinSpeechRunning());
+  }
 }
 
 }  // namespace
