@@ -2,7 +2,10 @@
 # The real "Snow_Scene" played in a 1280x720 window under Xvfb on Mesa's
 # software renderer (llvmpipe, LP_NUM_THREADS=8 unless set), render scale 100:
 # peak memory (max RSS) of the whole process and the frame times Mesa's own
-# HUD dumps (GALLIUM_HUD=frametime), median of several runs.
+# HUD dumps (GALLIUM_HUD=frametime), median of several runs. The game runs on
+# its stepped clock (--fast: 1/60 s of game time a frame, as many frames as
+# the machine draws), so the frame cap does not hide the frame's cost and
+# every run plays the same frames.
 #   bench/window_run.sh [build dir, default build/release] [runs, default 3] [seconds, default 25]
 # Starts its own Xvfb on a free display.
 set -euo pipefail
@@ -40,7 +43,7 @@ for i in $(seq "$runs"); do
   hud="$work/hud$i"
   mkdir -p "$hud"
   GALLIUM_HUD=frametime GALLIUM_HUD_DUMP_DIR="$hud" /usr/bin/time -f '%M' -o "$work/time$i" \
-    "$game" --scene Snow_Scene --data-dir "$work/data$i" --seconds "$seconds" >/dev/null 2>&1
+    "$game" --fast --scene Snow_Scene --data-dir "$work/data$i" --seconds "$seconds" >/dev/null 2>&1
   tail -n1 "$work/time$i" >> "$work/rss"
   # The first second is start-up (shader compiles, first uploads).
   dump="$(ls "$hud"/frametime* 2>/dev/null | head -n1)"
@@ -52,7 +55,7 @@ for i in $(seq "$runs"); do
 done
 rss=$(median < "$work/rss")
 awk -v r="$rss" -v n="$runs" -v s="$seconds" \
-  'BEGIN {printf "peak memory of a %s s windowed run: %.1f MB max RSS (median of %s)\n", s, r / 1024, n}'
+  'BEGIN {printf "peak memory of a windowed run of %s s of play: %.1f MB max RSS (median of %s)\n", s, r / 1024, n}'
 if [ -s "$work/frames" ]; then
   med=$(cut -d' ' -f1 "$work/frames" | median)
   p99=$(cut -d' ' -f2 "$work/frames" | median)

@@ -37,8 +37,8 @@ uniform float uShadowRadius; // its radius
 uniform float uShadowOffset; // normal offset against self-shadowing, metres
 out vec4 vColor;    // surface and fog, all but the sun's shadowed part; a: alpha
 #ifdef SHADOWS
-out vec3 vSun;      // the sun's direct part, fogged
-out vec4 vShadow;   // xyz: shadow-map look-up, w: how much the shadow counts
+out vec3 vSun;      // the sun's direct part that shadows take, fogged
+out vec3 vShadow;   // the shadow-map look-up
 #endif
 #ifdef LAMPS
 out vec3 vWorld;
@@ -75,8 +75,6 @@ void main() {
   float keep = clamp(exp(-fd * fd), 0.0, 1.0);
   vec3 fog = (uFogColor + uFogSun * pow(max(dot(-v, -uSunDir), 0.0), 12.0)) * (1.0 - keep);
 #ifdef SHADOWS
-  vColor = vec4(lit * keep + fog, base.a);
-  vSun = sun * keep;
   float weight = 0.0;
   vec3 sp = vec3(0.0);
   if (diff > 0.0) {
@@ -86,7 +84,11 @@ void main() {
     sp = (uShadowMatrix * vec4(ws, 1.0)).xyz;
     weight = 1.0 - smoothstep(0.8, 0.97, length(w.xz - uShadowFocus.xz) / uShadowRadius);
   }
-  vShadow = vec4(sp, weight);
+  // The part of the sun no shadow can take (out at the circle's edge) is
+  // counted here; the rest is what the look-up may darken.
+  vColor = vec4((lit + sun * (1.0 - weight)) * keep + fog, base.a);
+  vSun = sun * (weight * keep);
+  vShadow = sp;
 #else
   vColor = vec4((lit + sun) * keep + fog, base.a);
 #endif
@@ -104,7 +106,7 @@ const char* const kMeshFs = R"(
 in vec4 vColor;
 #ifdef SHADOWS
 in vec3 vSun;
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 #endif
 #ifdef LAMPS
@@ -120,7 +122,7 @@ out vec4 fragColor;
 void main() {
   vec3 col = vColor.rgb;
 #ifdef SHADOWS
-  col += vSun * mix(1.0, texture(uShadowMap, vShadow.xyz), vShadow.w);
+  col += vSun * texture(uShadowMap, vShadow);
 #endif
 #ifdef LAMPS
   vec3 n = normalize(vNormal);
