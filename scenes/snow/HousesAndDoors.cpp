@@ -2,6 +2,7 @@
 // double, sliding, the big hinged train-house door, the shootable one).
 #include "scenes/snow/SnowAssembly.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/destruction/Destructible.h"
@@ -49,6 +50,19 @@ void SnowAssembly::BuildHouses() {
     }
     GameObject* roof = MakeLocal(_scene, "Roof", &go->transform(), Vec3(0), layers::kDefault);
     AddRenderer(roof, roofMesh, house.name == "BigTrainHouse" ? _palette.roofSnow : _palette.roof);
+    // A white frame round the opening, standing out of the wall's face.
+    const float outward = house.door.side == "south" ? -1.0f : 1.0f;
+    const float bar = std::clamp(house.door.width * 0.06f, 0.12f, 0.45f);
+    const float frameZ = doorZ + outward * (wall * 0.5f + 0.02f);
+    auto frameMesh = std::make_shared<Mesh>();
+    for (float sgn : {-1.0f, 1.0f}) {
+      frameMesh->Append(*Mesh::Box({bar, house.door.height + bar, 0.1f}),
+                        Pose({sgn * (house.door.width + bar) * 0.5f, (house.door.height + bar) * 0.5f, frameZ}));
+    }
+    frameMesh->Append(*Mesh::Box({house.door.width + 2 * bar, bar, 0.1f}),
+                      Pose({0, house.door.height + bar * 0.5f, frameZ}));
+    GameObject* frame = MakeLocal(_scene, "DoorFrame", &go->transform(), Vec3(0), layers::kDefault);
+    AddRenderer(frame, frameMesh, _palette.doorFrame);
     BuildDoor(go, house, doorZ);
     if (house.hiddenAtStart) go->SetActive(false);
   }
@@ -64,7 +78,7 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
   auto leaf = [&](GameObject* pivot, const Vec3& local, float width, int layer) {
     GameObject* l = MakeLocal(_scene, "Leaf", &pivot->transform(), local, layer);
     AddBoxCollider(pivot, {width, desc.height, 0.12f}, local + Vec3(0, desc.height * 0.5f, 0));
-    AddRenderer(l, BoxAt({width, desc.height, 0.12f}, {0, desc.height * 0.5f, 0}), _palette.woodDark);
+    AddRenderer(l, BoxAt({width, desc.height, 0.12f}, {0, desc.height * 0.5f, 0}), _palette.doorPaint);
     return l;
   };
   if (desc.kind == "shootable") {
@@ -104,7 +118,7 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
       GameObject* panel = MakeLocal(_scene, "Panel", &door->transform(), Vec3(0, 0, -outward * 0.05f),
                                     layers::kDefault);
       AddBoxCollider(panel, leafSize, {0, desc.height * 0.5f, 0});
-      AddRenderer(panel, BoxAt(leafSize, {0, desc.height * 0.5f, 0}), _palette.woodDark);
+      AddRenderer(panel, BoxAt(leafSize, {0, desc.height * 0.5f, 0}), _palette.doorPaint);
       state->isTranslationDoor = true;
       state->_translationDoorTargetTR = panel;
       state->translationVector = {desc.width, 0, 0};  // behind the wall beside the opening

@@ -31,6 +31,9 @@ struct Palette {
   std::shared_ptr<Material> wood = Material::Create({0.55f, 0.36f, 0.2f, 1}, "Wood");
   std::shared_ptr<Material> woodDark = Material::Create({0.36f, 0.22f, 0.12f, 1}, "WoodDark");
   std::shared_ptr<Material> roof = Material::Create({0.45f, 0.12f, 0.1f, 1}, "Roof");
+  // Doors painted and framed in white, so they read against the wooden walls.
+  std::shared_ptr<Material> doorPaint = Material::Create({0.14f, 0.3f, 0.33f, 1}, "DoorPaint");
+  std::shared_ptr<Material> doorFrame = Material::Create({0.88f, 0.86f, 0.8f, 1}, "DoorFrame");
   std::shared_ptr<Material> roofSnow = Material::Create({0.97f, 0.98f, 1.0f, 1}, "RoofSnow");
   std::shared_ptr<Material> steel = Material::Create({0.42f, 0.43f, 0.46f, 1}, "Steel");
   std::shared_ptr<Material> sleeper = Material::Create({0.3f, 0.2f, 0.13f, 1}, "Sleeper");

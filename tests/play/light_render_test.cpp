@@ -173,6 +173,24 @@ TEST_F(LightRender, TheCabsControlsStandOutFromTheCabAroundThem) {
   }
 }
 
+TEST_F(LightRender, TheTrainHouseDoorStandsOutFromItsWall) {
+  // The view a new game opens on: the train house ahead, its door shut.
+  GameObject* door = scene->Find("Buildings/BigTrainHouse/BigTrainHouseDoor");
+  ASSERT_NE(door, nullptr);
+  const PixelImage img = Capture("light_door");
+  const Rect box = ScreenBox(*door);
+  ASSERT_GT(box.x1 - box.x0, 40) << "the door is not in view";
+  ASSERT_TRUE(box.x0 >= 0 && box.x1 < kWidth) << "the door is not in view";
+  const Rgb leaf = MeanOver(img, box.Grown(-0.5f), {});
+  // The wall beside the door, at the door's middle height.
+  const int w = box.x1 - box.x0, midY = (box.y0 + box.y1) / 2;
+  const Rect right{box.x1 + w / 8, midY - 10, std::min(box.x1 + w / 4, kWidth - 1), midY + 10};
+  const Rect left{std::max(box.x0 - w / 4, 0), midY - 10, box.x0 - w / 8, midY + 10};
+  const Rect& beside = right.x1 - right.x0 > left.x1 - left.x0 ? right : left;
+  ASSERT_GT(beside.x1 - beside.x0, 4);
+  EXPECT_GT(leaf.distance(MeanOver(img, beside, {})), 60) << "the door is brown on brown";
+}
+
 TEST_F(LightRender, TheGroundInTheTrainsShadowIsDarkerThanOpenSnow) {
   // The train put out on the open track and the player beside it, on its shadow's side.
   auto* loco = train->GetComponent<Locomotive>();
