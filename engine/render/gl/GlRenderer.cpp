@@ -137,7 +137,7 @@ void GlRenderer::Shutdown() {
     glDeleteTextures(1, &_shadowTex);
     _shadowFbo = _shadowTex = 0;
     _shadowSize = 0;
-    _drawnCasterKeys.clear();
+    for (auto& keys : _drawnCasterKeys) keys.clear();
   }
   _ready = false;
 }
@@ -341,10 +341,12 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
       glUniform1f(p.U("uFogDensity"), look.fog ? look.fogDensity : 0.0f);
       SetVec3(p.U("uCamPos"), camPos);
       SetVec3(p.U("uHighlightColor"), look.highlightColor);
-      SetMat4(p.U("uShadowMatrix"), _shadow.lookUp);
+      SetMat4(p.U("uNearShadowMatrix"), _shadow.lookUp[0]);
+      SetMat4(p.U("uShadowMatrix"), _shadow.lookUp[1]);
       SetVec3(p.U("uShadowFocus"), _shadow.focus);
-      glUniform1f(p.U("uShadowRadius"), _shadow.radius);
-      glUniform1f(p.U("uShadowOffset"), _shadow.texel * 1.5f);
+      glUniform1f(p.U("uShadowRadius"), _shadow.radius[1]);
+      glUniform1f(p.U("uNearShadowOffset"), _shadow.texel[0] * 1.5f);
+      glUniform1f(p.U("uShadowOffset"), _shadow.texel[1] * 1.5f);
     }
     static const Material kDefault(Vec4(0.7f, 0.7f, 0.7f, 1));
     int current = -1;
@@ -355,7 +357,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
         const int lampCount = m.unlit ? 0 : PickLamps(d, g.lamps, camPos);
         const bool shadowed = _shadow.on && !m.unlit && !overlays &&
                               glm::length(Vec2(d.center.x - _shadow.focus.x, d.center.z - _shadow.focus.z)) - d.radius <
-                                  _shadow.radius;
+                                  _shadow.radius[1];
         const int variant = (shadowed ? kShadowed : 0) | (lampCount > 0 ? kLamplit : 0);
         Program& p = _mesh[variant];
         if (variant != current) {

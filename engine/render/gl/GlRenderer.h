@@ -76,14 +76,15 @@ class GlRenderer {
     float radius;
   };
 
-  // The sun's view of what stands around the camera, for this frame.
+  // The sun's view of what stands around the camera, for this frame: a near
+  // square and a wide one, side by side in one texture.
+  static constexpr int kShadowCascades = 2;
   struct ShadowView {
     bool on = false;
-    Mat4 viewProj{1.0f};  // world to the map's clip space
-    Mat4 lookUp{1.0f};    // world to the map's texture space
+    Mat4 lookUp[kShadowCascades] = {Mat4(1.0f), Mat4(1.0f)};  // world to each square's texture space
     Vec3 focus{0};
-    float radius = 0;
-    float texel = 0;      // metres
+    float radius[kShadowCascades] = {};  // where each counts, around the focus
+    float texel[kShadowCascades] = {};   // metres
   };
   // Up to this many lamps light one draw (the nearest that reach it).
   static constexpr int kMaxLamps = 4;
@@ -98,6 +99,8 @@ class GlRenderer {
   void DrawRanges(const DrawItem& d);
   void RenderShadowMap(const std::vector<MeshRenderer*>& renderers, const SunLight& sun, const Vec3& sunDir,
                        const Camera& cam);
+  void DrawShadowSquare(const std::vector<MeshRenderer*>& renderers, const Camera& cam, int square,
+                        const Mat4& viewProj);
   void EnsureShadowTarget(int size);
   // Chooses the lamps that reach a draw into _lampPos/_lampColor/_lampRange;
   // returns how many.
@@ -125,7 +128,7 @@ class GlRenderer {
     std::uint64_t mesh, version;
     Mat4 model;
   };
-  std::vector<CasterKey> _casterKeys, _drawnCasterKeys;
+  std::vector<CasterKey> _casterKeys, _drawnCasterKeys[kShadowCascades];
   std::vector<Vec4> _lampSpheres;  // per gathered lamp: world centre, range
   float _lampPos[kMaxLamps * 3] = {}, _lampColor[kMaxLamps * 3] = {}, _lampRange[kMaxLamps] = {};
   GLuint _emptyVao = 0;

@@ -31,14 +31,17 @@ uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec3 uFogSun;      // the fog's glow towards the sun, as the sky has it
-uniform mat4 uShadowMatrix;  // world to shadow-map texture space
-uniform vec3 uShadowFocus;   // centre of the shadowed circle
-uniform float uShadowRadius; // its radius
-uniform float uShadowOffset; // normal offset against self-shadowing, metres
+uniform mat4 uNearShadowMatrix;  // world to the near square of the shadow map
+uniform mat4 uShadowMatrix;      // world to the wide square
+uniform vec3 uShadowFocus;       // centre of the shadowed circle
+uniform float uShadowRadius;     // its radius
+uniform float uNearShadowOffset; // normal offsets against self-shadowing, metres
+uniform float uShadowOffset;
 out vec4 vColor;    // surface and fog, all but the sun's shadowed part; a: alpha
 #ifdef SHADOWS
 out vec3 vSun;      // the sun's direct part that shadows take, fogged
-out vec3 vShadow;   // the shadow-map look-up
+out vec3 vNearShadow;  // the look-ups in the near and the wide square
+out vec3 vShadow;
 #endif
 #ifdef LAMPS
 out vec3 vWorld;
@@ -76,12 +79,13 @@ void main() {
   vec3 fog = (uFogColor + uFogSun * pow(max(dot(-v, -uSunDir), 0.0), 12.0)) * (1.0 - keep);
 #ifdef SHADOWS
   float weight = 0.0;
-  vec3 sp = vec3(0.0);
+  vec3 sp = vec3(0.0), near = vec3(-1.0);
   if (diff > 0.0) {
     // Pushed off the surface, more where the sun grazes it, so a face never
     // shadows itself.
-    vec3 ws = w.xyz + n * uShadowOffset * (1.5 - diff);
-    sp = (uShadowMatrix * vec4(ws, 1.0)).xyz;
+    float graze = 1.5 - diff;
+    sp = (uShadowMatrix * vec4(w.xyz + n * uShadowOffset * graze, 1.0)).xyz;
+    near = (uNearShadowMatrix * vec4(w.xyz + n * uNearShadowOffset * graze, 1.0)).xyz;
     weight = 1.0 - smoothstep(0.8, 0.97, length(w.xz - uShadowFocus.xz) / uShadowRadius);
   }
   // The part of the sun no shadow can take (out at the circle's edge) is
@@ -89,6 +93,7 @@ void main() {
   vColor = vec4((lit + sun * (1.0 - weight)) * keep + fog, base.a);
   vSun = sun * (weight * keep);
   vShadow = sp;
+  vNearShadow = near;
 #else
   vColor = vec4((lit + sun) * keep + fog, base.a);
 #endif
@@ -106,6 +111,7 @@ const char* const kMeshFs = R"(
 in vec4 vColor;
 #ifdef SHADOWS
 in vec3 vSun;
+in vec3 vNearShadow;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 #endif
@@ -122,7 +128,10 @@ out vec4 fragColor;
 void main() {
   vec3 col = vColor.rgb;
 #ifdef SHADOWS
-  col += vSun * texture(uShadowMap, vShadow);
+  // The near square where the pixel lies in it (a texel clear of its edges), else the wide one.
+  vec2 edge = vec2(2.0) / vec2(textureSize(uShadowMap, 0));
+  bool near = all(greaterThan(vNearShadow.xy, edge)) && all(lessThan(vNearShadow.xy, vec2(0.5, 1.0) - edge));
+  col += vSun * texture(uShadowMap, near ? vNearShadow : vShadow);
 #endif
 #ifdef LAMPS
   vec3 n = normalize(vNormal);

@@ -1,13 +1,15 @@
 // The sun's shadow map: what stands around the camera seen from the sun, depth
-// only. The square it covers turns with nothing and moves in whole texels, so
-// shadow edges stay put while the player walks and looks around; it follows
-// the camera in steps, and while neither it nor any caster moves the map of
-// the last frame is used again.
+// only, in two squares side by side in one texture: a near one, sharp, and a
+// wide one around it. Each square turns with nothing and moves in whole
+// texels, so shadow edges stay put while the player walks and looks around;
+// it follows the camera in steps, and while neither it nor any of its casters
+// moves, what it drew last is used again.
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -22,13 +24,15 @@ namespace engine {
 
 namespace {
 
-// 8 cm texels over the default 40 m: the software rasteriser fills a larger
-// map at a price the frame cannot pay.
-constexpr int kShadowMapSize = 1024;
+// 8 cm texels over the default 40 m in the wide square: the software
+// rasteriser fills a larger map at a price the frame cannot pay.
+constexpr int kShadowMapSize = 1024;  // each square
+// The near square's half-size (2.3 cm texels) and the steps each square's
+// centre takes after the camera, metres.
+constexpr float kNearShadowRadius = 12.0f;
+constexpr float kShadowSteps[] = {1.0f, 4.0f};
 // How far towards and away from the sun casters are looked for, metres.
 constexpr float kShadowDepthRange = 120.0f;
-// The square's centre follows the camera on a grid of this many metres.
-constexpr float kShadowStep = 4.0f;
 
 }  // namespace
 
@@ -40,7 +44,8 @@ void GlRenderer::EnsureShadowTarget(int size) {
   }
   glBindTexture(GL_TEXTURE_2D, _shadowTex);
   // 16 bits over the depth range are 4 mm steps: plenty, at half the memory.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size * kShadowCascades, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   // Linear filtering of a compare look-up blends four texels' answers: soft edges for one tap.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -57,25 +62,45 @@ void GlRenderer::EnsureShadowTarget(int size) {
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   _shadowSize = size;
-  _drawnCasterKeys.clear();  // a new map holds nothing yet
+  for (auto& keys : _drawnCasterKeys) keys.clear();  // a new map holds nothing yet
 }
 
 void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, const SunLight& sun, const Vec3& sunDir,
                                  const Camera& cam) {
+  static_assert(std::size(kShadowSteps) == kShadowCascades);
   EnsureShadowTarget(kShadowMapSize);
-  const float radius = std::max(sun.shadowDistance, 1.0f);
-  const float texel = 2.0f * radius / static_cast<float>(_shadowSize);
+  const float wide = std::max(sun.shadowDistance, 1.0f);
+  const float radii[kShadowCascades] = {std::min(kNearShadowRadius, wide * 0.5f), wide};
   const Mat4 lightView = glm::lookAt(Vec3(0), sunDir, std::abs(sunDir.y) > 0.99f ? kVecForward : kVecUp);
   const Vec3 eye = cam.viewPosition();
-  const Vec3 focus = glm::floor(eye / kShadowStep + Vec3(0.5f)) * kShadowStep;
-  Vec3 ls = Vec3(lightView * Vec4(focus, 1));
-  ls.x = std::floor(ls.x / texel) * texel;
-  ls.y = std::floor(ls.y / texel) * texel;
-  const Mat4 proj = glm::ortho(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius, -ls.z - kShadowDepthRange,
-                               -ls.z + kShadowDepthRange);
-  const Mat4 viewProj = proj * lightView;
-  static const Mat4 kToTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  _stats.shadowDraws = 0;
+  for (int k = 0; k < kShadowCascades; ++k) {
+    const float radius = radii[k];
+    const float texel = 2.0f * radius / static_cast<float>(_shadowSize);
+    const Vec3 focus = glm::floor(eye / kShadowSteps[k] + Vec3(0.5f)) * kShadowSteps[k];
+    Vec3 ls = Vec3(lightView * Vec4(focus, 1));
+    ls.x = std::floor(ls.x / texel) * texel;
+    ls.y = std::floor(ls.y / texel) * texel;
+    const Mat4 proj = glm::ortho(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius,
+                                 -ls.z - kShadowDepthRange, -ls.z + kShadowDepthRange);
+    const Mat4 viewProj = proj * lightView;
+    // Clip space to this square's part of the texture.
+    const float part = 1.0f / kShadowCascades;
+    const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(part * (k + 0.5f), 0.5f, 0.5f)) *
+                           glm::scale(Mat4(1.0f), Vec3(part * 0.5f, 0.5f, 0.5f));
+    // Where shadows count: around the eye, inside the square wherever the eye
+    // is in its grid cell.
+    _shadow.lookUp[k] = toTexture * viewProj;
+    _shadow.radius[k] = radius - kShadowSteps[k];
+    _shadow.texel[k] = texel;
+    DrawShadowSquare(renderers, cam, k, viewProj);
+  }
+  _shadow.on = true;
+  _shadow.focus = eye;
+}
 
+void GlRenderer::DrawShadowSquare(const std::vector<MeshRenderer*>& renderers, const Camera& cam, int k,
+                                  const Mat4& viewProj) {
   gl::Frustum frustum(viewProj);
   constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
   _casters.clear();
@@ -101,24 +126,16 @@ void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, co
     _casters.push_back({r, gpu, model, 0, firstRange, _ranges.size() - firstRange, c, rad});
     _casterKeys.push_back({r, r->mesh->id(), r->mesh->version(), model});
   }
-
-  // The circle where shadows count: around the eye, inside the square wherever
-  // the eye is in its grid cell.
-  _shadow.on = true;
-  _shadow.viewProj = viewProj;
-  _shadow.lookUp = kToTexture * viewProj;
-  _shadow.focus = eye;
-  _shadow.radius = radius - kShadowStep;
-  _shadow.texel = texel;
-  _stats.shadowDraws = 0;
-  const bool same = _casterKeys.size() == _drawnCasterKeys.size() &&
-                    std::memcmp(_casterKeys.data(), _drawnCasterKeys.data(), _casterKeys.size() * sizeof(CasterKey)) == 0;
+  std::vector<CasterKey>& drawn = _drawnCasterKeys[k];
+  const bool same = _casterKeys.size() == drawn.size() &&
+                    std::memcmp(_casterKeys.data(), drawn.data(), _casterKeys.size() * sizeof(CasterKey)) == 0;
   if (same) return;
-  _drawnCasterKeys.swap(_casterKeys);
+  drawn.swap(_casterKeys);
 
   glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-  glViewport(0, 0, _shadowSize, _shadowSize);
-  glDisable(GL_SCISSOR_TEST);
+  glViewport(k * _shadowSize, 0, _shadowSize, _shadowSize);
+  glScissor(k * _shadowSize, 0, _shadowSize, _shadowSize);
+  glEnable(GL_SCISSOR_TEST);  // the clear takes this square only
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
@@ -137,10 +154,11 @@ void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, co
     gl::SetMat4(uModel, d.model);
     DrawRanges(d);
   }
-  _stats.shadowDraws = _stats.drawCalls - drawsBefore;
+  _stats.shadowDraws += _stats.drawCalls - drawsBefore;
   _stats.drawCalls = drawsBefore;
   _stats.triangles = trianglesBefore;
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 
