@@ -188,7 +188,7 @@ TEST_F(LightRender, TheTrainHouseDoorStandsOutFromItsWall) {
   const Rect left{std::max(box.x0 - w / 4, 0), midY - 10, box.x0 - w / 8, midY + 10};
   const Rect& beside = right.x1 - right.x0 > left.x1 - left.x0 ? right : left;
   ASSERT_GT(beside.x1 - beside.x0, 4);
-  EXPECT_GT(leaf.distance(MeanOver(img, beside, {})), 60) << "the door is brown on brown";
+  EXPECT_GT(leaf.distance(MeanOver(img, beside, {})), 85) << "the door is brown on brown";
 }
 
 TEST_F(LightRender, TheGroundInTheTrainsShadowIsDarkerThanOpenSnow) {
