@@ -37,11 +37,17 @@ export DISPLAY="$display" SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 export LP_NUM_THREADS="${LP_NUM_THREADS:-8}"
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# A first run bakes the navigation mesh into the data folder's cache (a peak of
+# its own, once per installation); the measured runs start from that cache, as
+# every later run of a player does.
+/usr/bin/time -f '%M' -o "$work/time0" "$game" --fast --scene Snow_Scene --data-dir "$work/data0" --seconds 1 \
+  >/dev/null 2>&1
 : > "$work/rss"
 : > "$work/frames"
 for i in $(seq "$runs"); do
   hud="$work/hud$i"
-  mkdir -p "$hud"
+  mkdir -p "$hud" "$work/data$i"
+  cp -r "$work/data0/cache" "$work/data$i/" 2>/dev/null || true
   GALLIUM_HUD=frametime GALLIUM_HUD_DUMP_DIR="$hud" /usr/bin/time -f '%M' -o "$work/time$i" \
     "$game" --fast --scene Snow_Scene --data-dir "$work/data$i" --seconds "$seconds" >/dev/null 2>&1
   tail -n1 "$work/time$i" >> "$work/rss"
@@ -54,6 +60,8 @@ for i in $(seq "$runs"); do
   fi
 done
 rss=$(median < "$work/rss")
+awk -v r="$(tail -n1 "$work/time0")" \
+  'BEGIN {printf "first run, baking the navigation mesh: %.1f MB max RSS\n", r / 1024}'
 awk -v r="$rss" -v n="$runs" -v s="$seconds" \
   'BEGIN {printf "peak memory of a windowed run of %s s of play: %.1f MB max RSS (median of %s)\n", s, r / 1024, n}'
 if [ -s "$work/frames" ]; then

@@ -192,21 +192,32 @@ TEST_F(LightRender, TheTrainHouseDoorStandsOutFromItsWall) {
 }
 
 TEST_F(LightRender, TheGroundInTheTrainsShadowIsDarkerThanOpenSnow) {
-  // The train put out on the open track and the player beside it, on its shadow's side.
+  // The train put out on the open track where it runs across the sunlight, so
+  // its shadow falls beside it, and the player beyond the shadow.
   auto* loco = train->GetComponent<Locomotive>();
   ASSERT_NE(loco, nullptr);
-  loco->PlaceAt(0, 120.0f);
-  eng.RunFrames(2);
   auto* sun = scene->FindObjectOfType<SunLight>();
   ASSERT_NE(sun, nullptr);
   const Vec3 light = glm::normalize(sun->transform().forward());
   ASSERT_LT(light.y, -0.2f);
+  const Vec3 across = glm::normalize(Vec3(light.x, 0, light.z));
+  float best = 2, bestAt = 0;
+  for (float at = 100; at <= 600; at += 20) {
+    loco->PlaceAt(0, at);
+    const float along = std::abs(glm::dot(train->transform().forward(), across));
+    if (along < best) {
+      best = along;
+      bestAt = at;
+    }
+  }
+  ASSERT_LT(best, 0.6f) << "no stretch of track runs across the sunlight";
+  loco->PlaceAt(0, bestAt);
+  eng.RunFrames(2);
   // Where the sun's ray past the train's middle meets the ground.
   const Vec3 middle = train->transform().position() + Vec3(0, 2.5f, 0);
   const float ground = train->transform().position().y;
   const Vec3 shade = middle + light * ((ground - middle.y) / light.y);
-  Vec3 away = Vec3(light.x, 0, light.z);
-  away = glm::normalize(away);
+  const Vec3 away = across;
   Vec3 stand = shade + away * 14.0f;
   stand.y = ground + 1.0f;
   player->transform().SetPosition(stand);
@@ -223,6 +234,8 @@ TEST_F(LightRender, TheGroundInTheTrainsShadowIsDarkerThanOpenSnow) {
   const Rgb inShade = Mean(img, sx, sy, 5);
   const Rgb inSun = Mean(img, ox, oy, 5);
   EXPECT_GT(inSun.luminance(), 180) << "open snow is white";
+  EXPECT_GT(inShade.b, inShade.r) << "the shade is snow, not the train";
+  EXPECT_GT(inShade.luminance(), 70) << "the shade is snow, not the train";
   EXPECT_LT(inShade.luminance(), inSun.luminance() * 0.8f) << "no shadow under the train";
 }
 
