@@ -33,6 +33,8 @@ std::vector<GameObject*> BuildTerrainTiles(Scene& scene, const TerrainTileSettin
     pool.emplace_back([&, w] {
       for (int i = w; i < count; i += workers) {
         meshes[static_cast<std::size_t>(i)] = Mesh::HeightfieldTile(s.height, corner(i), s.tileSize, s.cellsPerTile);
+        // The colliders keep their own heights: the drawn tile needs no copy of its own.
+        meshes[static_cast<std::size_t>(i)]->releaseAfterUpload = true;
       }
     });
   }

@@ -208,6 +208,35 @@ TEST(Window, CullingMaskHighlightEmissionAndCameraShotsChangeThePicture) {
   EXPECT_EQ(Count(Capture(eng, w), centre, Reddish), all);
 }
 
+// A mesh marked to let its arrays go once uploaded (terrain tiles) keeps being
+// drawn, keeps its bounds, and a big chunked one (drawn in visible parts) too.
+TEST(Window, AMeshReleasedAfterUploadIsStillDrawnWhereItWas) {
+  testsupport::TestEngine eng;
+  WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
+  ASSERT_TRUE(w.ok());
+  Stage st = BuildStage(eng);
+  auto ground = Mesh::HeightfieldTile([](float, float) { return -2.0f; }, Vec2(-100, -20), 200, 40);
+  ground->releaseAfterUpload = true;
+  GameObject* g = eng.scenes().activeScene()->CreateObject("Ground");
+  g->transform().SetPosition(Vec3(-100, 0, -20));  // the tile's corner
+  g->AddComponent<MeshRenderer>(ground, Material::Create(Vec4(0.05f, 0.1f, 0.8f, 1)));
+  const MeshBounds before = g->GetComponent<MeshRenderer>()->worldBounds();
+  st.box->mesh->releaseAfterUpload = true;
+  const ScreenRect centre{300, 160, 40, 40}, low{40, 330, 40, 20};
+  auto bluish = [](Rgb c) { return c.b > 90 && c.b > c.r * 2; };
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame == 0 ? "uploading" : "released");
+    PixelImage img = Capture(eng, w);
+    EXPECT_EQ(Count(img, centre, Reddish), 40 * 40);
+    EXPECT_GT(Count(img, low, bluish), 40 * 20 / 2);
+    EXPECT_TRUE(st.box->mesh->released());
+    EXPECT_TRUE(st.box->mesh->positions.empty());
+  }
+  const MeshBounds after = g->GetComponent<MeshRenderer>()->worldBounds();
+  EXPECT_EQ(after.min, before.min);
+  EXPECT_EQ(after.max, before.max);
+}
+
 TEST(Window, RenderScaleDrawsSmallerButFillsTheWindow) {
   testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());

@@ -22,9 +22,12 @@ constexpr std::size_t kMinChunkedTriangles = 256;
 }  // namespace
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
-  if (!mesh || mesh->indices.empty()) return nullptr;
+  if (!mesh) return nullptr;
+  if (auto it = _meshes.find(mesh->id()); it != _meshes.end() && it->second.vao && it->second.version == mesh->version()) {
+    return &it->second;
+  }
+  if (mesh->indices.empty()) return nullptr;  // nothing to draw, or released into another window's copy
   GpuMesh& g = _meshes[mesh->id()];
-  if (g.vao && g.version == mesh->version()) return &g;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -78,10 +81,14 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
-  // Batching grows the arrays by doubling: what they hold past their size goes back.
-  mesh->ShrinkToFit();
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
   g.maxVertex = n > 0 ? static_cast<GLuint>(n - 1) : 0;
+  // Batching grows the arrays by doubling: what they hold past their size goes back.
+  if (mesh->releaseAfterUpload) {
+    mesh->ReleaseArrays();
+  } else {
+    mesh->ShrinkToFit();
+  }
   return &g;
 }
 

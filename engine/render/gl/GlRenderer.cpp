@@ -300,7 +300,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     _ranges.clear();
     for (MeshRenderer* r : g.renderers) {
       if (!(cam->viewCullingMask() & LayerBit(r->gameObject().layer()))) continue;
-      if (!r->mesh || r->mesh->indices.empty()) continue;
+      if (!r->mesh || !r->mesh->hasTriangles()) continue;
       Mat4 model = r->transform().localToWorldMatrix();
       const MeshBounds& b = r->mesh->bounds();
       Vec3 c = Vec3(model * Vec4(b.center(), 1));

@@ -108,7 +108,7 @@ void GlRenderer::DrawShadowSquare(const std::vector<MeshRenderer*>& renderers, c
   _casterKeys.clear();
   _casterKeys.push_back({nullptr, static_cast<std::uint64_t>(_shadowSize), 0, viewProj});
   for (MeshRenderer* r : renderers) {
-    if (!r->castShadows || !r->mesh || r->mesh->indices.empty()) continue;
+    if (!r->castShadows || !r->mesh || !r->mesh->hasTriangles()) continue;
     if (!(cam.viewCullingMask() & LayerBit(r->gameObject().layer()))) continue;
     // Light itself (markers, flames) and see-through things cast nothing.
     if (r->material && (r->material->unlit || r->material->overlay || r->material->blend != BlendMode::Opaque)) continue;
