@@ -176,6 +176,8 @@ TEST_F(PublishingPlay, TheMainMenuOfAFirstRunShowsEveryPromotionAndTheirLinksOpe
   ASSERT_TRUE(ui().Press("MoreGamesBtn"));
   eng->RunFrames(2);
   EXPECT_TRUE(ui().IsTextShown("More games"));
+  // Each spot shows once its cached picture is decoded, off the frame.
+  ASSERT_TRUE(RunUntil([&] { return Usable("MoreGameSpot0") && Usable("MoreGameSpot1"); }, 2));
   ASSERT_TRUE(ui().Press("MoreGameSpot0"));
   ASSERT_TRUE(ui().Press("MoreGameSpot1"));
   EXPECT_FALSE(Usable("MoreGameSpot2"));
