@@ -137,8 +137,9 @@ void FindInterruptedWrites(const fs::path& dir, int depth, std::vector<fs::path>
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
     std::error_code sec;
-    auto st = fs::symlink_status(p, sec);  // a link is left alone, whatever it points at
-    if (sec || fs::is_symlink(st)) continue;
+    // A link to a folder is not one: what it points at is never looked into.
+    auto st = fs::symlink_status(p, sec);
+    if (sec) continue;
     if (fs::is_directory(st)) {
       if (depth > 0) FindInterruptedWrites(p, depth - 1, doomed);
       continue;
