@@ -36,9 +36,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
                                          std::size_t maxBytes = kDefaultReadLimit,
                                          std::string* error = nullptr, FileLinks links = FileLinks::Follow);
 // Appends `lines` (each ending in a newline) to `fd` (open for reading and
-// appending) so that it
-// only ever holds whole lines: a last line torn by a crash is ended first, and
-// a write that fails half-way (a full disk) is cut back to where it began.
+// appending) so that the file only ever holds whole lines: a last line torn
+// by a crash is ended first, and a write that fails half-way (a full disk) is
+// cut back to where it began.
 bool AppendWholeLines(int fd, std::string_view lines, std::string* error = nullptr);
 
 // Default data and settings folders: XDG_DATA_HOME / XDG_CONFIG_HOME, else

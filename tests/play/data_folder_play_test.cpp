@@ -112,8 +112,8 @@ TEST(DataFolderPlay, ADiskThatFillsUnderTheAnalyticsLogLeavesItInWholeLines) {
   for (int i = 0; earlier.size() < 8000; ++i)
     earlier += R"({"service":"GameAnalytics","call":"Progression","name":"earlier)" + std::to_string(i) + "\"}\n";
   ASSERT_TRUE(engine::AtomicWriteFile(data / "analytics.jsonl", earlier));
-  // The first run's start-up lines find the disk full part-way.
-  ASSERT_EQ(RunCapped(data, earlier.size() + 100, "MainMenu", "2"), 0);
+  // The first run's start-up lines find the disk full part-way: 40 bytes, less than any line.
+  ASSERT_EQ(RunCapped(data, earlier.size() + 40, "MainMenu", "2"), 0);
   EXPECT_EQ(ReadAll(data / "analytics.jsonl"), earlier) << "the batch that did not fit is cut back";
   EXPECT_TRUE(Has(ReadAll(data / "frostrail.log"), "analytics: cannot append"));
   // Room again: the next run's lines follow the earlier ones, every line whole.
