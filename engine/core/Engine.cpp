@@ -107,6 +107,8 @@ void Engine::NotifySceneUnloading(Scene& s) {
 }
 
 void Engine::NotifyComponentDestroyed(const Component& c) {
+  // A pauser that goes away cannot give its hold back any more.
+  std::erase_if(_time.pauseHolds, [&c](const PauseHold& h) { return h.owner == &c; });
   for (EngineSystem* sys : _systemOrder) sys->OnComponentDestroyed(c);
 }
 
@@ -134,7 +136,7 @@ void Engine::Frame() {
   _time.realtimeSinceStartup = now - _startClock;
   if (_suspended) real = 0;
   _time.unscaledDeltaTime = std::min(real, _time.maximumDeltaTime);
-  _time.deltaTime = _time.unscaledDeltaTime * _time.timeScale;
+  _time.deltaTime = _time.unscaledDeltaTime * _time.scaleNow();
   _time.unscaledTime += _time.unscaledDeltaTime;
   _time.time += _time.deltaTime;
   ++_time.frameCount;
@@ -193,7 +195,10 @@ nlohmann::json Engine::Dump() const {
   out["time"] = _time.time;
   out["realtime"] = _time.realtimeSinceStartup;
   out["frame"] = _time.frameCount;
-  out["timeScale"] = _time.timeScale;
+  out["timeScale"] = _time.scaleNow();
+  nlohmann::json holds = nlohmann::json::array();
+  for (const PauseHold& h : _time.pauseHolds) holds.push_back(h.name);
+  out["pauseHolds"] = std::move(holds);
   out["scene"] = _scenes->activeScene() ? _scenes->activeScene()->name() : "";
   nlohmann::json objects = nlohmann::json::array();
   for (Scene* s : runningScenes()) {
@@ -208,6 +213,8 @@ nlohmann::json Engine::Dump() const {
       o["layer"] = go->layer();
       Vec3 p = go->transform().position();
       o["position"] = {p.x, p.y, p.z};
+      const Vec3 r = go->transform().eulerAngles();
+      o["rotation"] = {r.x, r.y, r.z};  // world, degrees
       nlohmann::json comps = nlohmann::json::array();
       for (auto& c : go->components()) {
         nlohmann::json cj;

@@ -1,7 +1,7 @@
 #pragma once
-// Replays a plain-text input timeline. Times are seconds of play since start-up
-// on the unscaled clock (the same as game time while the game is not paused),
-// so a script goes on through pauses. One entry a line:
+// Replays a plain-text input timeline. Times are seconds since start-up on the
+// run's own clock (real time, or the manual clock of a --fast run), so a script
+// goes on through pauses and under an ad that suspends the game. One entry a line:
 //   <seconds> axis <Name> <value>      hold an axis value until changed
 //   <seconds> button <Name> down|up    hold or release a button
 //   <seconds> tap <Name>               hold a button for one frame

@@ -241,7 +241,8 @@ TEST_F(PublishingPlay, SnowSceneLosingItsNetworkAfterTheMinimumHoldsTheGameUntil
   SetOnline(false);
   const double off = Time::realtimeSinceStartup();
   ASSERT_TRUE(RunUntil([&] { return ui().IsTextShown(
-      "Internet required\n\nFrostrail needs a connection to go on. Turn your network back on; the game resumes by itself."); }, 11));
+      "Internet required\n\nFrostrail needs a network connection to go on. The game resumes when the network "
+      "returns."); }, 11));
   EXPECT_LE(Time::realtimeSinceStartup() - off, 10.05);
   EXPECT_EQ(Time::timeScale(), 0);
   const double gameTime = Time::time();
