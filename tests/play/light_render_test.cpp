@@ -39,27 +39,6 @@ struct Rgb {
   float distance(const Rgb& o) const { return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b)); }
 };
 
-// The mean colour of the pixels within `radius` of (x, y) (inner <= d < radius).
-Rgb Mean(const PixelImage& img, int x, int y, int radius, int inner = 0) {
-  Rgb sum;
-  int n = 0;
-  for (int dy = -radius; dy <= radius; ++dy) {
-    for (int dx = -radius; dx <= radius; ++dx) {
-      const int d2 = dx * dx + dy * dy;
-      if (d2 >= radius * radius || d2 < inner * inner) continue;
-      const int px = x + dx, py = y + dy;
-      if (px < 0 || py < 0 || px >= img.width || py >= img.height) continue;
-      const std::uint8_t* p = img.at(px, py);
-      sum.r += p[0];
-      sum.g += p[1];
-      sum.b += p[2];
-      ++n;
-    }
-  }
-  if (n) sum = {sum.r / n, sum.g / n, sum.b / n};
-  return sum;
-}
-
 // Where a world point shows in the picture (rows top-down); false when behind the view.
 bool OnScreen(const Vec3& world, int* x, int* y) {
   Camera* cam = Camera::main();
@@ -94,13 +73,14 @@ Rect ScreenBox(const GameObject& go) {
   return r;
 }
 
-// The mean colour over `area` without the pixels inside any of `skip`.
-Rgb MeanOver(const PixelImage& img, const Rect& area, const std::vector<Rect>& skip) {
+// The mean colour of the pixels of `area` that `take` keeps.
+template <class Take>
+Rgb MeanWhere(const PixelImage& img, const Rect& area, Take take) {
   Rgb sum;
   int n = 0;
   for (int y = std::max(area.y0, 0); y <= std::min(area.y1, img.height - 1); ++y) {
     for (int x = std::max(area.x0, 0); x <= std::min(area.x1, img.width - 1); ++x) {
-      if (std::any_of(skip.begin(), skip.end(), [&](const Rect& r) { return r.Contains(x, y); })) continue;
+      if (!take(x, y)) continue;
       const std::uint8_t* p = img.at(x, y);
       sum.r += p[0];
       sum.g += p[1];
@@ -110,6 +90,21 @@ Rgb MeanOver(const PixelImage& img, const Rect& area, const std::vector<Rect>& s
   }
   if (n) sum = {sum.r / n, sum.g / n, sum.b / n};
   return sum;
+}
+
+// Over `area`, without the pixels inside any of `skip`.
+Rgb MeanOver(const PixelImage& img, const Rect& area, const std::vector<Rect>& skip) {
+  return MeanWhere(img, area, [&](int x, int y) {
+    return std::none_of(skip.begin(), skip.end(), [&](const Rect& r) { return r.Contains(x, y); });
+  });
+}
+
+// Within `radius` of (x, y), from `inner` on.
+Rgb Mean(const PixelImage& img, int x, int y, int radius, int inner = 0) {
+  return MeanWhere(img, {x - radius, y - radius, x + radius, y + radius}, [&](int px, int py) {
+    const int d2 = (px - x) * (px - x) + (py - y) * (py - y);
+    return d2 < radius * radius && d2 >= inner * inner;
+  });
 }
 
 class LightRender : public ::testing::Test {
