@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdlib>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -138,6 +139,7 @@ void GlRenderer::Shutdown() {
     _shadowFbo = _shadowTex = 0;
     _shadowSize = 0;
     for (auto& keys : _drawnCasterKeys) keys.clear();
+    for (auto& st : _shadowStamps) st.valid = false;
   }
   _ready = false;
 }
@@ -257,7 +259,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
   GLint outFbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outFbo);
   _shadow.on = false;
-  if (sun.shadows && !g.cameras.empty() && sunDir.y < -0.05f) {
+  if (!std::getenv("FR_NOSHADOW") && sun.shadows && !g.cameras.empty() && sunDir.y < -0.05f) {
     RenderShadowMap(g.renderers, sun, sunDir, *g.cameras.front());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outFbo));
   }
@@ -354,7 +356,8 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     auto drawList = [&](std::vector<DrawItem>& items) {
       for (const DrawItem& d : items) {
         const Material& m = d.renderer->material ? *d.renderer->material : kDefault;
-        const int lampCount = m.unlit ? 0 : PickLamps(d, g.lamps, camPos);
+        static const bool noLamps = std::getenv("FR_NOLAMPS");
+        const int lampCount = m.unlit || noLamps ? 0 : PickLamps(d, g.lamps, camPos);
         const bool shadowed = _shadow.on && !m.unlit && !overlays &&
                               glm::length(Vec2(d.center.x - _shadow.focus.x, d.center.z - _shadow.focus.z)) - d.radius <
                                   _shadow.radius[1];

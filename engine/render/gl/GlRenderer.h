@@ -129,6 +129,14 @@ class GlRenderer {
     Mat4 model;
   };
   std::vector<CasterKey> _casterKeys, _drawnCasterKeys[kShadowCascades];
+  struct ShadowStamp {
+    std::uint64_t transforms, renderers;
+    Mat4 viewProj;
+  };
+  struct {
+    bool valid = false;
+    ShadowStamp stamp{};
+  } _shadowStamps[kShadowCascades];
   std::vector<Vec4> _lampSpheres;  // per gathered lamp: world centre, range
   float _lampPos[kMaxLamps * 3] = {}, _lampColor[kMaxLamps * 3] = {}, _lampRange[kMaxLamps] = {};
   GLuint _emptyVao = 0;

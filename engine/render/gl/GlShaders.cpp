@@ -76,7 +76,9 @@ void main() {
   }
   float fd = uFogDensity * dist;
   float keep = clamp(exp(-fd * fd), 0.0, 1.0);
-  vec3 fog = (uFogColor + uFogSun * pow(max(dot(-v, -uSunDir), 0.0), 12.0)) * (1.0 - keep);
+  // The glow's falloff, the twelfth power of how sunward the view is, in four multiplies.
+  float s1 = max(dot(v, uSunDir), 0.0), s4 = s1 * s1 * s1 * s1;
+  vec3 fog = (uFogColor + uFogSun * (s4 * s4 * s4)) * (1.0 - keep);
 #ifdef SHADOWS
   float weight = 0.0;
   vec3 sp = vec3(0.0), near = vec3(-1.0);
@@ -191,7 +193,8 @@ void main() {
                        : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
   float sun = max(dot(dir, -uSunDir), 0.0);
   // The same glow the fog has towards the sun, so far hills melt into the sky.
-  col += uSunColor * pow(sun, 800.0) * 0.8 + uFogSun * pow(sun, 12.0);
+  float s4 = sun * sun * sun * sun;
+  col += uSunColor * pow(sun, 800.0) * 0.8 + uFogSun * (s4 * s4 * s4);
   fragColor = vec4(col, 1.0);
 }
 )";
@@ -230,7 +233,8 @@ void main() {
   float dist = length(uCamPos - vWorld);
   // Faded out right at the eye, where one flake or puff would fill the view.
   float a = vColor.a * smoothstep(1.0, 0.35, r) * clamp((dist - 0.3) * 1.25, 0.0, 1.0);
-  float f = clamp(exp(-pow(uFogDensity * dist, 2.0)), 0.0, 1.0);
+  float fd = uFogDensity * dist;
+  float f = clamp(exp(-fd * fd), 0.0, 1.0);
   vec3 col = uAdditive != 0 ? vColor.rgb * f : mix(uFogColor, vColor.rgb, f);
   fragColor = vec4(col, a);
 }

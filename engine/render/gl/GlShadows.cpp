@@ -63,6 +63,7 @@ void GlRenderer::EnsureShadowTarget(int size) {
   glBindTexture(GL_TEXTURE_2D, 0);
   _shadowSize = size;
   for (auto& keys : _drawnCasterKeys) keys.clear();  // a new map holds nothing yet
+  for (auto& st : _shadowStamps) st.valid = false;
 }
 
 void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, const SunLight& sun, const Vec3& sunDir,
@@ -101,6 +102,22 @@ void GlRenderer::RenderShadowMap(const std::vector<MeshRenderer*>& renderers, co
 
 void GlRenderer::DrawShadowSquare(const std::vector<MeshRenderer*>& renderers, const Camera& cam, int k,
                                   const Mat4& viewProj) {
+  // When no transform anywhere moved, the square did not, and the same
+  // renderers with the same meshes and looks stand in the scene, what it drew
+  // last still holds: not even its casters are looked at again.
+  std::uint64_t seen = 1469598103934665603ull;
+  auto mix = [&seen](std::uint64_t v) { seen = (seen ^ v) * 1099511628211ull; };
+  for (const MeshRenderer* r : renderers) {
+    mix(reinterpret_cast<std::uintptr_t>(r));
+    mix(r->mesh ? r->mesh->id() << 20 ^ r->mesh->version() : 0);
+    const Material* m = r->material.get();
+    mix(static_cast<std::uint64_t>(r->castShadows) | (m && m->unlit) << 1 | (m && m->overlay) << 2 |
+        static_cast<std::uint64_t>(m ? m->blend : BlendMode::Opaque) << 3 | cam.viewCullingMask() << 8);
+  }
+  ShadowStamp stamp{Transform::lastWorldVersion(), seen, viewProj};
+  if (_shadowStamps[k].valid && std::memcmp(&_shadowStamps[k].stamp, &stamp, sizeof stamp) == 0) return;
+  _shadowStamps[k] = {true, stamp};
+
   gl::Frustum frustum(viewProj);
   constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
   _casters.clear();

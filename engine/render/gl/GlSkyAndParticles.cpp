@@ -1,6 +1,8 @@
 // The sky behind everything and the particles in front of it.
 #include "engine/render/gl/GlRenderer.h"
 
+#include <cstdlib>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Camera.h"
@@ -40,6 +42,7 @@ void GlRenderer::DrawParticles(const std::vector<ParticleEmitter*>& emitters, co
     bool additive = pass == 1;
     _instanceData.clear();
     for (ParticleEmitter* e : emitters) {
+      if (std::getenv("FR_NOSNOW") && e->settings.wrapAroundView) continue;
       if (e->settings.additive != additive) continue;
       if (!(cam.viewCullingMask() & LayerBit(e->gameObject().layer()))) continue;
       e->PrepareShelters();
