@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdlib>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -145,7 +144,7 @@ void GlRenderer::Shutdown() {
 }
 
 bool GlRenderer::PickRanges(GpuMesh& gpu, const Mat4& model, float scale, const Frustum& frustum, const Vec3& eye,
-                            float maxDistance) {
+                            float maxDistance, const Circle* circle) {
   const std::size_t firstRange = _ranges.size();
   if (gpu.chunks.empty()) {
     _ranges.push_back({0, gpu.indexCount, 0, gpu.maxVertex});
@@ -155,6 +154,10 @@ bool GlRenderer::PickRanges(GpuMesh& gpu, const Mat4& model, float scale, const 
     const Vec3 c = Vec3(model * Vec4(ch.center, 1));
     const float r = ch.radius * scale;
     if (!frustum.SphereVisible(c, r) || glm::distance(c, eye) - r >= maxDistance) continue;
+    if (circle && (glm::length(Vec2(c.x - circle->centre.x, c.z - circle->centre.z)) - r < circle->radius) !=
+                      circle->inside) {
+      continue;
+    }
     // Neighbours in the buffer draw as one range.
     if (_ranges.size() > firstRange && _ranges.back().first + _ranges.back().count == ch.first) {
       Range& last = _ranges.back();
@@ -259,7 +262,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
   GLint outFbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outFbo);
   _shadow.on = false;
-  if (!std::getenv("FR_NOSHADOW") && sun.shadows && !g.cameras.empty() && sunDir.y < -0.05f) {
+  if (sun.shadows && !g.cameras.empty() && sunDir.y < -0.05f) {
     RenderShadowMap(g.renderers, sun, sunDir, *g.cameras.front());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outFbo));
   }
@@ -316,14 +319,29 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
       }
       GpuMesh* gpu = Upload(r->mesh);
       if (!gpu) continue;
-      const std::size_t firstRange = _ranges.size();
-      if (!PickRanges(*gpu, model, scale, frustum, camPos, overlay ? kAnyDistance : fogCull)) {
-        ++_stats.culled;
-        continue;
+      const bool transparent = r->material && r->material->blend != BlendMode::Opaque;
+      auto& list = overlay ? _overlay : transparent ? _transparent : _opaque;
+      const float maxDistance = overlay ? kAnyDistance : fogCull;
+      const bool receives = _shadow.on && !overlay && !(r->material && r->material->unlit);
+      const bool reaches = receives && glm::length(Vec2(c.x - _shadow.focus.x, c.z - _shadow.focus.z)) - radius <
+                                           _shadow.radius[1];
+      auto add = [&](const Circle* circle, bool shadowed) {
+        const std::size_t firstRange = _ranges.size();
+        if (!PickRanges(*gpu, model, scale, frustum, camPos, maxDistance, circle)) return false;
+        list.push_back({r, gpu, model, glm::length2(c - camPos), firstRange, _ranges.size() - firstRange, c, radius,
+                        shadowed});
+        return true;
+      };
+      bool drawn = false;
+      if (reaches && !gpu->chunks.empty()) {
+        // A big mesh's chunks out of the shadow's circle skip its look-up.
+        const Circle near{_shadow.focus, _shadow.radius[1], true}, far{_shadow.focus, _shadow.radius[1], false};
+        drawn = add(&near, true);
+        drawn = add(&far, false) || drawn;
+      } else {
+        drawn = add(nullptr, reaches);
       }
-      bool transparent = r->material && r->material->blend != BlendMode::Opaque;
-      (overlay ? _overlay : transparent ? _transparent : _opaque)
-          .push_back({r, gpu, model, glm::length2(c - camPos), firstRange, _ranges.size() - firstRange, c, radius});
+      if (!drawn) ++_stats.culled;
     }
     // Opaque front to back (cheaper on a software rasteriser), blended back to front.
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
@@ -352,15 +370,11 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     }
     static const Material kDefault(Vec4(0.7f, 0.7f, 0.7f, 1));
     int current = -1;
-    bool overlays = false;  // overlays take no shadow and no fog
     auto drawList = [&](std::vector<DrawItem>& items) {
       for (const DrawItem& d : items) {
         const Material& m = d.renderer->material ? *d.renderer->material : kDefault;
-        static const bool noLamps = std::getenv("FR_NOLAMPS");
-        const int lampCount = m.unlit || noLamps ? 0 : PickLamps(d, g.lamps, camPos);
-        const bool shadowed = _shadow.on && !m.unlit && !overlays &&
-                              glm::length(Vec2(d.center.x - _shadow.focus.x, d.center.z - _shadow.focus.z)) - d.radius <
-                                  _shadow.radius[1];
+        const int lampCount = m.unlit ? 0 : PickLamps(d, g.lamps, camPos);
+        const bool shadowed = d.inShadowCircle;
         const int variant = (shadowed ? kShadowed : 0) | (lampCount > 0 ? kLamplit : 0);
         Program& p = _mesh[variant];
         if (variant != current) {
@@ -407,7 +421,6 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     if (!_overlay.empty()) {
       // Over walls and roofs, and clear of the fog, wherever they stand.
       current = -1;
-      overlays = true;
       for (Program& p : _mesh) {
         glUseProgram(p.id);
         glUniform1f(p.U("uFogDensity"), 0.0f);

@@ -74,6 +74,7 @@ class GlRenderer {
     std::size_t firstRange, rangeCount;  // into _ranges
     Vec3 center;                         // world bounding sphere
     float radius;
+    bool inShadowCircle = false;         // may take the sun's shadow
   };
 
   // The sun's view of what stands around the camera, for this frame: a near
@@ -88,14 +89,22 @@ class GlRenderer {
   };
   // Up to this many lamps light one draw (the nearest that reach it).
   static constexpr int kMaxLamps = 4;
-  // Lamps whose light ends farther than this from the eye are left out, metres.
-  static constexpr float kLampReach = 25.0f;
+  // A lamp lights the room it hangs in for who is in it: lamps whose light
+  // ends farther than this from the eye are left out, metres.
+  static constexpr float kLampReach = 2.0f;
 
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   // Picks the chunk ranges of a renderer's mesh that lie in the frustum and
   // nearer than `maxDistance` to `eye` into _ranges; false when none does.
+  // With a circle (world x, z, radius), only the chunks that reach into it
+  // (inside) or that lie wholly out of it (!inside).
+  struct Circle {
+    Vec3 centre;
+    float radius;
+    bool inside;
+  };
   bool PickRanges(GpuMesh& gpu, const Mat4& model, float scale, const gl::Frustum& frustum, const Vec3& eye,
-                  float maxDistance);
+                  float maxDistance, const Circle* circle = nullptr);
   void DrawRanges(const DrawItem& d);
   void RenderShadowMap(const std::vector<MeshRenderer*>& renderers, const SunLight& sun, const Vec3& sunDir,
                        const Camera& cam);

@@ -1,12 +1,11 @@
 // The sky behind everything and the particles in front of it.
 #include "engine/render/gl/GlRenderer.h"
 
-#include <cstdlib>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
+#include "engine/render/gl/GlFrustum.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine {
@@ -36,21 +35,23 @@ void GlRenderer::DrawSky(const Mat4& invViewProj, const Vec3& camPos, const Rend
 
 void GlRenderer::DrawParticles(const std::vector<ParticleEmitter*>& emitters, const Camera& cam,
                                const Mat4& viewProj, const RenderLook& look, const Vec3& camPos) {
+  const gl::Frustum frustum(viewProj);
   Quat q = cam.viewRotation();
   Vec3 right = q * kVecRight, up = q * kVecUp;
   for (int pass = 0; pass < 2; ++pass) {
     bool additive = pass == 1;
     _instanceData.clear();
     for (ParticleEmitter* e : emitters) {
-      if (std::getenv("FR_NOSNOW") && e->settings.wrapAroundView) continue;
       if (e->settings.additive != additive) continue;
       if (!(cam.viewCullingMask() & LayerBit(e->gameObject().layer()))) continue;
       e->PrepareShelters();
       const bool sheltered = !e->shelters.empty();
       for (const Particle& p : e->particles()) {
+        // Only what is in view goes down the pipeline (most of the snow around the player is not).
+        const float s = e->SizeOf(p);
+        if (!frustum.SphereVisible(p.position, s)) continue;
         if (sheltered && !e->Shows(p.position)) continue;
         Vec4 c = e->ColorOf(p);
-        float s = e->SizeOf(p);
         _instanceData.insert(_instanceData.end(), {p.position.x, p.position.y, p.position.z, s, c.x, c.y, c.z, c.w});
       }
     }
