@@ -6,9 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "scenes/map/MapData.h"
+#include "scenes/snow/Shapes.h"
 
 namespace scenes {
+
 
 std::shared_ptr<const engine::Model> GameModel(const std::string& file) {
   std::string error;
@@ -29,6 +32,17 @@ engine::GameObject* PlaceModel(engine::Scene& scene, const std::string& file, en
   options.layer = layer;
   engine::GameObject* go = engine::InstantiateModel(scene, *model, parent, options, node);
   if (!go) engine::Log::Error("models: ", file, " has no node ", std::string(node), "; drawn without it");
+  return go;
+}
+
+engine::GameObject* PlaceItemModel(engine::Scene& scene, const std::string& file, engine::Transform* parent, int layer,
+                                   std::string_view node) {
+  engine::ModelInstanceOptions options;
+  options.ownMaterials = true;
+  engine::GameObject* go = PlaceModel(scene, file, parent, layer, node, options);
+  for (engine::MeshRenderer* r : engine::ModelRenderers(go)) {
+    if (r->material) r->material->emissionColor = kItemGlow;
+  }
   return go;
 }
 

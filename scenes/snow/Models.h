@@ -24,6 +24,11 @@ std::shared_ptr<const engine::Model> GameModel(const std::string& file);
 engine::GameObject* PlaceModel(engine::Scene& scene, const std::string& file, engine::Transform* parent, int layer,
                                std::string_view node = {}, engine::ModelInstanceOptions options = {});
 
+// A model placed as an item the player uses: materials of its own, which
+// glow when the item is hovered, as the scene's other items do.
+engine::GameObject* PlaceItemModel(engine::Scene& scene, const std::string& file, engine::Transform* parent, int layer,
+                                   std::string_view node);
+
 // The part `name` of a placed model, the object a scene turns or shows; when
 // the model is not there, an empty stand-in at `fallback` under `parent`, so
 // the components wired to it still have their object.

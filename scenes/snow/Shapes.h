@@ -26,6 +26,9 @@ using engine::Scene;
 using engine::Transform;
 using engine::Vec4;
 
+// The glow of an item the player hovers.
+inline const engine::Vec3 kItemGlow{0.6f, 0.5f, 0.2f};
+
 struct Palette {
   std::shared_ptr<Material> snow = Material::Create({0.93f, 0.95f, 1.0f, 1}, "Snow");
   std::shared_ptr<Material> wood = Material::Create({0.55f, 0.36f, 0.2f, 1}, "Wood");
@@ -53,7 +56,7 @@ struct Palette {
   // Items get their own material: the hover highlight lights one item only.
   std::shared_ptr<Material> Own(const Vec4& color, const std::string& name) {
     auto m = Material::Create(color, name);
-    m->emissionColor = {0.6f, 0.5f, 0.2f};
+    m->emissionColor = kItemGlow;
     return m;
   }
 };

@@ -17,6 +17,7 @@
 #include "engine/render/WindowSystem.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/services/config/RemoteGameplayFlags.h"
+#include "game/train/CabControls.h"
 #include "scenes/SnowScene.h"
 #include "tests/play/PlayerActions.h"
 #include "tests/play/SnowWindow.h"
@@ -217,6 +218,99 @@ TEST_F(ModelsRender, TheMonsterStandsOnItsJointedLegsInEitherLook) {
     const Vec3 nose = camera->WorldToViewportPoint(at + Vec3(0, 4, 8)), tail = camera->WorldToViewportPoint(at + Vec3(0, 4, -7.5f));
     EXPECT_GT(s.width(), std::abs(nose.x - tail.x) * kWidth * 1.2f) << "legs spread out beside the body";
   }
+}
+
+// The mean colour of the silhouette's pixels in a picture.
+Rgb Mean(const Silhouette& s, const PixelImage& img) {
+  long r = 0, g = 0, b = 0, n = 0;
+  for (int y = s.y0; y <= s.y1; ++y) {
+    for (int x = s.x0; x <= s.x1; ++x) {
+      if (!s.changed[static_cast<std::size_t>(y) * img.width + x]) continue;
+      const Rgb c = At(img, x, y);
+      r += c.r, g += c.g, b += c.b, ++n;
+    }
+  }
+  return n ? Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)} : Rgb{0, 0, 0};
+}
+
+bool Lit(const Rgb& c, bool green) {
+  return green ? c.g > 190 && c.r < 140 && c.b < 150 : c.r > 190 && c.g < 110 && c.b < 100;
+}
+
+TEST_F(ModelsRender, TheCabsControlsStandOutAndMove) {
+  GameObject* train = scene->Find(scenes::names::kSteamTrain);
+  ASSERT_NE(train, nullptr);
+  Transform& t = train->transform();
+  Transform* spot = t.Find("CabSpot");
+  ASSERT_NE(spot, nullptr);
+  // The driver's eye, on the cab's floor at the cab spot, looking at the three controls.
+  const Vec3 eyeLocal(spot->localPosition().x, 2.05f + 1.6f, spot->localPosition().z);
+  const char* controls[] = {"EnginesSwitch", "AccelerationLever", "EmergencyBrakesLever"};
+  Vec3 middle(0);
+  for (const char* c : controls) middle += t.Find(c)->position() / 3.0f;
+  camera->transform().SetPosition(t.TransformPoint(eyeLocal));
+  camera->transform().LookAt(middle);
+  // Hides what a control shows, and brings back what was shown.
+  std::vector<GameObject*> hiddenParts;
+  auto hideModels = [&](GameObject* control, bool hidden) {
+    if (!hidden) {
+      for (GameObject* p : hiddenParts) p->SetActive(true);
+      hiddenParts.clear();
+      return;
+    }
+    for (Transform* c : control->transform().children()) {
+      if (!c->gameObject().activeSelf()) continue;
+      c->gameObject().SetActive(false);
+      hiddenParts.push_back(&c->gameObject());
+    }
+  };
+  for (const char* name : controls) {
+    SCOPED_TRACE(name);
+    GameObject* control = &t.Find(name)->gameObject();
+    hideModels(control, true);
+    const PixelImage without = Capture();
+    hideModels(control, false);
+    const PixelImage with = Capture();
+    Keep(with, "cab_controls");
+    Silhouette s = Difference(without, with);
+    ASSERT_GT(s.pixels, 600) << "drawn";
+    const Vec3 at = camera->WorldToViewportPoint(control->transform().position());
+    const float x = at.x * kWidth, y = (1.0f - at.y) * kHeight;
+    EXPECT_TRUE(x > s.x0 - 30 && x < s.x1 + 30 && y > s.y0 - 30 && y < s.y1 + 30) << "where the control is";
+    // It stands out from what is behind it.
+    const Rgb a = Mean(s, with), b = Mean(s, without);
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 60);
+  }
+
+  // The engines switch shows red while they are off, green once they run.
+  GameObject* engines = &t.Find("EnginesSwitch")->gameObject();
+  hideModels(engines, true);
+  const PixelImage noSwitch = Capture();
+  hideModels(engines, false);
+  auto lamps = [&](bool green) {
+    const PixelImage img = Capture();
+    Silhouette s = Difference(noSwitch, img);
+    return static_cast<int>(s.share([green](const Rgb& c) { return Lit(c, green); }, img) * s.pixels);
+  };
+  EXPECT_GT(lamps(false), 15) << "the red lamp";
+  EXPECT_EQ(lamps(true), 0);
+  auto* switchComponent = engines->GetComponent<frostrail::TrainEnginesController>();
+  ASSERT_NE(switchComponent, nullptr);
+  switchComponent->InteractWithObject();
+  eng.RunFrames(2);
+  EXPECT_GT(lamps(true), 15) << "the green lamp";
+  EXPECT_EQ(lamps(false), 0);
+
+  // The lever, pushed, swings forward: its picture moves.
+  const PixelImage atZero = Capture();
+  auto* lever = t.Find("AccelerationLever")->gameObject().GetComponent<frostrail::TrainAccelerationLever>();
+  ASSERT_NE(lever, nullptr);
+  lever->InteractWithObject();
+  eng.RunSeconds(1.0);
+  ASSERT_TRUE(lever->AccelerationLeverIsOnOne());
+  const PixelImage atOne = Capture();
+  Keep(atOne, "cab_lever_pushed");
+  EXPECT_GT(Difference(atZero, atOne).pixels, 150) << "the handle is seen in its new place";
 }
 
 }  // namespace
