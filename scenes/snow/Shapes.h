@@ -26,6 +26,12 @@ using engine::Scene;
 using engine::Transform;
 using engine::Vec4;
 
+// A house's floor lies this far over the ground under it.
+inline constexpr float kFloorAboveGround = 0.06f;
+// The ground is drawn in quads of this many to a tile (5 m): coarser than
+// the 2 m grid the colliders stand on.
+inline constexpr int kRenderCellsPerTile = 50;
+
 // The glow of an item the player hovers.
 inline const engine::Vec3 kItemGlow{0.6f, 0.5f, 0.2f};
 
@@ -48,9 +54,17 @@ struct Palette {
   std::shared_ptr<Material> skin = Material::Create({0.9f, 0.72f, 0.6f, 1}, "Skin");
   std::shared_ptr<Material> marker = Material::Create({1.0f, 0.75f, 0.1f, 1}, "Marker");
   std::shared_ptr<Material> fire = Material::Create({1.0f, 0.45f, 0.05f, 1}, "Fire");
+  // Houses: painted doors and white trim stand out from the wooden walls.
+  std::shared_ptr<Material> door = Material::Create({0.58f, 0.13f, 0.1f, 1}, "DoorPaint");
+  std::shared_ptr<Material> trim = Material::Create({0.9f, 0.87f, 0.78f, 1}, "Trim");
+  std::shared_ptr<Material> glass = Material::Create({0.2f, 0.26f, 0.33f, 1}, "WindowGlass");
+  std::shared_ptr<Material> windowLit = Material::Create({1.0f, 0.8f, 0.45f, 1}, "WindowLit");
+  std::shared_ptr<Material> floorPlanks = Material::Create({0.42f, 0.28f, 0.17f, 1}, "FloorPlanks");
+  std::shared_ptr<Material> floorConcrete = Material::Create({0.46f, 0.46f, 0.47f, 1}, "FloorConcrete");
   Palette() {
     marker->unlit = true;
     fire->unlit = true;
+    windowLit->unlit = true;
     fire->emissionColor = {1, 0.4f, 0.05f};
   }
   // Items get their own material: the hover highlight lights one item only.

@@ -32,6 +32,9 @@ struct MapImage;
 // (Characters.cpp), made once and shared by everyone who shows it.
 frostrail::NextTargetPosUpdater* ObjectiveMarker(engine::Scene& scene, const std::string& place);
 
+// The height of the ground as its tiles draw it (TerrainTiles.cpp).
+float DrawnGroundHeight(const Terrain& terrain, float x, float z);
+
 class SnowAssembly {
  public:
   SnowAssembly(engine::Scene& scene, const MapData& map, const SnowSceneOptions& options)
@@ -60,7 +63,7 @@ class SnowAssembly {
   void BuildSwitchControls(engine::GameObject* railsRoot);
   void BuildBridge();                      // Bridge.cpp
   void BuildHouses();                      // HousesAndDoors.cpp
-  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ);
+  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ, float doorBase);
   void BuildProps();                       // PropsAndItems.cpp
   void BuildItems();
   void BuildPlates();
