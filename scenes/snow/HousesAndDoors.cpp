@@ -170,6 +170,7 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     dd->center = {0, desc.height * 0.5f, 0};
     dd->fragmentCount = 16;
     AddRenderer(door, BoxAt(leafSize, {0, desc.height * 0.5f, 0}), _palette.steel);
+    ShowFragments(door, _palette.steel);
     return;
   }
   int layer = layers::kInteractable;

@@ -45,6 +45,7 @@ struct Palette {
   std::shared_ptr<Material> sleeper = Material::Create({0.3f, 0.2f, 0.13f, 1}, "Sleeper");
   std::shared_ptr<Material> pine = Material::Create({0.09f, 0.22f, 0.14f, 1}, "Pine");
   std::shared_ptr<Material> stone = Material::Create({0.5f, 0.5f, 0.52f, 1}, "Stone");
+  std::shared_ptr<Material> stoneDark = Material::Create({0.36f, 0.36f, 0.39f, 1}, "StoneDark");
   std::shared_ptr<Material> loco = Material::Create({0.12f, 0.12f, 0.14f, 1}, "Locomotive");
   std::shared_ptr<Material> locoTrim = Material::Create({0.62f, 0.1f, 0.08f, 1}, "LocomotiveTrim");
   std::shared_ptr<Material> monsterBlue = Material::Create({0.18f, 0.25f, 0.55f, 1}, "MonsterV4Blue");
@@ -87,6 +88,10 @@ std::shared_ptr<Mesh> BoxAt(const Vec3& size, const Vec3& center);
 void AddRenderer(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 
 engine::BoxCollider* AddBoxCollider(GameObject* go, const Vec3& size, const Vec3& center, bool trigger = false);
+// Makes a destructible object's pieces now (hidden until it breaks), each
+// drawn as a block of its size in `material`, so what falls is seen.
+void ShowFragments(GameObject* go, std::shared_ptr<Material> material);
+
 // Cut out of the navigation mesh.
 void MarkObstacle(GameObject* go);
 void AddKinematicBody(GameObject* go);

@@ -1,7 +1,8 @@
 // The look of "Snow_Scene" built headless: the model files the scene reads
 // (present, within the repository's budget, with the parts the scene turns),
-// and houses whose floors lie over the ground as it is drawn and as it is
-// stood on, with the gables closed up to the roof.
+// houses whose floors lie over the ground as it is drawn and as it is stood
+// on, with the gables closed up to the roof, and what breaks (the storage
+// door, the bridge's pillars and deck) falling in drawn pieces where it stood.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "MapTestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/destruction/Destructible.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "scenes/SnowScene.h"
@@ -139,6 +141,49 @@ TEST_F(SnowModelsScene, HouseFloorsLieOverTheGroundAndTheGablesAreClosed) {
     const float ridge = house.size.y + std::tan(28.0f * engine::kDeg2Rad) * (house.size.x * 0.5f + 0.5f);
     EXPECT_GT(walls.max.y, ridge - 0.2f);
   }
+}
+
+TEST_F(SnowModelsScene, WhatBreaksFallsInDrawnPiecesWhereItStood) {
+  auto map = maptest::Map();
+  // The storage door, a pillar and the deck: each breaks into blocks that are drawn.
+  const scenes::House* storage = nullptr;
+  for (const scenes::House& h : map->houses) {
+    if (h.door.kind == "shootable") storage = &h;
+  }
+  ASSERT_NE(storage, nullptr);
+  const std::string bridge = map->bridge.name;
+  for (const std::string& path : {"Buildings/" + storage->name + "/" + storage->door.name, bridge + "/Pillar_1", bridge + "/Deck"}) {
+    SCOPED_TRACE(path);
+    GameObject* go = scene->Find(path);
+    ASSERT_NE(go, nullptr);
+    auto* d = go->GetComponent<engine::Destructible>();
+    ASSERT_NE(d, nullptr);
+    const auto look = go->GetComponent<engine::MeshRenderer>()->material;
+    d->Demolish();
+    EXPECT_FALSE(go->activeSelf());
+    const auto pieces = d->fragments();
+    ASSERT_GE(pieces.size(), 8u);
+    for (GameObject* piece : pieces) {
+      EXPECT_TRUE(piece->activeSelf());
+      auto* r = piece->GetComponent<engine::MeshRenderer>();
+      ASSERT_NE(r, nullptr) << "a piece that is not drawn";
+      EXPECT_EQ(r->material, look);
+    }
+  }
+  // The deck's pieces lie along the span, from one bank to the other.
+  const Vec3 a = map->bridge.a, b = map->bridge.b, along = glm::normalize(b - a);
+  const float length = glm::length(b - a);
+  float first = 1e9f, last = -1e9f;
+  for (GameObject* piece : scene->Find(bridge + "/Deck")->GetComponent<engine::Destructible>()->fragments()) {
+    const Vec3 p = piece->transform().position() - a;
+    const float s = glm::dot(p, along);
+    const Vec3 off = p - along * s;
+    EXPECT_LT(std::sqrt(off.x * off.x + off.z * off.z), map->bridge.deckWidth) << "off the deck's line";
+    first = std::min(first, s);
+    last = std::max(last, s);
+  }
+  EXPECT_LT(first, length * 0.2f);
+  EXPECT_GT(last, length * 0.8f);
 }
 
 }  // namespace
