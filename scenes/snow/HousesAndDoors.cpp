@@ -70,7 +70,6 @@ void SnowAssembly::BuildHouses() {
       wallMesh->Append(*Gable(size.x, tanPitch * 0.5f + underside, tanPitch * run + underside, wall),
                        Pose({0, size.y, z * (size.z * 0.5f - wall * 0.5f)}));
     }
-    AddRenderer(shell, wallMesh, _palette.wood);
     // The floor lies on the ground inside the walls, however it slopes, so
     // the snow outside never shows through it.
     auto floorMesh = std::make_shared<Mesh>();
@@ -122,10 +121,7 @@ void SnowAssembly::BuildHouses() {
                    Pose({sx * (w2 + fw * 0.5f), (doorBase + doorTop + fw) * 0.5f, doorZ}));
     }
     trim->Append(*Mesh::Box({house.door.width + 2 * fw, fw, wall + 0.16f}), Pose({0, doorTop + fw * 0.5f, doorZ}));
-    GameObject* trimObj = MakeLocal(_scene, "Trim", &go->transform(), Vec3(0), layers::kDefault);
-    AddRenderer(trimObj, trim, _palette.trim);
-    GameObject* glassObj = MakeLocal(_scene, "Windows", &go->transform(), Vec3(0), layers::kDefault);
-    AddRenderer(glassObj, glass, house.safeZone && house.name != "BigTrainHouse" ? _palette.windowLit : _palette.glass);
+    const bool lit = house.safeZone && house.name != "BigTrainHouse";  // someone lives there
     // The roof, snow on it, a ridge cap and, on the homes, a chimney.
     auto roofMesh = std::make_shared<Mesh>(), snowMesh = std::make_shared<Mesh>();
     for (float sgn : {-1.0f, 1.0f}) {
@@ -140,10 +136,19 @@ void SnowAssembly::BuildHouses() {
       roofMesh->Append(*Mesh::Box({0.6f, 1.6f, 0.6f}), Pose(chimney));
       snowMesh->Append(*Mesh::Box({0.7f, 0.1f, 0.7f}), Pose(chimney + Vec3(0, 0.85f, 0)));
     }
-    GameObject* roof = MakeLocal(_scene, "Roof", &go->transform(), Vec3(0), layers::kDefault);
-    AddRenderer(roof, roofMesh, _palette.roof);
-    GameObject* snow = MakeLocal(_scene, "RoofSnow", &roof->transform(), Vec3(0), layers::kDefault);
-    AddRenderer(snow, snowMesh, _palette.roofSnow);
+    // The house is one mesh, each part in its colour: one draw, and one
+    // more for its floor, its door and the lit windows of a home.
+    auto look = std::make_shared<Mesh>();
+    auto paint = [&](const Mesh& part, const std::shared_ptr<Material>& colour) {
+      look->Append(part, engine::Mat4(1.0f), &colour->color);
+    };
+    paint(*wallMesh, _palette.wood);
+    paint(*trim, _palette.trim);
+    if (!lit) paint(*glass, _palette.glass);
+    paint(*roofMesh, _palette.roof);
+    paint(*snowMesh, _palette.roofSnow);
+    AddRenderer(shell, look, _palette.painted);
+    if (lit) AddRenderer(MakeLocal(_scene, "Windows", &go->transform(), Vec3(0), layers::kDefault), glass, _palette.windowLit);
     BuildDoor(go, house, doorZ, doorBase);
     if (house.hiddenAtStart) go->SetActive(false);
   }

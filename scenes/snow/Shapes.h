@@ -55,6 +55,8 @@ struct Palette {
   std::shared_ptr<Material> skin = Material::Create({0.9f, 0.72f, 0.6f, 1}, "Skin");
   std::shared_ptr<Material> marker = Material::Create({1.0f, 0.75f, 0.1f, 1}, "Marker");
   std::shared_ptr<Material> fire = Material::Create({1.0f, 0.45f, 0.05f, 1}, "Fire");
+  // Colours carried by the mesh itself (whole houses).
+  std::shared_ptr<Material> painted = Material::Create({1, 1, 1, 1}, "VertexColours");
   // Houses: painted doors and white trim stand out from the wooden walls.
   std::shared_ptr<Material> door = Material::Create({0.58f, 0.13f, 0.1f, 1}, "DoorPaint");
   std::shared_ptr<Material> trim = Material::Create({0.9f, 0.87f, 0.78f, 1}, "Trim");

@@ -61,8 +61,7 @@ void SnowAssembly::BuildTrain() {
   GameObject* model = PlaceModel(_scene, "locomotive.glb", &_train->transform(), layers::kSteamTrain, "Locomotive");
   auto* gear = _train->AddComponent<frostrail::SteamTrainWheels>();
   gear->_locomotive = loco;
-  for (const char* axle : {"DriverAxle0", "DriverAxle1", "DriverAxle2", "BogieAxle0", "BogieAxle1", "WagonAxle0",
-                           "WagonAxle1", "WagonAxle2", "WagonAxle3"}) {
+  for (const char* axle : {"DriverAxle0", "DriverAxle1", "DriverAxle2"}) {
     if (GameObject* a = engine::FindInModel(model, axle)) gear->_axles.emplace_back(a);
   }
   for (const char* side : {"L", "R"}) {
@@ -84,18 +83,19 @@ void SnowAssembly::BuildTrain() {
   }
   // Cab controls and spots are interactable: the ray finds them on their
   // layer. Each wears its own model, with materials of its own for the hover's glow.
+  // The get-in spots are the cab's steps and grab rails, drawn with the body.
   const std::pair<const char*, const char*> looks[] = {
       {"EnginesSwitch", "EnginesSwitchBox"}, {"AccelerationLever", "AccelerationStand"},
       {"EmergencyBrakesLever", "BrakesStand"}, {"UpgradesCase", "UpgradesCase"},
-      {"GunPlatformSpot", "GunSpotSign"},     {"GetInSpotLeft", "BoardingStepLeft"},
-      {"GetInSpotRight", "BoardingStepRight"}};
+      {"GunPlatformSpot", "GunSpotSign"},     {"GetInSpotLeft", ""},
+      {"GetInSpotRight", ""}};
   for (const auto& [n, look] : looks) {
     Transform* t = _train->transform().Find(n);
     if (!t) continue;
     t->gameObject().SetLayer(layers::kInteractable);
     t->gameObject().SetTag(tags::kInteractable);
     AddBoxCollider(&t->gameObject(), {0.5f, 0.6f, 0.5f}, Vec3(0));
-    PlaceItemModel(_scene, "locomotive.glb", t, layers::kInteractable, look);
+    if (*look) PlaceItemModel(_scene, "locomotive.glb", t, layers::kInteractable, look);
   }
   for (const char* cam : {"GunPlatformCam", "TutoStepNineCam", "WendelEndingCam"}) {
     if (Transform* t = _train->transform().Find(cam)) {

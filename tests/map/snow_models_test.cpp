@@ -136,10 +136,22 @@ TEST_F(SnowModelsScene, HouseFloorsLieOverTheGroundAndTheGablesAreClosed) {
       }
     }
     EXPECT_GT(checked, 20);
-    // The walls reach the ridge: each end is closed to the roof's underside.
-    const auto& walls = go->transform().Find("Walls")->gameObject().GetComponent<engine::MeshRenderer>()->mesh->bounds();
+    // Each end is closed up to the roof: the walls have faces in the gable's
+    // triangle, between the wall top and the ridge, at both ends.
+    const engine::Mesh& walls = *go->transform().Find("Walls")->gameObject().GetComponent<engine::MeshRenderer>()->mesh;
     const float ridge = house.size.y + std::tan(28.0f * engine::kDeg2Rad) * (house.size.x * 0.5f + 0.5f);
-    EXPECT_GT(walls.max.y, ridge - 0.2f);
+    for (float end : {-1.0f, 1.0f}) {
+      const float z = end * (house.size.z * 0.5f - 0.15f);
+      bool closed = false;
+      for (std::size_t i = 0; i + 2 < walls.indices.size() && !closed; i += 3) {
+        const Vec3 &a = walls.positions[walls.indices[i]], &b = walls.positions[walls.indices[i + 1]],
+                   &c = walls.positions[walls.indices[i + 2]];
+        const Vec3 mid = (a + b + c) / 3.0f;
+        const bool inPlane = std::max({std::abs(a.z - z), std::abs(b.z - z), std::abs(c.z - z)}) < 0.3f;
+        closed = inPlane && std::abs(mid.x) < house.size.x * 0.25f && mid.y > house.size.y + 0.3f && mid.y < ridge - 0.3f;
+      }
+      EXPECT_TRUE(closed) << "the gable at z " << z << " is open";
+    }
   }
 }
 

@@ -5,17 +5,17 @@
 #
 # Root "Locomotive" (the rail's top at the origin, facing +z; the rails
 # 1.5 m apart): "Body" holds what never moves; the running gear moves with the
-# speed: "DriverAxle0".."DriverAxle2" (the first carries the crank pins),
-# "BogieAxle0", "BogieAxle1", "WagonAxle0".."WagonAxle3", "CouplingRodL/R"
+# speed: "DriverAxle0".."DriverAxle2" (the first carries the crank pins; the
+# small wheels, plain discs, are drawn with the body), "CouplingRodL/R"
 # (resting on the crank pins), "MainRodL/R" (big ends on the pins, pointing
-# +z), "CrossheadL/R" (where the main rods' small ends rest).
+# +z, the crosshead on the small end), "CrossheadL/R" (where the small ends
+# rest, the crossheads' slides).
 # The cab's controls are roots of their own, each placed at its control's
 # point: "EnginesSwitchBox", "EnginesOnLight", "EnginesOffLight" (the lamp and
 # toggle of each state, at the lights' own places), "AccelerationStand",
 # "AccelerationHandle" (its shaft along -x: the game turns it up and forward),
 # "BrakesStand", "BrakesHandle" (shaft along +y), "UpgradesCase",
-# "WeaponRackBoard", "BoardingStepLeft/Right", "GunSpotSign", and "GunMount"
-# under the gun's pivot.
+# "WeaponRackBoard", "GunSpotSign", and "GunMount" under the gun's pivot.
 #   blender -b --factory-startup -P tools/models/locomotive.py
 import math
 import os
@@ -56,8 +56,8 @@ def wheel(p, x, r, mats, spokes=True, crank=None):
     (y, z) puts a crank pin on its outer face."""
     red, black, steel = mats
     side = 1 if x > 0 else -1
-    p.cylinder(r, 0.1, red, center=(x, 0, 0), axis="x", segments=16)
-    p.cylinder(r + 0.035, 0.03, steel, center=(x - side * 0.06, 0, 0), axis="x", segments=16)  # flange, inside
+    p.cylinder(r, 0.1, red, center=(x, 0, 0), axis="x", segments=14)
+    p.cylinder(r + 0.035, 0.03, steel, center=(x - side * 0.06, 0, 0), axis="x", segments=14)  # flange, inside
     p.cylinder(r * 0.25, 0.16, black, center=(x + side * 0.03, 0, 0), axis="x", segments=8)  # hub
     if spokes:
         # The spokes stand out of the disc as darker bars, so the turning shows.
@@ -81,14 +81,6 @@ def running_gear(root, m):
         wheel(a, -x, DRIVER_R, (red, black, steel), crank=(0, CRANK))
         wheel(a, x, DRIVER_R, (red, black, steel), crank=(-CRANK, 0))
         a.build(root, (0, DRIVER_R, z))
-    for prefix, r, zs, mats in (("BogieAxle", BOGIE_R, BOGIE_Z, (red, black, steel)),
-                                ("WagonAxle", WAGON_R, WAGON_Z, (black, steel, steel))):
-        for i, z in enumerate(zs):
-            a = Part("%s%d" % (prefix, i), smooth_angle=30)
-            a.cylinder(0.07, 2 * x, steel, axis="x", segments=6)
-            for sx in (-x, x):
-                wheel(a, sx, r, mats)
-            a.build(root, (0, r, z))
     # The rods: the coupling rod joins the three drivers' pins; the main rod
     # runs from the middle driver's pin to the crosshead.
     span = DRIVER_Z[2] - DRIVER_Z[1]
@@ -101,14 +93,14 @@ def running_gear(root, m):
         main = Part("MainRod" + side)
         main.box((0.06, 0.14, MAIN_LENGTH), red, center=(0, 0, MAIN_LENGTH * 0.5))
         main.cylinder(0.11, 0.08, steel, axis="x", segments=8)
+        main.box((0.14, 0.2, 0.3), steel, center=(0, 0, MAIN_LENGTH))
+        main.cylinder(0.05, 0.9, steel, center=(0, 0, MAIN_LENGTH + 0.5), axis="z", segments=6)
         main.build(root, (sx * MAIN_X, DRIVER_R + pin[0], DRIVER_Z[0] + pin[1]))
         # Where the small end rests with the pin where it is now.
         dy = -pin[0]
         head_z = DRIVER_Z[0] + pin[1] + math.sqrt(MAIN_LENGTH ** 2 - dy ** 2)
-        head = Part("Crosshead" + side)
-        head.box((0.14, 0.2, 0.3), steel)
-        head.cylinder(0.05, 1.2, steel, center=(0, 0, 0.7), axis="z", segments=6)  # piston rod into the cylinder
-        head.build(root, (sx * MAIN_X, DRIVER_R, head_z))
+        # The crosshead rides on the rod's small end, its piston rod into the cylinder.
+        kit.empty("Crosshead" + side, root, (sx * MAIN_X, DRIVER_R, head_z))
 
 
 def body(root, m):
@@ -219,6 +211,17 @@ def body(root, m):
         b.cylinder(0.1, 0.3, steel, center=(sx, 1.2, -13.6), axis="z", segments=8)
         b.cylinder(0.2, 0.06, steel, center=(sx, 1.2, -13.77), axis="z", segments=10)
     b.box((0.2, 0.2, 0.1), m["taillamp"], center=(-1.0, 2.6, -13.22))
+    # The bogie's and the wagon's wheels: plain discs, drawn with the body
+    # (turning, they would look the same).
+    x = GAUGE * 0.5 + 0.05
+    for r, zs, mats in ((BOGIE_R, BOGIE_Z, (red, black, steel)), (WAGON_R, WAGON_Z, (black, steel, steel))):
+        for z in zs:
+            b.cylinder(0.07, 2 * x, steel, center=(0, r, z), axis="x", segments=6)
+            for sx in (-x, x):
+                side = 1 if sx > 0 else -1
+                b.cylinder(r, 0.1, mats[0], center=(sx, r, z), axis="x", segments=12)
+                b.cylinder(r + 0.035, 0.03, steel, center=(sx - side * 0.06, r, z), axis="x", segments=12)
+                b.cylinder(r * 0.3, 0.14, mats[1], center=(sx + side * 0.03, r, z), axis="x", segments=6)
     b.build(root)
 
 
@@ -288,14 +291,7 @@ def controls(m):
         rack.box((0.2, 0.03, 0.03), brass, center=(0.15, 0.18, z))
     rack.build()
 
-    # What marks the spots: a step with a grab pole on each side (reaching in
-    # to the cab), a round sign with a gun sight at the way to the gun.
-    for name, sx in (("BoardingStepLeft", 1), ("BoardingStepRight", -1)):
-        step = Part(name)
-        step.box((0.45, 0.05, 0.45), m["yellow"], center=(0, -0.28, 0))
-        step.box((0.6, 0.05, 0.08), black, center=(sx * 0.45, -0.28, 0))
-        step.cylinder(0.025, 1.3, brass, center=(sx * 0.2, 0.37, 0.2), segments=6)
-        step.build()
+    # What marks the way to the gun: a round sign with a gun sight.
     sign = Part("GunSpotSign")
     sign.cylinder(0.03, 0.5, black, center=(0.0, -0.3, 0), segments=6)
     sign.cylinder(0.16, 0.03, m["yellow"], center=(0, 0.05, 0), axis="z", segments=14)
