@@ -16,6 +16,7 @@
 #include "MapTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/destruction/Destructible.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "scenes/SnowScene.h"
@@ -153,6 +154,23 @@ TEST_F(SnowModelsScene, HouseFloorsLieOverTheGroundAndTheGablesAreClosed) {
       EXPECT_TRUE(closed) << "the gable at z " << z << " is open";
     }
   }
+}
+
+TEST_F(SnowModelsScene, TheGunStartsAimedAheadOverItsOwnCab) {
+  GameObject* train = scene->Find(scenes::names::kSteamTrain);
+  GameObject* muzzle = scene->Find("SteamTrain/GunPlatform/WeaponPivot/MachineGunFirePoint");
+  GameObject* body = scene->Find("SteamTrain/Locomotive/Body");
+  ASSERT_TRUE(train && muzzle && body);
+  const Vec3 from = muzzle->transform().position(), dir = muzzle->transform().up();
+  EXPECT_GT(glm::dot(dir, train->transform().forward()), 0.99f) << "aimed along the train, ahead";
+  // Its line clears everything the engine and its cab draw, and every collider of the train.
+  float top = -1e9f;
+  for (engine::MeshRenderer* r : body->GetComponents<engine::MeshRenderer>()) top = std::max(top, r->worldBounds().max.y);
+  EXPECT_GT(from.y, top + 0.1f);
+  engine::RaycastHit hit;
+  EXPECT_FALSE(engine::Physics::Raycast(from, dir, &hit, 40, engine::LayerBit(scenes::layers::kSteamTrain),
+                                        engine::QueryTriggers::Ignore))
+      << "the first shot hits the train's own " << (hit.collider ? hit.collider->gameObject().name() : "");
 }
 
 TEST_F(SnowModelsScene, WhatBreaksFallsInDrawnPiecesWhereItStood) {
