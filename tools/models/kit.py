@@ -5,7 +5,7 @@
 #
 # Not run by itself: each model script imports it. They run in Blender's
 # background mode (Debian package `blender`, which also wants python3-numpy),
-# from the repository's root:
+# from any folder (the files land in assets/models/ of this checkout):
 #   blender -b --factory-startup -P tools/models/build_all.py
 #   blender -b --factory-startup -P tools/models/characters.py
 #
