@@ -41,6 +41,10 @@ TEST(SpiderLegsGait, FeetRiseAsTheyStepAndNeverDigIn) {
   }
   eng.RunFrames(2);
   for (GameObject* f : feet) EXPECT_NEAR(f->transform().position().y, 0.0f, 0.05f) << "standing on the ground";
+  // How far out to its side each foot stands from the body's middle line.
+  auto reach = [&](int i) { return std::abs(rig.root->transform().InverseTransformPoint(feet[i]->transform().position()).x); };
+  std::vector<float> restReach, wander(8, 0.0f);
+  for (int i = 0; i < 8; ++i) restReach.push_back(reach(i));
   const engine::Quat kneeRest = knees[0]->transform().localRotation();
 
   legs->SetBool("RUN", true);
@@ -53,6 +57,7 @@ TEST(SpiderLegsGait, FeetRiseAsTheyStepAndNeverDigIn) {
       const float y = feet[i]->transform().position().y;
       low[i] = std::min(low[i], y);
       high[i] = std::max(high[i], y);
+      wander[i] = std::max(wander[i], reach(i) - restReach[i]);
     }
     kneeTurn = std::max(kneeTurn, engine::AngleBetween(kneeRest, knees[0]->transform().localRotation()));
   }
@@ -61,6 +66,7 @@ TEST(SpiderLegsGait, FeetRiseAsTheyStepAndNeverDigIn) {
     SCOPED_TRACE("leg " + std::to_string(i));
     EXPECT_GT(high[i], 0.3f) << "the foot is lifted as the leg swings";
     EXPECT_GT(low[i], -0.1f) << "and never pushed into the ground";
+    EXPECT_LT(wander[i], 0.5f) << "the knee folds so the foot comes up, not out: " << wander[i];
   }
   EXPECT_GT(kneeTurn, 4.0f) << "the knee folds";
 
