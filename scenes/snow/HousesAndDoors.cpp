@@ -80,13 +80,12 @@ void SnowAssembly::BuildHouses() {
         for (int i = 0; i <= nx; ++i) {
           const float lx = -ix + 2 * ix * i / nx, lz = -iz + 2 * iz * j / nz;
           const Vec3 w = go->transform().TransformPoint({lx, 0, lz});
-          // Above both the ground one stands on and the one drawn, over the whole cell around.
+          // Over the highest ground of the cell around it: the ground is
+          // drawn coarser than it is stood on, and neither may show through.
           float ground = -sink;
           for (float dx : {-0.5f, 0.0f, 0.5f}) {
             for (float dz : {-0.5f, 0.0f, 0.5f}) {
-              const float gx = w.x + dx, gz = w.z + dz;
-              ground = std::max({ground, _map.terrain.GridHeight(gx, gz) - house.position.y,
-                                 DrawnGroundHeight(_map.terrain, gx, gz) - house.position.y});
+              ground = std::max(ground, _map.terrain.GridHeight(w.x + dx, w.z + dz) - house.position.y);
             }
           }
           floorMesh->positions.push_back({lx, ground + kFloorAboveGround, lz});

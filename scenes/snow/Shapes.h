@@ -28,9 +28,6 @@ using engine::Vec4;
 
 // A house's floor lies this far over the ground under it.
 inline constexpr float kFloorAboveGround = 0.06f;
-// The ground is drawn in quads of this many to a tile (5 m): coarser than
-// the 2 m grid the colliders stand on.
-inline constexpr int kRenderCellsPerTile = 50;
 
 // The glow of an item the player hovers.
 inline const engine::Vec3 kItemGlow{0.6f, 0.5f, 0.2f};

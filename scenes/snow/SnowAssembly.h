@@ -32,9 +32,6 @@ struct MapImage;
 // (Characters.cpp), made once and shared by everyone who shows it.
 frostrail::NextTargetPosUpdater* ObjectiveMarker(engine::Scene& scene, const std::string& place);
 
-// The height of the ground as its tiles draw it (TerrainTiles.cpp).
-float DrawnGroundHeight(const Terrain& terrain, float x, float z);
-
 class SnowAssembly {
  public:
   SnowAssembly(engine::Scene& scene, const MapData& map, const SnowSceneOptions& options)

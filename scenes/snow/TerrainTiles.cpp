@@ -2,7 +2,6 @@
 // field collider the player and the train stand on.
 #include "scenes/snow/SnowAssembly.h"
 
-#include <cmath>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -10,18 +9,9 @@
 
 namespace scenes {
 
-float DrawnGroundHeight(const Terrain& t, float x, float z) {
-  // The tiles' quads: corners sampled on the ground's grid, split from the
-  // corner at (x, z + 1) to the one at (x + 1, z), as the tile mesh does.
-  const float step = t.tileSize / static_cast<float>(kRenderCellsPerTile);
-  const float fx = (x - t.minX) / step, fz = (z - t.minZ) / step;
-  const float i = std::floor(fx), j = std::floor(fz), tx = fx - i, tz = fz - j;
-  const float x0 = t.minX + i * step, z0 = t.minZ + j * step;
-  const float h00 = t.GridHeight(x0, z0), h10 = t.GridHeight(x0 + step, z0);
-  const float h01 = t.GridHeight(x0, z0 + step), h11 = t.GridHeight(x0 + step, z0 + step);
-  if (tx + tz <= 1) return h00 + tx * (h10 - h00) + tz * (h01 - h00);
-  return h11 + (1 - tx) * (h01 - h11) + (1 - tz) * (h10 - h11);
-}
+namespace {
+constexpr int kRenderCellsPerTile = 50;  // 5 m quads: the collider keeps the 2 m grid
+}  // namespace
 
 void SnowAssembly::BuildTerrain() {
   const Terrain& t = _map.terrain;
