@@ -56,12 +56,12 @@ def wheel(p, x, r, mats, spokes=True, crank=None):
     (y, z) puts a crank pin on its outer face."""
     red, black, steel = mats
     side = 1 if x > 0 else -1
-    p.cylinder(r, 0.1, red, center=(x, 0, 0), axis="x", segments=14)
-    p.cylinder(r + 0.035, 0.03, steel, center=(x - side * 0.06, 0, 0), axis="x", segments=14)  # flange, inside
+    p.cylinder(r, 0.1, red, center=(x, 0, 0), axis="x", segments=12)
+    p.cylinder(r + 0.035, 0.03, steel, center=(x - side * 0.06, 0, 0), axis="x", segments=12)  # flange, inside
     p.cylinder(r * 0.25, 0.16, black, center=(x + side * 0.03, 0, 0), axis="x", segments=8)  # hub
     if spokes:
         # The spokes stand out of the disc as darker bars, so the turning shows.
-        for k in range(6):
+        for k in range(3):  # each bar two spokes across the wheel
             a = k * 60
             p.box((0.03, r * 1.7, 0.06), black, center=(x + side * 0.052, 0, 0), rot=(a, 0, 0))
     if crank:
@@ -127,15 +127,15 @@ def body(root, m):
             b.box((0.04, 0.04, 1.6), steel, center=(sx * MAIN_X, DRIVER_R + dy, 6.9))
         b.box((0.3, 0.7, 0.1), black, center=(sx * 1.0, 1.1, 7.75))  # guide bars' bracket
     # The boiler, its bands, domes, the smokebox and the chimney.
-    b.cylinder(BOILER_R, 6.95, green, center=(0, BOILER_Y, 5.43), axis="z", segments=16)
+    b.cylinder(BOILER_R, 6.95, green, center=(0, BOILER_Y, 5.43), axis="z", segments=12)
     for z in (3.3, 5.2, 7.1):
-        b.cylinder(BOILER_R + 0.02, 0.08, brass, center=(0, BOILER_Y, z), axis="z", segments=16)
+        b.cylinder(BOILER_R + 0.02, 0.08, brass, center=(0, BOILER_Y, z), axis="z", segments=12)
     b.cylinder(0.36, 0.5, green, center=(0, 3.5, 6.1), segments=10, top_radius=0.3)
     b.sphere(0.3, brass, center=(0, 3.75, 6.1), segments=10, rings=4, scale=(1, 0.55, 1))
     b.cylinder(0.3, 0.4, green, center=(0, 3.45, 4.3), segments=10, top_radius=0.26)
     b.sphere(0.26, green, center=(0, 3.65, 4.3), segments=10, rings=4, scale=(1, 0.5, 1))
-    b.cylinder(BOILER_R + 0.05, 1.25, black, center=(0, BOILER_Y, 9.52), axis="z", segments=16)
-    b.cylinder(0.8, 0.08, black, center=(0, BOILER_Y, 10.18), axis="z", segments=16)
+    b.cylinder(BOILER_R + 0.05, 1.25, black, center=(0, BOILER_Y, 9.52), axis="z", segments=12)
+    b.cylinder(0.8, 0.08, black, center=(0, BOILER_Y, 10.18), axis="z", segments=12)
     b.cylinder(0.1, 0.1, brass, center=(0, BOILER_Y, 10.25), axis="z", segments=8)
     b.box((1.2, 0.5, 1.2), black, center=(0, 1.75, 9.5))  # saddle
     b.cylinder(0.27, 1.0, black, center=(0, 3.9, 9.55), segments=10)
@@ -199,7 +199,7 @@ def body(root, m):
         for z in [-2.6 - 0.8 * k for k in range(11)]:
             b.box((0.02, 0.04, 0.04), black, center=(sx * 1.385, FLOOR + 0.58, z))
     b.box((2.75, 0.7, 0.08), olive, center=(0, FLOOR + 0.35, -2.35))
-    b.cylinder(1.05, 0.3, black, center=(0, FLOOR + 0.15, -7.5), segments=16)
+    b.cylinder(1.05, 0.3, black, center=(0, FLOOR + 0.15, -7.5), segments=12)
     b.box((2.5, 1.2, 2.7), green, center=(0, FLOOR + 0.6, -11.85))
     b.cylinder(0.25, 0.12, brass, center=(0.6, FLOOR + 1.26, -11.3), segments=8)
     b.box((2.54, 0.05, 2.74), brass, center=(0, FLOOR + 1.0, -11.85))
@@ -301,7 +301,7 @@ def controls(m):
     sign.build()
 
     mount = Part("GunMount")
-    mount.cylinder(0.8, 0.14, steel, center=(0, 0.07, 0), segments=16)
+    mount.cylinder(0.8, 0.14, steel, center=(0, 0.07, 0), segments=12)
     mount.cylinder(0.2, PIVOT_HEIGHT - 0.35, black, center=(0, 0.14 + (PIVOT_HEIGHT - 0.35) * 0.5, 0), segments=10)
     mount.cylinder(0.32, 0.12, steel, center=(0, PIVOT_HEIGHT - 0.3, 0), segments=12)
     mount.box((0.5, 0.06, 0.4), black, center=(0, 1.1, -0.5))  # the gunner's step
