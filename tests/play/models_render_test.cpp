@@ -1,6 +1,8 @@
 // The models of "Snow_Scene" as a player sees them: the three people told
-// apart by their colours and build, the cab's controls standing out and
-// moving, the monster on its legs in both its looks. The views are set up
+// apart by their colours and build, the key shed and the train on the
+// bridge, the cab's controls standing out and moving, the monster on its legs
+// in both its looks. With FROSTRAIL_KEEP_SHOTS=dir each picture is kept
+// there (the docs' screenshots). The views are set up
 // directly (a camera of the test's own placed before each object), as these
 // are pictures of the models, not of a story step.
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/rail/Locomotive.h"
+#include "engine/rail/RouteSpline.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Png.h"
 #include "engine/render/WindowSystem.h"
@@ -122,7 +126,7 @@ class ModelsRender : public ::testing::Test {
     return Difference(without, with);
   }
 
-  static constexpr int kWidth = 960, kHeight = 540;
+  static constexpr int kWidth = 1280, kHeight = 720;
   testsupport::TestEngine eng;
   WindowSystem* window = nullptr;
   Scene* scene = nullptr;
@@ -168,6 +172,43 @@ TEST_F(ModelsRender, TheThreePeopleAreToldApartByColourAndBuild) {
   EXPECT_GT(orrin, wendel * 1.15f);
   EXPECT_GT(wendel, tobiah * 1.0f);
   EXPECT_GT(seen[2].height(), seen[1].height() * 1.05f);
+}
+
+bool DoorRed(const Rgb& c) { return c.r > 90 && c.r > c.g * 2 && c.r > c.b * 2; }
+bool Stone(const Rgb& c) { return std::abs(c.r - c.g) < 14 && std::abs(c.g - c.b) < 20 && c.r > 60 && c.r < 190; }
+
+TEST_F(ModelsRender, TheKeyShedAndTheBridgeAreDrawnWhereTheStoryTakesThePlayer) {
+  // The key shed from the path to it: the shed in the middle, its red door framed.
+  GameObject* shed = scene->Find("Buildings/KeyShed");
+  ASSERT_NE(shed, nullptr);
+  const Vec3 at = shed->transform().position();
+  camera->transform().SetPosition(at + Vec3(-7, 1.6f, -12));
+  camera->transform().LookAt(at + Vec3(0, 1.6f, 0));
+  Silhouette s = Added(shed, "key_shed");
+  EXPECT_GT(s.pixels, 20000);
+  EXPECT_NEAR((s.x0 + s.x1) * 0.5f, kWidth * 0.5f, kWidth * 0.1f);
+  EXPECT_GT(s.share(DoorRed, last), 0.02f) << "its door";
+
+  // The train on the bridge: deck and pillars over the ravine, the train on the deck.
+  GameObject* train = scene->Find(scenes::names::kSteamTrain);
+  auto* loco = train->GetComponent<Locomotive>();
+  auto* span = scene->Find(std::string(scenes::names::kRailsRoot) + "/B6-INV")->GetComponent<RouteSpline>();
+  ASSERT_TRUE(loco && span);
+  loco->routes = {Ref<RouteSpline>(span)};
+  loco->PlaceAt(0, span->length() * 0.5f);
+  eng.RunFrames(2);
+  const Vec3 on = train->transform().position();
+  camera->transform().SetPosition(on + Vec3(22, 4, -30));
+  camera->transform().LookAt(on);
+  GameObject* bridge = scene->Find(scenes::SnowMapData()->bridge.name);
+  ASSERT_NE(bridge, nullptr);
+  Silhouette deck = Added(bridge, "bridge_without_train");
+  EXPECT_GT(deck.pixels, 40000);
+  EXPECT_GT(deck.share(Stone, last), 0.05f) << "the pillars";
+  Silhouette ride = Added(train, "bridge");
+  EXPECT_GT(ride.pixels, 8000) << "the train seen on the deck";
+  const Vec3 under = camera->WorldToViewportPoint(on);
+  EXPECT_NEAR((ride.y0 + ride.y1) * 0.5f, (1.0f - under.y) * kHeight, kHeight * 0.15f);
 }
 
 bool Dark(const Rgb& c) { return c.r + c.g + c.b < 150; }
