@@ -41,7 +41,7 @@ void SnowAssembly::BuildLight() {
   };
 
   // The cab: its controls lit from under the roof, in front of the driver.
-  if (_train) lampAt(&_train->transform(), "CabLamp", {0.1f, 4.3f, 0.6f}, 4.2f, 0.9f);
+  if (_train) lampAt(&_train->transform(), "CabLamp", {0.1f, 4.3f, 0.6f}, 4.2f, 1.4f);
 
   // Inside each house, lamps under the roof along its length.
   for (const House& house : _map.houses) {
