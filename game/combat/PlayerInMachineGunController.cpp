@@ -93,9 +93,9 @@ void PlayerInMachineGunController::Update() {
 void PlayerInMachineGunController::ReadInputs() {
   _mouseXInput = engine::Input::GetAxis(input_names::kMouseX);
   _mouseYInput = engine::Input::GetAxis(input_names::kMouseY);
-  const bool keysOff = MobileRigBtnsRefs::HudKeysOff();
-  _fireDown = !keysOff && engine::Input::GetButtonDown(input_names::kFire1);
-  _fireHeld = !keysOff && engine::Input::GetButton(input_names::kFire1);
+  // The gun fires while a talk or a lesson hides the HUD too: a hunt does not wait for it.
+  _fireDown = engine::Input::GetButtonDown(input_names::kFire1);
+  _fireHeld = engine::Input::GetButton(input_names::kFire1);
   _fireUp = engine::Input::GetButtonUp(input_names::kFire1);
 }
 

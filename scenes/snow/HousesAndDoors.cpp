@@ -78,8 +78,10 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     return;
   }
   int layer = layers::kInteractable;
-  // Leaves turn outward: a positive turn about up swings +x toward -z.
-  const float swing = -outward * 95.0f;
+  // Leaves turn inward, away from the player who opens them from outside
+  // (the ray reaches 1.5 m, well within an outward leaf's sweep). A positive
+  // turn about up swings +x toward -z.
+  const float swing = outward * 95.0f;
   if (desc.kind == "double" || desc.kind == "slide") {
     // The ray finds the door by a trigger over the opening; the moving parts
     // are solid but off the ray's layer, so the pair or the panel is always

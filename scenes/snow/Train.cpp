@@ -43,7 +43,8 @@ void SnowAssembly::BuildTrain() {
   // Chassis, boiler and cab, tender-wagon with the gun platform.
   AddBoxCollider(_train, {2.8f, 1.2f, 24.0f}, {0, 1.0f, -1.5f});
   AddBoxCollider(_train, {2.2f, 2.2f, 8.0f}, {0, 2.7f, 6.0f});
-  AddBoxCollider(_train, {2.9f, 0.2f, 3.8f}, {0, 1.95f, 0.0f});  // cab floor
+  // The cab on its base: the floor stands where the cab spot puts the player's feet.
+  AddBoxCollider(_train, {2.9f, 1.4f, 3.8f}, {0, 2.3f, 0.0f});
   auto* loco = _train->AddComponent<engine::Locomotive>();
   loco->routes.emplace_back(_splines[route->name]);
   loco->SetCustomStart(0, dist);
@@ -52,12 +53,13 @@ void SnowAssembly::BuildTrain() {
   body->Append(*Mesh::Box({2.4f, 0.9f, 24.0f}), Pose({0, 0.95f, -1.5f}));
   body->Append(*Mesh::Cylinder(1.1f, 8.4f, 12), Pose({0, 2.7f, 6.0f}, alongZ));
   body->Append(*Mesh::Cylinder(0.35f, 1.6f, 8), Pose({0, 4.3f, 8.8f}));  // chimney
-  body->Append(*Mesh::Box({3.0f, 0.25f, 3.8f}), Pose({0, 4.6f, 0}));      // cab roof
+  body->Append(*Mesh::Box({2.8f, 1.6f, 3.8f}), Pose({0, 2.2f, 0}));       // cab base
+  body->Append(*Mesh::Box({3.0f, 0.25f, 3.8f}), Pose({0, 5.5f, 0}));      // cab roof
   for (float x : {-1.4f, 1.4f}) {
-    body->Append(*Mesh::Box({0.12f, 2.6f, 0.2f}), Pose({x, 3.2f, 1.8f}));
-    body->Append(*Mesh::Box({0.12f, 2.6f, 0.2f}), Pose({x, 3.2f, -1.8f}));
+    body->Append(*Mesh::Box({0.12f, 2.45f, 0.2f}), Pose({x, 4.2f, 1.8f}));
+    body->Append(*Mesh::Box({0.12f, 2.45f, 0.2f}), Pose({x, 4.2f, -1.8f}));
   }
-  body->Append(*Mesh::Box({2.8f, 1.3f, 0.15f}), Pose({0, 2.6f, 1.85f}));   // cab front
+  body->Append(*Mesh::Box({2.8f, 1.1f, 0.15f}), Pose({0, 3.55f, 1.85f}));  // cab front
   body->Append(*Mesh::Box({2.8f, 0.5f, 9.5f}), Pose({0, 2.1f, -7.5f}));    // wagon bed
   body->Append(*Mesh::Cylinder(0.9f, 1.0f, 10), Pose({0, 2.85f, -7.5f}));  // gun ring
   for (float z : {-11.5f, -8.0f, -4.0f, 2.5f, 5.5f, 8.5f}) {
@@ -82,7 +84,8 @@ void SnowAssembly::BuildTrain() {
     if (!t) continue;
     t->gameObject().SetLayer(layers::kInteractable);
     t->gameObject().SetTag(tags::kInteractable);
-    AddBoxCollider(&t->gameObject(), {0.5f, 0.6f, 0.5f}, Vec3(0));
+    // Small enough that the ray aimed at one control does not catch its neighbour.
+    AddBoxCollider(&t->gameObject(), {0.4f, 0.5f, 0.4f}, Vec3(0));
     GameObject* model = MakeLocal(_scene, "Model", t, Vec3(0), layers::kInteractable);
     AddRenderer(model, Mesh::Box({0.25f, 0.45f, 0.25f}), _palette.Own({0.75f, 0.6f, 0.2f, 1}, std::string(n) + "Mat"));
   }
@@ -92,6 +95,9 @@ void SnowAssembly::BuildTrain() {
       t->gameObject().SetActive(false);
     }
   }
+  // The gun lesson's shot looks to the left, into the loop the train laps
+  // round the storage house.
+  if (Transform* t = _train->transform().Find("TutoStepNineCam")) t->SetLocalEulerAngles({5, -90, 0});
   BuildTrainControls(loco);
 }
 

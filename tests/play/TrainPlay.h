@@ -114,6 +114,11 @@ class TrainPlay : public ::testing::Test {
   void Use() { act->UseAndCloseAd(); }
   void UseLookingAt(const Vec3& point, const std::string& prompt) {
     act->LookAt(point);
+    // The monster's horn may turn the player's head toward it for a moment: look again.
+    for (int i = 0; i < 6 && act->Prompt() != prompt; ++i) {
+      eng.RunSeconds(0.5);
+      act->LookAt(point);
+    }
     EXPECT_EQ(act->Prompt(), prompt);
     Use();
   }
