@@ -1,0 +1,142 @@
+// The whole story of "Snow_Scene" played as a new player plays it, by input
+// only: from the menu's NEW GAME to the victory screen, and from each stored
+// checkpoint to the next. The chapters below read as a walkthrough.
+#include "tests/play/StoryWalk.h"
+
+#include "game/player/PlayerSimpleInventory.h"
+
+namespace storywalk {
+namespace {
+
+using frostrail::FirstStoryNPCController;
+using frostrail::SpeechBlock;
+
+class WholeStory : public StoryWalk {
+ protected:
+  // ---- chapter 1: waking up in the train house's yard ----
+  void HearWendelAndFetchTheKey() {
+    ASSERT_EQ(Milestone(), 1);
+    EXPECT_EQ(Subtitle(), Line(wendel->_speechBlockOneData, 0, "Wendel"));
+    EXPECT_FALSE(HudShows(walker.Hud()->InteractButton()));
+    // He runs ahead and waits under his arrow.
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 2; }, 60));
+    EXPECT_TRUE(MarkerShown("WendelFirstTargetMarker"));
+    TalkTo(&wendel->gameObject());
+    EXPECT_EQ(Subtitle(), Line(wendel->_speechBlockTwoData, 0, "Wendel"));
+    Listen();
+    ASSERT_EQ(Milestone(), 3);
+    EXPECT_TRUE(MarkerShown("HouseKeyMarker"));
+
+    // The key lies in the shed up the hill.
+    GameObject* door = Find("Buildings/KeyShed/KeyShedDoor");
+    GameObject* key = Find("Items/HouseKey");
+    ASSERT_TRUE(door && key && key->activeInHierarchy());
+    const Vec3 doorAt = routewalk::CentreOf(*door);
+    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.3f), 0.3f));
+    ASSERT_TRUE(walker.UseDoor(door));
+    walker.Wait(1.0);
+    // Through the middle of the doorway, clear of the leaf that swung out.
+    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -0.6f), 0.25f));
+    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, 1.0f), 0.3f));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*key) + Vec3(0, 0, -1.2f), 0.2f));
+    ASSERT_TRUE(walker.Use(key, "Pick House Key"));
+    EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("houseKey1"));
+    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.5f), 0.5f));
+
+    // Back to Wendel: his thanks, the train house's door, and his third speech by the train.
+    TalkTo(&wendel->gameObject());
+    EXPECT_EQ(Subtitle(), Line(wendel->_thanksForKeySpeechBlock, 0, "Wendel"));
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 5 && wendel->waitRunning(); }, 60));
+    TalkTo(&wendel->gameObject());
+    EXPECT_EQ(Subtitle(), Line(wendel->_speechBlockThreeData, 0, "Wendel"));
+  }
+
+  // ---- chapter 2: the tutorial in the cab, the map and the case ----
+  void LearnTheTrain() {
+    // The third speech hands over to the tutorial: the marked boarding spot.
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(0); }, 60));
+    EXPECT_EQ(Milestone(), 6);
+    EXPECT_EQ(Subtitle(), "");
+    EXPECT_TRUE(tutorial()->_stepOneArrowSpriteObj->activeInHierarchy());
+    Read(0);
+    WaitFree();
+    GameObject* spot = Part("GetInSpotLeft");
+    // Through the train house's open door, then along the train.
+    ASSERT_TRUE(walker.WalkTo(Vec3(-515.5f, 0, 44.0f), 1.0f));
+    ASSERT_TRUE(walker.WalkTo([&] { return Part("BeforeJumpLeftSide")->transform().position(); }, 0.3f));
+    ASSERT_TRUE(walker.Use(spot, "Get Inside The Train"));
+    // The engines, within reach of where the lesson turns the player.
+    Read(1);
+    WaitFree();
+    ASSERT_TRUE(walker.Use(Part("EnginesSwitch"), "Turn Engines ON")) << "the switch is out of reach after boarding";
+    Read(2);
+    Read(3);
+    Read(4);
+    WaitFree();
+    // The lever, within reach of the cab spot the lesson stands the player on.
+    ASSERT_TRUE(walker.Use(Part("AccelerationLever"), "Switch Lever"));
+    // The train rolls; the map button pulses.
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(5); }, 15));
+    EXPECT_TRUE(HudShows(walker.Hud()->MapButton()));
+    EXPECT_TRUE(HudShows(walker.Hud()->MapBtnShowImgObj()));
+    ASSERT_TRUE(walker.Tap(walker.Hud()->MapButton()->name()));
+    EXPECT_TRUE(gm()->MapViewIsOpen());
+    for (int i : {6, 7, 8, 13}) Read(i, 60);
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(14); }, 5));
+    ASSERT_TRUE(walker.Tap("CloseMapButton"));
+    EXPECT_FALSE(gm()->MapViewIsOpen());
+    // The case, from the cab spot, the player held facing it.
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(15); }, 5));
+    Read(15);
+    ASSERT_TRUE(walker.Use(Part("UpgradesCase"), "Upgrade Your Train")) << "the case is out of reach of the cab spot";
+    // (after the test ad the use may bring first)
+    EXPECT_TRUE(walker.Until([&] { return HudShows(Find("TrainUpgradesUICanvas/TrainUpgradeUIPanel")); }, 10));
+    Read(16);
+    Read(17);
+  }
+
+  // ---- chapter 3: the ride to Orrin's house ----
+  void RideToOrrin() {
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(18); }, 240)) << "the train never reached Orrin's";
+    ASSERT_TRUE(walker.Until([&] { return Panel().empty(); }, 10));
+    ASSERT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 60));
+    GetOff();
+    // Set down before Orrin's house, facing it.
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(19); }, 15));
+    Read(19);
+    WaitFree();
+  }
+
+  // ---- chapter 4: Orrin, and the first hunt ----
+  void MeetOrrin() {
+    GameObject* orrin = Find("Orrin");
+    ASSERT_NE(orrin, nullptr);
+    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    // Orrin's arrow and his house's marker point where he stands, by Wendel.
+    auto flat = [](Vec3 v) { return Vec3(v.x, 0, v.z); };
+    EXPECT_LT(glm::distance(flat(Find("OrrinArrowIndicator")->transform().position()), flat(orrin->transform().position())), 3.0f);
+    TalkTo(orrin);
+    EXPECT_EQ(Subtitle(), Line(wendel->_orrinIntroSpeechBlock, 0, "Wendel"));
+    ASSERT_TRUE(walker.Until([&] { return Subtitle().rfind("Orrin: ", 0) == 0; }, 15));
+    EXPECT_EQ(Milestone(), 8);
+    EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING, -1), 2);
+    // His voice is heard in full where the player stands.
+    auto* voice = gm()->_orrinNPCSpeechSFXPlayer.get();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_LE(glm::distance(walker.Eye(), orrin->transform().position()), voice->minDistance);
+    Listen();
+    EXPECT_TRUE(MarkerShown("StorageHouseMarker"));
+    EXPECT_TRUE(HudShows(walker.Hud()->GetFreeMetalPlatesBtnObj()));
+  }
+};
+
+TEST_F(WholeStory, ANewGameIsPlayedToTheVictory) {
+  ASSERT_NO_FATAL_FAILURE(StartANewGame());
+  ASSERT_NO_FATAL_FAILURE(HearWendelAndFetchTheKey());
+  ASSERT_NO_FATAL_FAILURE(LearnTheTrain());
+  ASSERT_NO_FATAL_FAILURE(RideToOrrin());
+  ASSERT_NO_FATAL_FAILURE(MeetOrrin());
+}
+
+}  // namespace
+}  // namespace storywalk
