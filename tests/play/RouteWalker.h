@@ -125,13 +125,17 @@ class RouteWalker {
     Keys().SetAxisOverride(in::kMouseY, 0);
     return std::abs(yawErr) < 0.3f && std::abs(pitchErr) < 0.3f;
   }
-  // Looks at `point` with the mouse (waiting first while the game holds the view).
-  bool LookAt(const Vec3& point) {
+  // Looks at `point` with the mouse (waiting first while the game holds the
+  // view); the point is followed while it moves (on the train).
+  bool LookAt(const std::function<Vec3()>& point) {
     if (!Until([&] { return !Body()->PlayerRotationBlocked(); }, 30)) return false;
     for (int i = 0; i < 40; ++i) {
-      if (TurnToward(point)) return true;
+      if (TurnToward(point())) return true;
     }
     return false;
+  }
+  bool LookAt(const Vec3& point) {
+    return LookAt([point] { return point; });
   }
 
   // One frame of mouse movement that turns the gun's pivot toward `target`
@@ -258,17 +262,27 @@ class RouteWalker {
     const Vec3 nudges[] = {{0, 0, 0}, {0, 0.08f, 0}, {0, -0.08f, 0}, {0.08f, 0, 0}, {-0.08f, 0, 0}, {0, 0, 0.08f}, {0, 0, -0.08f}};
     for (const Vec3& n : nudges) {
       if (ready()) break;
-      LookAt(CentreOf(*thing) + n);
+      LookAt([&] { return CentreOf(*thing) + n; });
       Frame();
     }
     const Vec3 centre = CentreOf(*thing);
     if (!ready()) {
+      RaycastHit h;
+      const bool any = Physics::Raycast(Eye(), Head()->forward(), &h, 3.0f, kAllLayers, QueryTriggers::Collide);
+      ADD_FAILURE() << "(the view's first hit within 3 m: " << (any && h.gameObject() ? h.gameObject()->path() : std::string("none"))
+                    << " at " << (any ? h.distance : -1.0f) << "; looking " << Where(Head()->forward()) << " toward " << Where(glm::normalize(centre - Eye())) << "; head " << Where(Head()->localEulerAngles()) << " body " << Where(Player()->transform().eulerAngles()) << ")";
       ADD_FAILURE() << "cannot use " << thing->path() << " (\"" << prompt << "\") from " << Where(Eye()) << ", "
                     << glm::distance(Eye(), centre) << " m away; the hint says \"" << Prompt() << "\""
                     << (Aimed() ? ", aimed at " + Aimed()->path() : std::string(", aimed at nothing"));
       return false;
     }
-    return Tap(Hud()->InteractButton()->name());
+    if (!Tap(Hud()->InteractButton()->name())) return false;
+    // A use past the ads' cool-down brings a test ad first: closed when it lets the player.
+    return Until([] { return !AdOnScreen(); }, 30);
+  }
+  static bool AdOnScreen() {
+    auto* ads = sdk::ads::LevelPlay::Get();
+    return ads && ads->adOnScreen();
   }
   // A door: looked at and used as its hint offers.
   bool UseDoor(GameObject* door) { return Use(door, ""); }

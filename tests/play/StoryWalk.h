@@ -54,14 +54,24 @@ struct SavedTrain {
   const char* health = "10.00";  // a first play's train, never repaired for good
 };
 
+// A fatal failure anywhere in a chapter ends the story there: the chapters
+// call each other without checking after every step.
+class EndsTheStoryOnAFatalFailure : public ::testing::EmptyTestEventListener {
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (result.type() == ::testing::TestPartResult::kFatalFailure) throw ::testing::AssertionException(result);
+  }
+};
+
 class StoryWalk : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::testing::UnitTest::GetInstance()->listeners().Append(_endsTheStory);
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     scenes::RegisterMainMenuScene(eng.scenes());
     scenes::RegisterSnowScene(eng.scenes());
     walker.OnEachFrame([this] { Watch(); });
   }
+  void TearDown() override { delete ::testing::UnitTest::GetInstance()->listeners().Release(_endsTheStory); }
 
   // ---- the start ----
 
@@ -256,6 +266,7 @@ class StoryWalk : public ::testing::Test {
   void GetOff() {
     ASSERT_TRUE(walker.WalkTo([&] { return trainObj->transform().position() + trainObj->transform().right() * 4.5f; }, 0.8f, 20,
                               [&] { return !Aboard() && walker.Body()->IsGrounded(); }));
+    if (Aboard()) { Vec3 l = trainObj->transform().InverseTransformPoint(walker.Feet()); fprintf(stderr, "DBG still aboard at local %.2f %.2f %.2f grounded %d speed %.1f\n", l.x, l.y, l.z, walker.Body()->IsGrounded(), TrainSpeed()); }
     ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 3));
   }
   void ManTheGun() {
@@ -286,6 +297,7 @@ class StoryWalk : public ::testing::Test {
   }
   float MonsterDistance() const { return glm::distance(MonsterBody(), Pivot().position()); }
 
+  EndsTheStoryOnAFatalFailure* _endsTheStory = new EndsTheStoryOnAFatalFailure;
   testsupport::TestEngine eng;
   routewalk::RouteWalker walker{eng};
   Scene* scene = nullptr;

@@ -128,14 +128,119 @@ class WholeStory : public StoryWalk {
     EXPECT_TRUE(MarkerShown("StorageHouseMarker"));
     EXPECT_TRUE(HudShows(walker.Hud()->GetFreeMetalPlatesBtnObj()));
   }
+
+  // ---- chapter 5: the first hunt and the storage door ----
+  // The pulsing free-plates button: seven plates for a video, then the train
+  // repaired with them, and off along the line, hunted.
+  void RepairTheTrainAndRideOn() {
+    ClaimFreePlates();
+    Board();
+    OpenTheCase();
+    while (train()->TrainHealth() < 95 && train()->PlayerMetalPlatesCount() > 0) ASSERT_TRUE(walker.Tap("RepairButton"));
+    EXPECT_GT(train()->TrainHealth(), 70);
+    ASSERT_TRUE(walker.Tap("CloseUpgradesButton"));
+    Drive();
+  }
+  void ClaimFreePlates() {
+    const int before = train()->PlayerMetalPlatesCount();
+    ASSERT_TRUE(walker.Tap(walker.Hud()->GetFreeMetalPlatesBtnObj()->name()));
+    ASSERT_TRUE(walker.Until([&] { return HudShows(walker.Hud()->_freeMpGiftPanel.get()); }, 10));
+    ASSERT_TRUE(walker.Tap("GetFreePlatesGiftButton"));
+    // The video plays; closed when it lets the player.
+    ASSERT_TRUE(walker.Until([&] { return train()->PlayerMetalPlatesCount() == before + 7; }, 40));
+    ASSERT_TRUE(walker.Tap("CloseGiftPanelButton"));
+    walker.Wait(0.5);
+  }
+  void OpenTheCase() {
+    UseCab("UpgradesCase", "Upgrade Your Train");
+    ASSERT_TRUE(walker.Until([&] { return HudShows(Find("TrainUpgradesUICanvas/TrainUpgradeUIPanel")); }, 10));
+  }
+  // From the gun platform: shots at the monster while it hunts the train.
+  void FightOffTheHunt(double limit = 120) {
+    ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20))
+        << "no hunt";
+    ManTheGun();
+    const double until = Time::time() + limit;
+    bool firing = false;
+    while (Time::time() < until && monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && OnTheGun()) {
+      const bool near = MonsterDistance() < 45;
+      if (near != firing) {
+        walker.HoldKey(routewalk::in::kFire1, near);
+        firing = near;
+      }
+      walker.AimGunAt(Pivot(), MonsterBody());
+      ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost in the hunt";
+    }
+    walker.HoldKey(routewalk::in::kFire1, false);
+  }
+  // The second stop on the loop: seated, line 20, up on the gun, line 21; the door shot down.
+  void BreakTheStorageDoor() {
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(20); }, 240)) << "no second stop";
+    EXPECT_NE(monster()->GetMonsterTrainState(), MonsterState::HUNTING_PLAYER) << "the lesson came inside the first hunt";
+    EXPECT_TRUE(OnRoute("C1"));
+    Read(20);
+    WaitFree();
+    ManTheGun();
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(21); }, 5));
+    ASSERT_TRUE(walker.Until([&] { return Panel().empty() && HudShows(walker.Hud()->FireOneButton()); }, 20));
+    GameObject* doorObj = Find("Buildings/StorageHouse/StorageHouseDoor");
+    auto* door = gm()->TargetDoorToDestroy();
+    ASSERT_TRUE(doorObj && door);
+    const Vec3 aim = routewalk::CentreOf(*doorObj);
+    EXPECT_LT(glm::distance(Pivot().position(), aim), 50.0f) << "the door is out of the gun's reach";
+    for (int i = 0; i < 20 && !walker.AimGunAt(Pivot(), aim); ++i) {
+    }
+    walker.HoldKey(routewalk::in::kFire1, true);
+    ASSERT_TRUE(walker.Until([&] {
+      walker.AimGunAt(Pivot(), aim);
+      return door->IsDoorDestroyed();
+    }, 20)) << "hits " << door->bulletTakenCounter();
+    walker.HoldKey(routewalk::in::kFire1, false);
+    // Line 23 after the clean-up; the HUD comes back with its end.
+    Read(23, 8);
+    LeaveTheGun();
+  }
+
+  // ---- chapter 6: the box inside, back to Orrin ----
+  void TakeTheBoxToOrrin() {
+    ASSERT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 40));
+    GetOff();
+    GameObject* box = Find("Items/MetalPlatesBoxOne");
+    GameObject* house = Find("Buildings/StorageHouse");
+    ASSERT_TRUE(box && house);
+    const Vec3 doorway = house->transform().TransformPoint({0, 0, -8.0f});
+    ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint({0, 0, -11.0f}), 1.0f));
+    ASSERT_TRUE(walker.WalkTo(doorway, 0.8f));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*box) + house->transform().TransformDirection({0, 0, -1.2f}), 0.3f));
+    ASSERT_TRUE(walker.Use(box, "Pick Metal Plates Box"));
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 9; }, 2));
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(24); }, 3));
+    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    // Out, round the house and north over the rails to Orrin's.
+    ASSERT_TRUE(walker.WalkTo(doorway + house->transform().TransformDirection({0, 0, -3.0f}), 1.0f));
+    ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint({-14.0f, 0, 0}), 1.5f));
+    ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint({-14.0f, 0, 14.0f}), 1.5f));
+    EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
+    TalkTo(Find("Orrin"), 180);
+    EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockTwo, 0, "Orrin"));
+    Listen();
+    EXPECT_EQ(Milestone(), 10);
+    EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING, -1), 3);
+    EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("R65RocketsBoxKey"));
+    EXPECT_TRUE(MarkerShown("RocketsBoxMarker"));
+  }
 };
 
 TEST_F(WholeStory, ANewGameIsPlayedToTheVictory) {
-  ASSERT_NO_FATAL_FAILURE(StartANewGame());
-  ASSERT_NO_FATAL_FAILURE(HearWendelAndFetchTheKey());
-  ASSERT_NO_FATAL_FAILURE(LearnTheTrain());
-  ASSERT_NO_FATAL_FAILURE(RideToOrrin());
-  ASSERT_NO_FATAL_FAILURE(MeetOrrin());
+  StartANewGame();
+  HearWendelAndFetchTheKey();
+  LearnTheTrain();
+  RideToOrrin();
+  MeetOrrin();
+  RepairTheTrainAndRideOn();
+  FightOffTheHunt();
+  BreakTheStorageDoor();
+  TakeTheBoxToOrrin();
 }
 
 }  // namespace
