@@ -52,7 +52,7 @@ std::shared_ptr<Sprite> Sprite::Named(std::string name) {
 }
 
 Sprite::~Sprite() {
-  if (gpuTexture) ui_gpu::ReleaseTexture(gpuTexture);
+  if (gpuTexture) ui_gpu::ReleaseTexture(gpuTexture, gpuGeneration);
 }
 
 }  // namespace engine

@@ -27,8 +27,10 @@ class Sprite {
   bool hasPixels() const { return !_rgba.empty(); }
   const std::vector<std::uint8_t>& pixels() const { return _rgba; }
 
-  // GPU texture handle, owned by the drawer (0: not uploaded).
+  // GPU texture handle, owned by the drawer (0: not uploaded), and the
+  // generation of the GL context it was made in.
   std::uintptr_t gpuTexture = 0;
+  std::uint64_t gpuGeneration = 0;
 
  private:
   Sprite() = default;

@@ -62,7 +62,8 @@ class GlyphAtlas {
   ImFont* Font() {
     const UIFonts& fonts = UIFonts::Get();
     if (!fonts.loaded()) return nullptr;
-    if (_dirty || !_font) Build(fonts);
+    // A new window's context holds none of the old atlas texture.
+    if (_dirty || !_font || _generation != ui_gpu::ContextGeneration()) Build(fonts);
     return _font;
   }
 
@@ -90,8 +91,9 @@ class GlyphAtlas {
       return;
     }
     _atlas.GetTexDataAsRGBA32(&px, &w, &h);
-    if (_texture) ui_gpu::ReleaseTexture(_texture);
+    if (_texture) ui_gpu::ReleaseTexture(_texture, _generation);
     _texture = ui_gpu::UploadTexture(px, w, h);
+    _generation = ui_gpu::ContextGeneration();
     _atlas.SetTexID(reinterpret_cast<ImTextureID>(_texture));
     _atlas.ClearTexData();
     Log::Debug("UI: glyph atlas ", w, "x", h, " with ", _want.size(), " characters");
@@ -102,6 +104,7 @@ class GlyphAtlas {
   std::set<ImWchar> _want;
   ImVector<ImWchar> _ranges;
   std::uintptr_t _texture = 0;
+  std::uint64_t _generation = 0;
   bool _dirty = true;
 };
 
@@ -119,7 +122,10 @@ namespace {
 
 ImTextureID SpriteTexture(Sprite& s) {
   if (!s.hasPixels()) return nullptr;
-  if (!s.gpuTexture) s.gpuTexture = ui_gpu::UploadTexture(s.pixels().data(), s.width(), s.height());
+  if (!s.gpuTexture || s.gpuGeneration != ui_gpu::ContextGeneration()) {
+    s.gpuTexture = ui_gpu::UploadTexture(s.pixels().data(), s.width(), s.height());
+    s.gpuGeneration = ui_gpu::ContextGeneration();
+  }
   return reinterpret_cast<ImTextureID>(s.gpuTexture);
 }
 

@@ -9,11 +9,23 @@ namespace engine::ui_gpu {
 
 namespace {
 std::mutex g_lock;
+std::uint64_t g_generation = 1;
 std::vector<GLuint>& Released() {
   static std::vector<GLuint> v;
   return v;
 }
 }  // namespace
+
+std::uint64_t ContextGeneration() {
+  std::lock_guard<std::mutex> g(g_lock);
+  return g_generation;
+}
+
+void NewContext() {
+  std::lock_guard<std::mutex> g(g_lock);
+  ++g_generation;
+  Released().clear();  // names of the old context: deleting them here would hit live textures
+}
 
 std::uintptr_t UploadTexture(const std::uint8_t* rgba, int width, int height) {
   FlushReleased();
@@ -32,10 +44,10 @@ std::uintptr_t UploadTexture(const std::uint8_t* rgba, int width, int height) {
   return tex;
 }
 
-void ReleaseTexture(std::uintptr_t texture) {
+void ReleaseTexture(std::uintptr_t texture, std::uint64_t generation) {
   if (!texture) return;
   std::lock_guard<std::mutex> g(g_lock);
-  Released().push_back(static_cast<GLuint>(texture));
+  if (generation == g_generation) Released().push_back(static_cast<GLuint>(texture));
 }
 
 void FlushReleased() {

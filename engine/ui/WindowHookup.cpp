@@ -8,6 +8,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/ScreenFade.h"
+#include "engine/ui/UIGpu.h"
 
 namespace engine {
 
@@ -47,6 +48,8 @@ void DrawScreenFade() {
 bool AttachUIToWindow(Engine& engine) {
   WindowSystem* window = engine.GetSystem<WindowSystem>();
   if (!window || !window->ok()) return false;
+  // The window's context is new: textures the UI made for an earlier window are gone.
+  ui_gpu::NewContext();
   UISystem& ui = engine.GetOrAddSystem<UISystem>();
   engine.GetOrAddSystem<InputState>();
   SdlInput& sdl = engine.GetOrAddSystem<SdlInput>();

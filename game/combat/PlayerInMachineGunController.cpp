@@ -148,7 +148,7 @@ void PlayerInMachineGunController::CastAimingRays() {
 
 float PlayerInMachineGunController::DamageOf(const TrainWeaponScriptableObject& weapon) {
   auto* train = SteamTrainController::instance.get();
-  return weapon.DamagePerHitAtLevel(train ? train->TrainDamageLevel() : 1);
+  return weapon.DamagePerHitAtLevel(train ? train->TrainDamageLevelForTables() : 1);
 }
 
 void PlayerInMachineGunController::HitMonster(float damage) {

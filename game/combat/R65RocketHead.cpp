@@ -120,7 +120,7 @@ void R65RocketHead::ExplodeRocketHead() {
         fx->transform().SetPosition(_impactPoint);
       }
       auto* train = SteamTrainController::instance.get();
-      const float damage = _r65RocketsLauncherWeaponData.DamagePerHitAtLevel(train ? train->TrainDamageLevel() : 1);
+      const float damage = _r65RocketsLauncherWeaponData.DamagePerHitAtLevel(train ? train->TrainDamageLevelForTables() : 1);
       if (auto* director = GameplayManager::instance.get()) director->OnPlayerHitBigMonsterAIByTrainWeapon(damage);
     } else if (fx) {
       fx->transform().SetParent(nullptr, true);

@@ -150,6 +150,7 @@ void AnalyticsService::Write(nlohmann::json line) {
   line["realtime"] = engine::Time::realtimeSinceStartup();
   _writer.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   _record.push_back(std::move(line));
+  if (onRecord) onRecord(_record.back());
 }
 
 void AnalyticsService::GameAnalyticsInitialize() { Write({{"service", "GameAnalytics"}, {"call", "Initialize"}}); }

@@ -5,6 +5,7 @@
 // skipped when the log is read back.
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ class AnalyticsService final : public engine::EngineSystem {
   JsonLinesWriter& writer() { return _writer; }
   // Every call, in order, as written to the log.
   const std::vector<nlohmann::json>& record() const { return _record; }
+  // Told of each call as it is recorded, on the caller's thread: a test reads
+  // there what the game had stored by the moment of the call.
+  std::function<void(const nlohmann::json&)> onRecord;
   std::vector<std::string> eventNames() const;
 
  private:

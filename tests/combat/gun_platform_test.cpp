@@ -2,7 +2,8 @@
 // monster's layer 20 m ahead, and the platform with its pivot, muzzle,
 // spark pool, launcher, rocket template and flame zone. Aiming, the machine
 // guns' fire, overheat and rest, the launcher's cycle, rockets in both launch
-// modes, the flame's timer and zone, and the hit-spark pool.
+// modes, the flame's timer and zone, the hit-spark pool, and each weapon's
+// damage by the train's damage level.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,10 @@
 #include "game/common/GameLog.h"
 #include "game/content/InputNames.h"
 #include "game/content/SoundBank.h"
+#include "game/director/GameplayManager.h"
+#include "game/monster/MonsterTrainAIController.h"
+#include "game/player/IsInTriggerStayWithPlayer.h"
+#include "game/train/SteamTrainController.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -59,6 +64,7 @@ class GunPlatform : public ::testing::Test {
   ~GunPlatform() override { frostrail::GameLog::SetSink(nullptr); }
 
   void Build(engine::Scene& s) {
+    if (hitPath) BuildHitPath(s);
     // The target: a solid body on the monster's layer, tagged as the monster.
     target = Child(s, "Monster", nullptr, {0, 1.5f, 20}, kMonsterLayer);
     target->SetTag("monsterTrain");
@@ -142,6 +148,49 @@ class GunPlatform : public ::testing::Test {
     GameObject* burn = Child(s, "Burn", templates, Vec3(0));
     burn->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Fire)->playOnAwake = false;
     gun->_fireBurnVFXPrefab = burn;
+
+    // Each weapon's own damage table: entry k - 1 for damage level k.
+    auto table = [](float base, float step) {
+      frostrail::TrainWeaponScriptableObject w;
+      for (int k = 1; k <= 10; ++k) w._weaponDamagerPerHitPerTrainLevel.push_back(base + step * k);
+      return w;
+    };
+    gun->_machineGunOneWeaponData = table(0, 1);
+    gun->_superMachineGunWeaponData = table(0.5f, 1.5f);
+    gun->_fireThrowerWeaponData = table(3, 0.5f);
+    head->_r65RocketsLauncherWeaponData = table(10, 2);
+    if (hitPath) {
+      monster = target->AddComponent<frostrail::MonsterTrainAIController>();
+      monster->_gameplayerManager = director;
+      monster->_steamTrainController = train;
+      director->_mainMonsterTrainAIController = monster;
+    }
+  }
+  // The way a hit reaches the monster: the director, first as in the game, and
+  // the player's train with its cab detector reporting the player aboard.
+  void BuildHitPath(engine::Scene& s) {
+    director = s.CreateObject("GameplayManager")->AddComponent<frostrail::GameplayManager>();
+    GameObject* trainObj = s.CreateObject("SteamTrain");
+    train = trainObj->AddComponent<frostrail::SteamTrainController>();
+    train->_playerInsideTrainDetectors.emplace_back(
+        Child(s, "CabDetector", trainObj, Vec3(0))->AddComponent<frostrail::IsInTriggerStayWithPlayer>());
+    director->_steamTrainController = train;
+  }
+  // In isolation: the player set aboard and the monster set hunting, so each
+  // hit counts; the damage level as the shop would have raised it.
+  void HuntAtDamageLevel(int level) {
+    train->RegisterPlayerAboardNow(true);
+    monster->SetRunAwayIfHeaveDamageTakenOnChase(false);
+    monster->ControlMonsterTrainState(frostrail::MonsterTrainAIController::MonsterTrainState::HUNTING_PLAYER, true);
+    train->SetTrainDamageLevel(level);
+  }
+  float Damage() const { return 100 - monster->CurrentMonsterTrainHealth(); }
+  // The fire button down for one frame: one machine-gun shot, or one rocket.
+  void OneShot() {
+    Fire(true);
+    eng.RunFrames(1, kFrame);
+    Fire(false);
+    eng.RunFrames(1, kFrame);
   }
 
   void Load() {
@@ -188,6 +237,11 @@ class GunPlatform : public ::testing::Test {
   engine::AudioSource* flameSFX = nullptr;
   frostrail::ObjectsPool* pool = nullptr;
   frostrail::FireThrowerDetector* zone = nullptr;
+  // Set before Load() for the damage tests.
+  bool hitPath = false;
+  frostrail::GameplayManager* director = nullptr;
+  frostrail::SteamTrainController* train = nullptr;
+  frostrail::MonsterTrainAIController* monster = nullptr;
 };
 
 // ---- aiming --------------------------------------------------------------------
@@ -509,6 +563,26 @@ TEST_F(GunPlatform, TheFlameTimerRunsAlwaysAndHitsTheMonsterEveryTwoSecondsInThe
   EXPECT_FALSE(flameSFX->isPlaying());
 }
 
+TEST_F(GunPlatform, TheFlameTimerKeepsItsTimeBetweenTwoUses) {
+  // The fire thrower mounted, the platform manned and the monster put in the flame directly.
+  Load();
+  Mount(2);
+  TargetIntoFlame();
+  Fire(true);
+  Run(1.2);
+  Fire(false);
+  Run(3.0);
+  EXPECT_EQ(gun->flameHits(), 0);
+  EXPECT_NEAR(gun->flameDamageTimer(), 1.2f, 0.05f) << "the flame is off: it stands still";
+  // The second use needs only the 0.8 s that were missing.
+  Fire(true);
+  Run(0.7);
+  EXPECT_EQ(gun->flameHits(), 0);
+  Run(0.2);
+  EXPECT_EQ(gun->flameHits(), 1);
+  Fire(false);
+}
+
 TEST_F(GunPlatform, ABurnNeedsTheRayToMeetTheMonstersLayer) {
   Load();
   Mount(2);
@@ -558,6 +632,21 @@ TEST_F(GunPlatform, ARackChangeTakesTheFlameAndItsSoundAway) {
   EXPECT_FALSE(flameSFX->isPlaying());
 }
 
+TEST_F(GunPlatform, TheFlameZoneBurnsOnlyTheMonstersTag) {
+  // The fire thrower mounted and the platform manned directly: the flame zone alone.
+  Load();
+  // A body in the flame that is not the monster, on the monster's own layer.
+  GameObject* rock = Child(*eng.scenes().activeScene(), "Rock", nullptr, {0, 1.5f, 8}, kMonsterLayer);
+  rock->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+  rock->AddComponent<engine::BoxCollider>(Vec3(2, 2, 2));
+  Mount(2);
+  Fire(true);
+  Run(3.0);
+  EXPECT_FALSE(zone->IsBurningMonsterTrain());
+  EXPECT_EQ(gun->flameHits(), 0);
+  Fire(false);
+}
+
 TEST_F(GunPlatform, TheFlameZoneStopsBurningWhenTheMonsterOrTheZoneGoes) {
   Load();
   TargetIntoFlame();
@@ -575,6 +664,67 @@ TEST_F(GunPlatform, TheFlameZoneStopsBurningWhenTheMonsterOrTheZoneGoes) {
   TargetAway();
   Run(0.1);
   EXPECT_FALSE(zone->IsBurningMonsterTrain());
+}
+
+// ---- damage -----------------------------------------------------------------
+
+TEST_F(GunPlatform, AHitDealsItsWeaponsEntryForTheTrainsDamageLevel) {
+  // In isolation: the weapon, the player aboard, the hunt and the level are set directly.
+  struct Case {
+    int kind, level;
+    float damage;
+  };
+  const Case cases[] = {
+      {0, 1, 1},    {0, 4, 4}, {0, 10, 10},  // machine gun: k
+      {3, 1, 2},    {3, 7, 11},              // super machine gun: 0.5 + 1.5 k
+      {1, 1, 12},   {1, 10, 30},             // rocket: 10 + 2 k
+      {2, 1, 3.5f}, {2, 6, 6}, {2, 10, 8},   // flame: 3 + 0.5 k
+      {0, 12, 10},  {1, 0, 12},              // outside 1..10: the nearest entry, logged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "weapon " << c.kind << " at level " << c.level);
+    hitPath = true;
+    logs.clear();
+    Load();
+    Mount(c.kind);
+    HuntAtDamageLevel(c.level);
+    if (c.kind == 2) TargetIntoFlame();
+    if (c.kind == 0 || c.kind == 3) {
+      OneShot();
+    } else if (c.kind == 1) {
+      OneShot();
+      Run(3.0);
+    } else {
+      Fire(true);
+      Run(2.2);
+      Fire(false);
+    }
+    EXPECT_FLOAT_EQ(Damage(), c.damage);
+    const bool outside = c.level < 1 || c.level > 10;
+    const std::string clamp = "damage level " + std::to_string(c.level) + " is outside 1..10";
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(clamp) != l.npos; }),
+              outside ? 1 : 0);
+  }
+}
+
+TEST_F(GunPlatform, TheLevelIsReadAtEachHitAndAnOutOfRangeOneIsLoggedOnce) {
+  // In isolation: the machine gun, the player aboard, the hunt and the levels are set directly.
+  hitPath = true;
+  Load();
+  Mount(0);
+  HuntAtDamageLevel(4);
+  OneShot();
+  EXPECT_FLOAT_EQ(Damage(), 4);
+  train->SetTrainDamageLevel(7);  // bought between two shots
+  OneShot();
+  EXPECT_FLOAT_EQ(Damage(), 4 + 7);
+  train->SetTrainDamageLevel(15);
+  OneShot();
+  OneShot();
+  EXPECT_FLOAT_EQ(Damage(), 4 + 7 + 10 + 10) << "the last entry";
+  int clamps = 0;
+  for (const auto& l : logs) clamps += l.find("damage level 15 is outside 1..10; its tables use level 10") != l.npos;
+  EXPECT_EQ(clamps, 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(Base64, DecodesOnlyCanonicalText) {
       {"Zg", std::nullopt},         // no padding
       {"Zh==", std::nullopt},       // unused bits set
       {"Zm9=", std::nullopt},       // unused bits set
+      {"QUJ=", std::nullopt},       // "AB" is "QUI="
       {"Z===", std::nullopt},       // too much padding
       {"=Zm9", std::nullopt},       // padding first
       {"Zm=v", std::nullopt},       // padding inside
@@ -32,6 +33,21 @@ TEST(Base64, DecodesOnlyCanonicalText) {
     EXPECT_EQ(Base64Decode(c.text), c.bytes);
   }
   for (const char* s : {"", "a", "ab", "abc", "any bytes \x01\xfe"}) EXPECT_EQ(Base64Decode(Base64Encode(s)), s);
+  // Every last character before the padding: a text decodes only when it is
+  // the one its bytes encode to, so no two texts give the same bytes.
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (const std::string tail : {"=", "=="}) {
+    int decoded = 0;
+    for (char c : alphabet) {
+      const std::string text = (tail == "=" ? std::string("QU") : std::string("Q")) + c + tail;
+      const auto bytes = Base64Decode(text);
+      if (bytes) {
+        EXPECT_EQ(Base64Encode(*bytes), text);
+      }
+      decoded += bytes.has_value();
+    }
+    EXPECT_EQ(decoded, tail == "=" ? 16 : 4) << tail;
+  }
 }
 
 TEST(Aes, RoundTripsAndRefusesDamage) {

@@ -24,6 +24,8 @@ struct Props {
   // Weak: the restores destroy them.
   engine::Ref<GameObject> door, box, rockets, launcher;
   engine::ParticleEmitter* fire = nullptr;
+  // The levers the two routes' junction controls arm, both locked at the start.
+  frostrail::RailShifterController *a4 = nullptr, *b4 = nullptr;
   std::vector<std::string> items;
   std::vector<int> events;
 };
@@ -56,6 +58,20 @@ WorldOptions WithProps(Props& p, std::map<std::string, int> prefs) {
     p.wendel = s.CreateObject("Wendel", &parent->transform());
     p.wendel->AddComponent<engine::NavAgent>()->SetEnabled(false);
     d->_firstNPCObj = p.wendel;
+    auto lever = [&](const char* name) {
+      GameObject* go = make(name, true);
+      go->SetLayer(0);
+      auto* l = go->AddComponent<frostrail::RailShifterController>();
+      l->_cantBeChangeUICanvasObj = s.CreateObject("CantBeChangedSign", &go->transform());
+      return l;
+    };
+    p.a4 = lever("Lever_A4");
+    p.b4 = lever("Lever_B4");
+    auto* registry = make("RailSwitchersManager", true)->AddComponent<frostrail::RailSwitchersManager>();
+    registry->_railShiftersControllersList = {p.a4, p.b4};
+    registry->_shiftersZonesNames = {"A4", "B4"};
+    w.a2Switch->_nextTargetEndZoneName = "A4";
+    w.bInvSwitch->_nextTargetEndZoneName = "B4";
     d->_itemGivenByRestore.AddPersistentListener([&p](std::string id) { p.items.push_back(id); });
     d->_oneTimeProgressionEvent.AddPersistentListener([&p](int i) { p.events.push_back(i); });
   };
@@ -148,6 +164,13 @@ TEST(DirectorStartUp, EachCheckpointPutsTheWorldBackAsItWasBeforeItsSpeech) {
     ASSERT_EQ(w.loco->routes.size(), 1u);
     EXPECT_EQ(w.loco->routes[0].get(), c.bInv ? w.bInv : w.a2);
     EXPECT_NEAR(w.loco->distance(), c.distance, 0.01f);
+    // The route's junction control has run: the lever ahead of the train is armed, the other not.
+    auto armed = [](frostrail::RailShifterController* l) {
+      return l->gameObject().layer() == frostrail::SimpleInteractable::kInteractableLayer &&
+             !l->_cantBeChangeUICanvasObj->activeSelf();
+    };
+    EXPECT_EQ(armed(p.a4), !c.bInv);
+    EXPECT_EQ(armed(p.b4), c.bInv);
     EXPECT_TRUE(w.Shown(w.canvases.blackCanvas));
     EXPECT_TRUE(w.Shown(w.rig.hud.refs->MapButton()));
     EXPECT_EQ(p.items, c.items);

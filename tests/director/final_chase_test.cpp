@@ -297,6 +297,13 @@ TEST(BridgePillars, PromptsFollowTheStoryAndTheCarriedBombs) {
   EXPECT_EQ(q.GetSpecialMsgWhenNotInteractable(), "You don't have K23 Bombs In Inventory!");
   q.InteractWithObject();
   EXPECT_FALSE(q.BombInstalledAndReady());
+  // A bomb found later never goes onto the mounted pillar, only onto an empty one.
+  Carry(st, {2});
+  p.InteractWithObject();
+  EXPECT_TRUE(st.inventory->IsItemInInventory("K23Bomb2"));
+  q.InteractWithObject();
+  EXPECT_TRUE(q.BombInstalledAndReady());
+  EXPECT_FALSE(st.inventory->IsItemInInventory("K23Bomb2"));
 }
 
 TEST(BridgePillars, AMountTakesTheFirstCarriedBombInListOrder) {

@@ -3,6 +3,7 @@
 // real "Snow_Scene" started at the checkpoint each case needs.
 #include <gtest/gtest.h>
 
+#include "engine/nav/Nav.h"
 #include "engine/render/Particles.h"
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/Tween.h"
@@ -159,6 +160,32 @@ TEST_F(Missions, TheFirstHuntStartsAfterBoardingOrAtTheBoardingLimit) {
   }
 }
 
+TEST_F(Missions, ASkipOfWendelsIntroductionEndsHisWaitWithNoSpeechOneAfterIt) {
+  // Restored at checkpoint 2 with the player held by Wendel: his introduction and its skip alone.
+  Prefs::SetInt(GameplayManager::PREF_LISTENED_ORRIN_ONE, 1);  // heard in an earlier game
+  LoadAt(2);
+  ASSERT_EQ(gm->CurrentGameplayMilestone(), 7);
+  HoldPlayerNear(wendel->gameObject(), 3.0f);
+  wendel->TriggerWaitForNextMilestoneRoutine();
+  ASSERT_TRUE(RunUntil([&] { return !Subtitle().empty(); }, 3));
+  EXPECT_EQ(Subtitle(), wendel->_orrinIntroSpeechBlock->GetSpeakerLine(0, "Wendel"));
+  EXPECT_TRUE(SkipShown()) << "Orrin's first speech was heard before";
+  ASSERT_TRUE(ui->Press(scenes::names::kSkipButton));
+  Step();
+  EXPECT_EQ(gm->CurrentGameplayMilestone(), 8);
+  EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING), 2);
+  EXPECT_FALSE(wendel->waitRunning());
+  EXPECT_EQ(Subtitle(), "");
+  // Over the time the line, the turn to Orrin and his speech would take:
+  // nothing is said, and the only hunt to come is the skip's own.
+  shown.clear();
+  Run(60.0);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(gm->orrinSpeechRunning());
+  EXPECT_EQ(Sent(12), 0) << "Orrin's speech one never began";
+  EXPECT_TRUE(gm->firstHuntRunning());
+}
+
 TEST_F(Missions, AfterASkipTheMonsterMayNotRunOffForDamageDuringItsFiftySecondsOnly) {
   LoadAt(2);
   GameObject* trainObj = scene->Find(scenes::names::kSteamTrain);
@@ -166,7 +193,10 @@ TEST_F(Missions, AfterASkipTheMonsterMayNotRunOffForDamageDuringItsFiftySecondsO
   gm->SetTrainAIForOrrinMissionOneAttack();
   gm->SkipOrrinSpeechOne();
   ASSERT_TRUE(RunUntil([&] { return monster->visible(); }, 130));
-  Run(1.0);
+  // Held where it waited, far off: the hunt's 3.5 s pass and more, and no approach yet.
+  monster->RicheAIController()->SetCanMove(false);
+  Run(8.0);
+  ASSERT_GE(monster->RicheAIController()->remainingDistance(), 35.0f);
   EXPECT_TRUE(monster->_runAwayIfHeavyDamageTakenOnChase) << "far yet";
   // The monster comes within 35 m of the player.
   const Vec3 p = player->transform().position();
@@ -303,6 +333,12 @@ TEST_F(Missions, TobiahsFirstSpeechWaitsOutAHuntAndItsOutcomeMatchesItsSkip) {
     EXPECT_TRUE(tobiah->_hiddenHousePosUpdater->isShowing());
     EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked());
     EXPECT_EQ(Subtitle(), "");
+    // The box is found (milestone 14) while the speech would still run: he says no more, and the story stays on.
+    shown.clear();
+    gm->SetCurrentGameplayMilestone(14);
+    Run(40.0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), 14);
     EXPECT_EQ(Prefs::HasKey(frostrail::CrazyManNPCManager::PREF_LISTENED_SPEECH_ONE), !skip);
     EXPECT_EQ(Sent(20), 1);
     Prefs::DeleteKey(frostrail::CrazyManNPCManager::PREF_LISTENED_SPEECH_ONE);
@@ -429,19 +465,22 @@ TEST_F(Missions, AtFifteenLevelsRaisedDuringTheNotReadyLoopPassAtOnce) {
 }
 
 TEST_F(Missions, AtFifteenAMissingWeaponPollsSilently) {
-  LoadAt(6);
-  weapons->RemoveWeaponFromTrainArsenal(Weapon::FIRE_THROWER);
-  train->SetTrainDamageLevel(5);
-  train->SetTrainArmorLevel(5);
-  HoldPlayerNear(wendel->gameObject(), 3.0f);
-  wendel->TriggerWaitForNextMilestoneRoutine();
-  Run(5.0);
-  EXPECT_TRUE(shown.empty()) << "no line at all";
-  EXPECT_FALSE(gm->orrinSpeechRunning());
-  EXPECT_TRUE(wendel->waitRunning());
-  weapons->AddWeaponToTrainArsenal(Weapon::FIRE_THROWER);
-  Run(1.0);
-  EXPECT_TRUE(gm->orrinSpeechRunning());
+  for (Weapon missing : {Weapon::FIRE_THROWER, Weapon::SUPER_MACHINE_GUN}) {
+    SCOPED_TRACE(frostrail::TrainWeaponsManager::GetCorrectWeaponName(missing));
+    LoadAt(6);
+    weapons->RemoveWeaponFromTrainArsenal(missing);
+    train->SetTrainDamageLevel(5);
+    train->SetTrainArmorLevel(5);
+    HoldPlayerNear(wendel->gameObject(), 3.0f);
+    wendel->TriggerWaitForNextMilestoneRoutine();
+    Run(5.0);
+    EXPECT_TRUE(shown.empty()) << "no line at all";
+    EXPECT_FALSE(gm->orrinSpeechRunning());
+    EXPECT_TRUE(wendel->waitRunning());
+    weapons->AddWeaponToTrainArsenal(missing);
+    Run(1.0);
+    EXPECT_TRUE(gm->orrinSpeechRunning());
+  }
 }
 
 }  // namespace

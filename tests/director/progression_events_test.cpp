@@ -115,7 +115,14 @@ TEST_F(ProgressionSend, EachIndexIsSentOnceToBothServicesAndMarkedFirst) {
   EXPECT_EQ(Sent(), Calls("Step_0"));
   EXPECT_EQ(w->eng.prefs().GetInt("Step_0"), 99);
   GameplayManager& gm = *w->director;
+  // What the store held for the event at each of its two calls.
+  std::vector<int> storedAtCall;
+  sdk::analytics::AnalyticsService::Get()->onRecord = [&](const nlohmann::json& call) {
+    if (call.value("name", "") == "Step_17") storedAtCall.push_back(w->eng.prefs().GetInt("Step_17", -1));
+  };
   gm.SendOneTimeProgressionEvent(17);
+  EXPECT_EQ(storedAtCall, (std::vector<int>{99, 99})) << "stored before either service is told";
+  sdk::analytics::AnalyticsService::Get()->onRecord = nullptr;
   gm._oneTimeProgressionEvent.Invoke(17);  // a site's report reaches the same send
   gm.SendOneTimeProgressionEvent(0);
   auto expected = Calls("Step_0");

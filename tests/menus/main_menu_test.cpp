@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/UISystem.h"
 #include "game/menus/MainMenuUIManager.h"
+#include "game/services/ads/AdbomAdsManager.h"
 #include "scenes/MenuScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "sdk/ads/MobileAds.h"
@@ -99,6 +100,40 @@ TEST(MainMenu, TheFirstRunLoadsFifteenSecondsThenOffersTheLanguageWithEnglishChe
   EXPECT_EQ(Prefs::GetInt("PREF_SavedGameLangue"), 4);
   ASSERT_TRUE(w.Press("CloseLanguageButton"));
   EXPECT_FALSE(w.Shown(kLanguagePanel));
+}
+
+// The launch screen asks for the start-up app-open ad once, at its 14th
+// second, and only if one is ready then: one that loads later waits for the
+// app's next return to the foreground.
+TEST(MainMenu, TheStartUpAppOpenAdShowsOnlyWhenReadyAtSecondFourteen) {
+  struct Case {
+    const char* name;
+    double readyAt;  // 0: the launch's own load brings it
+    int shown;
+  } cases[] = {{"ready from the start", 0, 1}, {"ready only after second 14", 14.3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuWorld w;
+    auto* ads = sdk::ads::MobileAds::Get();
+    ads->script.loadFails = c.readyAt > 0;
+    w.Load();
+    if (c.readyAt > 0) {
+      w.Run(c.readyAt - engine::Time::time());
+      ASSERT_FALSE(frostrail::AdbomAdsManager::instance->IsAdbomAppOpenAdAvailable());
+      ads->script.loadFails = false;
+      frostrail::AdbomAdsManager::instance->LoadAppOpenAd();
+      w.eng.RunFrames(2);
+      ASSERT_TRUE(frostrail::AdbomAdsManager::instance->IsAdbomAppOpenAdAvailable());
+    } else {
+      w.Run(13.9 - engine::Time::time());
+      EXPECT_EQ(ads->adsShown(), 0) << "not before second 14";
+      w.Run(0.3);
+      EXPECT_EQ(ads->adsShown(), 1) << "at second 14";
+    }
+    w.Run(15.5 - engine::Time::time());
+    EXPECT_EQ(ads->adsShown(), c.shown);
+    EXPECT_EQ(frostrail::AdbomAdsManager::AppOpenAdShownAtStartup, c.shown == 1);
+  }
 }
 
 TEST(MainMenu, ALaterRunOffersNoLanguageAndAnUnknownStoredLanguageReadsAsEnglish) {

@@ -91,20 +91,29 @@ TEST(UpgradeShop, LevelsOutsideTheRangeClampInLookUps) {
   EXPECT_EQ(total, 115);
 }
 
-TEST(UpgradeShop, APurchaseReachesTheDiskAsOneWriteOfPlatesAndLevel) {
-  ShopWorld w;
-  w.Load();
-  w.SetPlates(10);
-  w.eng.RunFrames(1);
-  const std::string before = w.PrefsOnDisk();
-  ASSERT_NE(before.find("\"PrefLastSavedPlayerMPlates\""), std::string::npos);
-  w.shop->OnUpgradeTrainSpeedLvlBtn();
-  EXPECT_EQ(w.PrefsOnDisk(), before) << "nothing is written half-way through the purchase";
-  w.eng.RunFrames(1);
-  engine::PreferenceStore disk(w.dataDir / "prefs.json");
-  ASSERT_TRUE(disk.Load());
-  EXPECT_EQ(disk.GetInt("PrefLastSavedPlayerMPlates"), 7);
-  EXPECT_EQ(disk.GetInt("PrefLastSavedTrainSpeed"), 2);
+TEST(UpgradeShop, EachPurchaseReachesTheDiskAsOneWriteOfPlatesAndLevel) {
+  struct Case {
+    const char* key;
+    void (TrainUpgradesUIManager::*click)();
+  } cases[] = {{"PrefLastSavedTrainSpeed", &TrainUpgradesUIManager::OnUpgradeTrainSpeedLvlBtn},
+               {"PrefLastSavedTrainDamage", &TrainUpgradesUIManager::OnUpgradeTrainDamageLvlBtn},
+               {"PrefLastSavedTrainArmor", &TrainUpgradesUIManager::OnUpgradeTrainArmorLvlBtn}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ShopWorld w;
+    w.Load();
+    w.SetPlates(10);
+    w.eng.RunFrames(1);
+    const std::string before = w.PrefsOnDisk();
+    ASSERT_NE(before.find("\"PrefLastSavedPlayerMPlates\""), std::string::npos);
+    (w.shop->*c.click)();
+    EXPECT_EQ(w.PrefsOnDisk(), before) << "nothing is written half-way through the purchase";
+    w.eng.RunFrames(1);
+    engine::PreferenceStore disk(w.dataDir / "prefs.json");
+    ASSERT_TRUE(disk.Load());
+    EXPECT_EQ(disk.GetInt("PrefLastSavedPlayerMPlates"), 7);
+    EXPECT_EQ(disk.GetInt(c.key), 2);
+  }
 }
 
 TEST(UpgradeShop, ARepairTakesOnePlateAndIsSavedWithIt) {

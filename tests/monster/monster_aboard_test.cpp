@@ -20,30 +20,41 @@ WorldOptions Aboard() {
 }
 
 TEST(MonsterAboard, TheChaseStartsTheTrainAndSoundsTheHornOnce) {
-  World w(Aboard());
+  // Every chase point at one spot behind the train: no switch of target makes
+  // the distance jump.
+  WorldOptions o = Aboard();
+  o.trainFollowing = {{0, 0, -30}, {0, 0, -30}};
+  o.trainAttacking = {{0, 0, -30}, {0, 0, -30}};
+  World w(o);
   w.Run(0.1);
   w.PutPlayerAboard();
   ASSERT_TRUE(w.train->PlayerIsInsideTrain());
   ASSERT_FALSE(w.engines->EnginesAreOn());
+  // A slow train makes a slow chaser: each 0.1 s pass then closes in by
+  // under 0.3 m, so the distances below are pinned to a few tenths.
+  w.loco->maxSpeed = 4;
   w.ai().ControlMonsterTrainState(State::HUNTING_PLAYER, true);
   w.Run(1.3);
-  // 0.65 x the level-1 maximum of 35, taken as metres per second.
-  EXPECT_FLOAT_EQ(w.agent().maxSpeed(), 22.75f);
+  // 0.65 x the train's maximum, taken as metres per second.
+  EXPECT_FLOAT_EQ(w.agent().maxSpeed(), 2.6f);
   // The first pass's switcher was replaced by the entry's own: one runs.
   EXPECT_TRUE(w.ai().targetSwitchRunning());
   EXPECT_EQ(w.ai().targetSwitchesStarted(), 2);
-  float musicAt = -1, hornAt = -1;
+  float musicAt = -1, enginesAt = -1, hornAt = -1;
   ASSERT_TRUE(w.RunUntil(
       [&] {
         const float r = w.agent().remainingDistance();
         if (musicAt < 0 && w.ai().chaseAudioOn()) musicAt = r;
+        if (enginesAt < 0 && w.engines->EnginesAreOn()) enginesAt = r;
         if (hornAt < 0 && w.ai().hornPlayed()) hornAt = r;
         return hornAt >= 0;
       },
-      30));
-  EXPECT_LE(musicAt, 93.0f);
-  EXPECT_LE(hornAt, 49.0f);
-  EXPECT_TRUE(w.engines->EnginesAreOn());
+      120));
+  EXPECT_LE(musicAt, 91.0f);
+  EXPECT_GE(musicAt, 90.6f);
+  EXPECT_FLOAT_EQ(enginesAt, musicAt) << "the train starts with the music";
+  EXPECT_LE(hornAt, 47.0f);
+  EXPECT_GE(hornAt, 46.6f);
   EXPECT_FLOAT_EQ(w.director->chaseVolumeTarget(), 0.2f);
   EXPECT_FLOAT_EQ(w.director->bgVolumeTarget(), 0.0f);
   // The lever is on its way to one; the player is made to look once.

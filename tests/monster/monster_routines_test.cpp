@@ -150,6 +150,24 @@ TEST(MonsterHunt, OnFootTheMusicStartsInsideEightyFiveMetresAndTheHornInsideFort
   EXPECT_FLOAT_EQ(w.director->bgVolumeTarget(), 0.0f);
 }
 
+TEST(MonsterHunt, OnFootNearTheMonsterFollowsAMovingPlayer) {
+  // The hunt started and the player moved directly: the hunt routine alone.
+  WorldOptions o;
+  o.playerSpawn = {-60, 0, 0};
+  World w(o);
+  w.Run(0.1);
+  w.ai().ControlMonsterTrainState(State::HUNTING_PLAYER, true);
+  ASSERT_TRUE(w.RunUntil([&] { return w.ai().hornPlayed(); }, 20)) << "never came near";
+  // The player runs off to the side: the destination keeps up within 0.15 s.
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    w.PlacePlayer({-60, 0, 10.0f * i});
+    w.Run(0.2);
+    const Vec3 d = Marker(w) - w.PlayerPos();
+    EXPECT_LT(glm::length(Vec3(d.x, 0, d.z)), 0.1f);
+  }
+}
+
 // The player stands in the open; after each hit it finds its feet and steps
 // back out of the monster's reach, so the next touch is a new contact.
 TEST(MonsterHunt, FiveBitesOnFootAndThePlayerIsEatenAndTheGameIsOver) {

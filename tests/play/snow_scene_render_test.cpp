@@ -1,5 +1,5 @@
 // What a player sees at the start of "Snow_Scene": sky above, snow below, the
-// train house ahead, and the HUD where it is laid out.
+// train house ahead, and the HUD where it is laid out, its texts readable.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,10 +8,12 @@
 #include "engine/ui/WindowHookup.h"
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UIText.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TextOnScreen.h"
 
 using namespace engine;
 
@@ -79,6 +81,16 @@ TEST(SnowSceneRender, TheStartShowsSkySnowTheTrainHouseAndTheHud) {
   }
   ASSERT_GT(total, 0);
   EXPECT_GT(glass * 2, total) << "the button's dark glass is missing";
+
+  // Every label on screen reads as its text: the hints and Wendel's first line.
+  int labels = 0;
+  for (const ShownText& t : ui->VisibleTexts()) {
+    const UIText* label = t.world || !t.object ? nullptr : t.object->GetComponent<UIText>();
+    if (!label) continue;
+    ++labels;
+    EXPECT_TRUE(testsupport::TextReadable(img, *ui, *label));
+  }
+  EXPECT_GE(labels, 3);
 }
 
 }  // namespace

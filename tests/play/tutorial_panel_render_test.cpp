@@ -1,5 +1,6 @@
 // The tutorial's panel as a 1280 x 720 window draws it: the darkened screen,
-// the line on its background at the top, inside the window, upper-cased.
+// the line on its background at the top, inside the window, upper-cased and
+// readable.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "scenes/SnowScene.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TextOnScreen.h"
 
 using namespace engine;
 
@@ -34,40 +36,48 @@ float Brightness(const PixelImage& img, int x0, int y0, int x1, int y1) {
   return n ? static_cast<float>(sum / n / 255.0) : 0.0f;
 }
 
-TEST(TutorialPanelRender, TheLineShowsOnItsBackgroundOverTheDarkenedView) {
-  testsupport::TestEngine eng;
-  WindowSystem* shown = playtest::OpenSnowSceneWindow(eng, 1280, 720);
-  ASSERT_NE(shown, nullptr);
-  WindowSystem& window = *shown;
-  eng.RunFrames(2);
-  auto* gm = frostrail::GameplayManager::instance.get();
-  auto* tuto = gm->_forcedTutorial.get();
-  ASSERT_NE(tuto, nullptr);
-  gm->HideCinematicsAndTalksCanvas();
-  window.RequestCapture();
-  eng.RunFrames(1);
-  ASSERT_TRUE(window.capturedFrame().has_value());
-  const PixelImage before = *window.capturedFrame();
+// Twice, each time in a new window, as a process that opens one after another
+// does: the second must not draw with what the first one's context held.
+TEST(TutorialPanelRender, TheLineReadsOnItsBackgroundOverTheDarkenedViewInEachNewWindow) {
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    testsupport::TestEngine eng;
+    WindowSystem* shown = playtest::OpenSnowSceneWindow(eng, 1280, 720);
+    ASSERT_NE(shown, nullptr);
+    WindowSystem& window = *shown;
+    eng.RunFrames(2);
+    auto* gm = frostrail::GameplayManager::instance.get();
+    auto* tuto = gm->_forcedTutorial.get();
+    ASSERT_NE(tuto, nullptr);
+    gm->HideCinematicsAndTalksCanvas();
+    window.RequestCapture();
+    eng.RunFrames(1);
+    ASSERT_TRUE(window.capturedFrame().has_value());
+    const PixelImage before = *window.capturedFrame();
 
-  // The longest line, on the normal background.
-  tuto->ShowTutorialMessage(16, 30.0f);
-  eng.RunFrames(2);
-  window.RequestCapture();
-  eng.RunFrames(1);
-  ASSERT_TRUE(window.capturedFrame().has_value());
-  const PixelImage& shot = *window.capturedFrame();
-  if (const char* dir = std::getenv("FROSTRAIL_SHOTS")) WritePng(std::filesystem::path(dir) / "tutorial_panel.png", shot);
+    // The longest line, on the normal background.
+    tuto->ShowTutorialMessage(16, 30.0f);
+    eng.RunFrames(2);
+    window.RequestCapture();
+    eng.RunFrames(1);
+    ASSERT_TRUE(window.capturedFrame().has_value());
+    const PixelImage& shot = *window.capturedFrame();
+    if (const char* dir = std::getenv("FROSTRAIL_SHOTS"))
+      WritePng(std::filesystem::path(dir) / ("tutorial_panel_" + std::to_string(opening) + ".png"), shot);
 
-  UISystem* ui = eng.GetSystem<UISystem>();
-  auto text = ui->ScreenRectOf(tuto->_stepDataTextSpot->gameObject());
-  ASSERT_TRUE(text.has_value());
-  EXPECT_GE(text->x, 0);
-  EXPECT_LE(text->xMax(), 1280.0f);
-  EXPECT_GE(text->y, 0);
-  EXPECT_LE(text->yMax(), 720.0f);
-  EXPECT_EQ(tuto->_stepDataTextSpot->text, tuto->TutorialLineText(16));
-  // Below the panel the view is darkened.
-  EXPECT_LT(Brightness(shot, 0, 500, 1280, 700), Brightness(before, 0, 500, 1280, 700) * 0.8f);
+    UISystem* ui = eng.GetSystem<UISystem>();
+    const UIText& line = *tuto->_stepDataTextSpot;
+    auto text = ui->ScreenRectOf(line.gameObject());
+    ASSERT_TRUE(text.has_value());
+    EXPECT_GE(text->x, 0);
+    EXPECT_LE(text->xMax(), 1280.0f);
+    EXPECT_GE(text->y, 0);
+    EXPECT_LE(text->yMax(), 720.0f);
+    EXPECT_EQ(line.text, tuto->TutorialLineText(16));
+    EXPECT_TRUE(testsupport::TextReadable(shot, *ui, line));
+    // Below the panel the view is darkened.
+    EXPECT_LT(Brightness(shot, 0, 500, 1280, 700), Brightness(before, 0, 500, 1280, 700) * 0.8f);
+  }
 }
 
 }  // namespace

@@ -158,6 +158,16 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   EXPECT_TRUE(tuto->_stepZeroArrowSpriteObj->activeSelf());
   ExpectLine(22, 0, 11.7);
   EXPECT_EQ(tuto->stepZeroRuns(), 1);
+  // The lesson over, the player is free: he walks on along the fence, which
+  // has nothing more to say in this game.
+  EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked());
+  EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerRotationBlocked());
+  EXPECT_FALSE(hud->hidingActive());
+  const Vec3 byTheFence = player->transform().position();
+  ASSERT_TRUE(act->WalkTo([&] { return byTheFence + Vec3(0, 0, 8); }, 0.4f, 20)) << "still held";
+  Run(2.0);
+  EXPECT_EQ(tuto->stepZeroRuns(), 1);
+  EXPECT_EQ(Panel(), "");
   PlayToTheThirdSeries();
 
   // The third series to its end: the tutorial takes over, once.

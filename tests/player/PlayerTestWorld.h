@@ -114,6 +114,11 @@ class PlayerWorld {
   }
   void Run(double seconds) { eng.RunSeconds(seconds); }
   bool Shown(engine::GameObject* go) const { return go && go->activeInHierarchy(); }
+  // How often a named sound of the game played (a world that installed them).
+  int Played(std::string_view sound) const {
+    auto* audio = engine::AudioSystem::Get();
+    return audio ? audio->playCount(sound) : 0;
+  }
   bool Logged(const std::string& text) const {
     for (auto& l : logs) {
       if (l.find(text) != std::string::npos) return true;

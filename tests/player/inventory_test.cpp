@@ -5,6 +5,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIText.h"
+#include "game/content/SoundBank.h"
 #include "game/player/CollectibleItem.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerSimpleInventory.h"
@@ -75,7 +76,9 @@ struct PickupWorld {
              pickup->_itemMat = mat;
              pickup->CallBackFunction().AddPersistentListener([this] { ++callbacks; });
              renderer = look;
-           }}) {}
+           }}) {
+    frostrail::SoundBank::Install();
+  }
 
   PlayerSimpleInventory& inv() { return *PlayerSimpleInventory::instance.get(); }
   frostrail::MobileRigBtnsRefs& hud() { return *w.rig.hud.refs; }
@@ -103,6 +106,7 @@ TEST(Collectible, PickedOnceWithItsPromptSoundAndCallback) {
 
     p.w.Tap("Interact");
     EXPECT_TRUE(p.inv().IsItemInInventory("houseKey1"));
+    EXPECT_EQ(p.w.Played("itemPick2D"), 1);
     EXPECT_FALSE(p.renderer->enabled());
     EXPECT_FALSE(p.mat->emissionEnabled());
     EXPECT_EQ(p.obj->layer(), 0) << "off the ray's layer";
@@ -133,6 +137,7 @@ TEST(LockedBox, NeedsTheKeyOpensForASecondThenGivesItsContent) {
   EXPECT_TRUE(p.button());
   p.w.Tap("Interact");
   EXPECT_FALSE(p.inv().IsItemInInventory("R65RocketsBoxKey")) << "the key goes at once";
+  EXPECT_EQ(p.w.Played("itemPick2D"), 1) << "unlocking";
   EXPECT_TRUE(p.contents->enabled());
   EXPECT_TRUE(p.lockedBox->isOpening());
   p.w.Run(0.5);
@@ -146,6 +151,7 @@ TEST(LockedBox, NeedsTheKeyOpensForASecondThenGivesItsContent) {
 
   p.w.Tap("Interact");
   EXPECT_TRUE(p.inv().IsItemInInventory("R65RocketsBoxAmnu1"));
+  EXPECT_EQ(p.w.Played("itemPick2D"), 2) << "and taking the content";
   EXPECT_FALSE(p.contents->enabled());
   EXPECT_FALSE(p.renderer->enabled());
   EXPECT_EQ(p.callbacks, 1);

@@ -8,6 +8,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/UIText.h"
+#include "game/content/SoundBank.h"
 #include "game/player/MetalPlates.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/train/SteamTrainController.h"
@@ -39,7 +40,9 @@ struct PlatesWorld {
                plate->_metalPlateRenderers = {look};
                plate->_metalPlateMat = mat;
              }
-           }}) {}
+           }}) {
+    frostrail::SoundBank::Install();
+  }
 
   engine::Scene& scene() { return *w.eng.scenes().activeScene(); }
   engine::GameObject* plateObject(const char* name) { return scene().Find(name); }
@@ -65,6 +68,7 @@ TEST(MetalPlates, APickedPlatePaysOnceAndStaysGoneAfterAReload) {
   EXPECT_EQ(p.w.rig.hud.refs->HelpingDescription()->text, "Pick Metal Plate");
   p.w.Tap("Interact");
   EXPECT_EQ(p.plates(), 1);
+  EXPECT_EQ(p.w.Played("itemPick2D"), 1);
   EXPECT_EQ(engine::Prefs::GetInt("PrefLastSavedPlayerMPlates"), 1) << "saved at once";
   EXPECT_FALSE(p.visible("Plate_Front"));
   EXPECT_EQ(p.plateObject("Plate_Front")->layer(), 0);

@@ -71,6 +71,32 @@ TEST(TargetMarker, StartsHiddenShowsItsDistanceAboutOnceASecondAndHidesWhenReach
   }
 }
 
+TEST(TargetMarker, ShownAgainItKeepsTheTimeItHadCounted) {
+  // Shown and hidden by direct calls, as the story's routines do: the marker alone.
+  MarkerWorld m;
+  m.w.Run(0.5);
+  m.PlaceAt(300.4f);
+  // Frames of a quarter second: the fifth takes the count past 1 s, the sixth refreshes.
+  m.marker->ControlCrossPosCanvasUI(true);
+  m.w.eng.RunFrames(5, 0.25);
+  EXPECT_EQ(m.text(), "");
+  m.marker->ControlCrossPosCanvasUI(false);
+  m.w.eng.RunFrames(20, 0.25);
+  m.PlaceAt(120.2f);
+  m.marker->ControlCrossPosCanvasUI(true);
+  m.w.eng.RunFrames(1, 0.25);
+  EXPECT_EQ(m.text(), "120 m") << "more than 1 s counted before: at once";
+  // Hidden with 0.5 s counted, it needs only the rest.
+  m.w.eng.RunFrames(2, 0.25);
+  m.marker->ControlCrossPosCanvasUI(false);
+  m.PlaceAt(80.5f);
+  m.marker->ControlCrossPosCanvasUI(true);
+  m.w.eng.RunFrames(3, 0.25);
+  EXPECT_EQ(m.text(), "120 m");
+  m.w.eng.RunFrames(1, 0.25);
+  EXPECT_EQ(m.text(), "80 m");
+}
+
 TEST(TargetMarker, WithoutAPlayerItNeverRefreshes) {
   MarkerWorld m;
   m.w.Run(0.1);

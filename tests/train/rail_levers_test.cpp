@@ -13,7 +13,11 @@
 #include "engine/rail/RailSwitch.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/render/Material.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UIText.h"
 #include "game/common/GameLog.h"
+#include "game/content/InputNames.h"
+#include "game/player/MobileRigBtnsRefs.h"
 #include "game/train/RailSwitchLevers.h"
 #include "TrainTestWorld.h"
 #include "engine/core/GameObject.h"
@@ -30,7 +34,8 @@ const engine::Vec4 kGreen{0, 1, 0, 1};
 const engine::Vec4 kWhite{1, 1, 1, 1};
 
 // A straight route into a junction at z = 100 with a branch to each side, a
-// sensor 20 m before it, a lever for it and a second lever elsewhere.
+// sensor 20 m before it, a lever for it and a second lever elsewhere, off the
+// track, with the player standing before it.
 class Junction : public ::testing::Test {
  protected:
   struct Lever {
@@ -101,6 +106,12 @@ class Junction : public ::testing::Test {
       a.lever->_rightRailroadSwitchScript = toRight;
       a.lever->_leftRailroadSwitchScript = toLeft;
       b = MakeLever(s, "Lever_B5");
+      // Within the player's reach, on the ray's tag, as the map's levers are.
+      b.lever->transform().SetPosition(kLeverB);
+      b.lever->gameObject().AddComponent<engine::BoxCollider>(engine::Vec3(0.4f, 0.4f, 0.4f));
+      b.lever->gameObject().SetTag(frostrail::SimpleInteractable::kInteractableTag);
+      traintest::Box(s, "Ground", {kLeverB.x, -0.5f, 0}, {10, 1, 10});
+      rig = frostrail::BuildPlayerRig(s, {kLeverB.x, 0, kLeverB.z - 1.0f});
 
       registry = s.CreateObject("RailSwitchersManager")->AddComponent<RailSwitchersManager>();
       registry->_railShiftersControllersList = {a.lever, b.lever};
@@ -134,6 +145,22 @@ class Junction : public ::testing::Test {
   bool Locked(const Lever& l) const {
     return l.sign->activeSelf() && l.lever->gameObject().layer() != RailShifterController::kInteractableLayer;
   }
+  // Sign hidden and back on the layer the interaction ray sees.
+  bool Armed(const Lever& l) const {
+    return !l.sign->activeSelf() && l.lever->gameObject().layer() == RailShifterController::kInteractableLayer;
+  }
+  // What the player before lever B is offered.
+  bool PromptButton() const { return rig.hud.refs->InteractButton()->activeInHierarchy(); }
+  std::string Prompt() const { return rig.hud.refs->HelpingDescription()->text; }
+  void TapInteract() {
+    auto& input = eng.GetOrAddSystem<engine::InputState>();
+    input.SetButtonOverride(frostrail::input_names::kInteract, true);
+    eng.RunFrames(1);
+    input.SetButtonOverride(frostrail::input_names::kInteract, false);
+    eng.RunFrames(1);
+  }
+
+  static constexpr engine::Vec3 kLeverB{-20, frostrail::kPlayerEyeHeight, 1.0f};
 
   testsupport::TestEngine eng;
   std::vector<std::string> logs, events;
@@ -145,6 +172,7 @@ class Junction : public ::testing::Test {
   AfterTrainSwitchControl* after = nullptr;
   engine::GameObject *hideOnPass = nullptr, *showOnPass = nullptr;
   engine::Locomotive* train = nullptr;
+  frostrail::PlayerRig rig;
 };
 
 TEST_F(Junction, ALeverStartsOnItsDirectionWithItsArrowGreen) {
@@ -203,6 +231,10 @@ TEST_F(Junction, ThePassingTrainTakesTheChosenBranchAndLocksTheLever) {
   ASSERT_FALSE(a.lever->CurrentlyInRightDirection());
   b.lever->OnTrainDetectedBySwitcher();  // the next lever waits locked
   ASSERT_TRUE(Locked(b));
+  eng.RunFrames(2);
+  EXPECT_FALSE(PromptButton()) << "the ray does not see a locked lever";
+  TapInteract();
+  EXPECT_FALSE(b.lever->LeverIsMoving());
   train->enginesOn = true;
   train->accelerationInput = 1;
   eng.RunSeconds(40);
@@ -211,7 +243,12 @@ TEST_F(Junction, ThePassingTrainTakesTheChosenBranchAndLocksTheLever) {
   EXPECT_EQ(train->currentRoute(), leftRoute);
   EXPECT_LT(train->transform().position().x, -5) << "went left";
   EXPECT_TRUE(Locked(a)) << "the passed lever locks";
-  EXPECT_FALSE(Locked(b)) << "the next one is armed";
+  EXPECT_TRUE(Armed(b)) << "the next one is armed";
+  // And the player can use it again.
+  EXPECT_TRUE(PromptButton());
+  EXPECT_EQ(Prompt(), "Switch Lever");
+  TapInteract();
+  EXPECT_TRUE(b.lever->LeverIsMoving());
   EXPECT_FALSE(hideOnPass->activeSelf());
   EXPECT_TRUE(showOnPass->activeSelf());
   // Locked, it still turns when the story tells it to.
@@ -221,7 +258,7 @@ TEST_F(Junction, ThePassingTrainTakesTheChosenBranchAndLocksTheLever) {
   EXPECT_TRUE(Locked(a));
   // Re-armed by a later pass elsewhere.
   a.lever->ReactivateSwitcherInteractibility();
-  EXPECT_FALSE(Locked(a));
+  EXPECT_TRUE(Armed(a));
 }
 
 TEST_F(Junction, WithTheLeverLeftAloneTheTrainGoesRight) {

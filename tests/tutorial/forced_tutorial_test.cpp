@@ -1,8 +1,10 @@
 // The forced tutorial in the real "Snow_Scene": when it runs (flags and the
 // finished key), its handlers unarmed, armed and called twice, the automatic
 // actions against a quicker player, the map lesson's slides, the ways step
-// seven ends, the prepare call, a late message disarming a step, and its
-// texts: upper-cased per language and fitting the panel in all nine.
+// seven ends, the gun platform in the last steps, the prepare call, a late
+// message disarming a step, and its texts: upper-cased per language and
+// fitting the panel in all nine. The chain is driven by its handlers and the
+// world set directly: each case checks the tutorial alone.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,12 +31,15 @@
 #include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
 #include "game/story/NextTargetPosUpdater.h"
+#include "game/story/ProgressMilestoneTrigger.h"
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/services/config/RemoteGameplayFlags.h"
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
+#include "game/combat/PlayerInMachineGunController.h"
 #include "game/train/CabControls.h"
+#include "game/train/GetIntoArmsPlatform.h"
 #include "game/train/GetPlayerInTrain.h"
 #include "game/train/SteamTrainController.h"
 #include "game/train/TrainUpgradesCase.h"
@@ -347,7 +352,7 @@ TEST_F(ForcedTutorialTest, StepSevenEndsByTheTrainOrOnFootNearOrrinsHouseOnce) {
   for (const Case c : {Case{true, true, true}, Case{true, true, false}, Case{true, false, true}, Case{true, false, false},
                        Case{false, true, true}, Case{false, true, false}, Case{false, false, true},
                        Case{false, false, false}}) {
-    SCOPED_TRACE(std::string(c.aboard ? "aboard" : "on foot") + (c.near ? ", within 50 m" : ", farther") +
+    SCOPED_TRACE(std::string(c.aboard ? "aboard" : "on foot") + (c.near ? ", 49 m off" : ", 51 m off") +
                  (c.eventFirst ? ", the train's event first" : ", the walk first"));
     Prefs::DeleteAll();
     lines.clear();
@@ -359,7 +364,7 @@ TEST_F(ForcedTutorialTest, StepSevenEndsByTheTrainOrOnFootNearOrrinsHouseOnce) {
       ASSERT_TRUE(train->PlayerIsInsideTrain());
       if (c.near) TrainOnA2(80);
     } else {
-      OnFootNearOrrin(c.near ? 30.0f : 120.0f);
+      OnFootNearOrrin(c.near ? 49.0f : 51.0f);
     }
     if (c.eventFirst) gm->OnTutorialStepSevenCallbackEvent();
     Run(2.0);
@@ -374,6 +379,87 @@ TEST_F(ForcedTutorialTest, StepSevenEndsByTheTrainOrOnFootNearOrrinsHouseOnce) {
     Run(5.0);
     EXPECT_EQ(Shown(19), 1) << "the other way ran too";
   }
+}
+
+TEST_F(ForcedTutorialTest, StepsSevenAndEightTakeThePlayerOffTheGunPlatformFirst) {
+  for (int step : {7, 8}) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    Prefs::DeleteAll();
+    lines.clear();
+    Load();
+    ArmThrough(step);
+    auto* spot = tuto->_getIntoArmsPlatformScript.get();
+    auto* gun = tuto->_playerInWeaponPlatormController.get();
+    train->RegisterPlayerAboardNow(true);
+    spot->InteractWithObject();
+    Run(1.0);
+    ASSERT_TRUE(gun->PlayerIsInMachineGunPlatform());
+    if (step == 7) {
+      gm->OnTutorialStepSevenCallbackEvent();
+    } else {
+      gm->OnTutorialStepEightCallbackEvent();
+    }
+    const int line = step == 7 ? 19 : 20;
+    ASSERT_TRUE(RunUntil([&] { return !lines.empty() && lines.back() == line; }, 30));
+    EXPECT_FALSE(spot->PlayerIsInMachineGunPlatform());
+    EXPECT_FALSE(gun->PlayerIsInMachineGunPlatform());
+    EXPECT_FALSE(tuto->_getIntoArmsPlatformScript->_machineGunViewCam->activeSelf()) << "the view is the player's again";
+    // Set down before Orrin's house, or seated in the cab.
+    const Vec3 at = player->transform().position();
+    if (step == 7) {
+      EXPECT_NEAR(at.x, tuto->_beforeOrrinHousePos.x, 0.05f);
+      EXPECT_NEAR(at.z, tuto->_beforeOrrinHousePos.z, 0.05f);
+    } else {
+      EXPECT_EQ(player->transform().parent(), &train->transform());
+    }
+  }
+}
+
+TEST_F(ForcedTutorialTest, EitherUseOfTheGunPlatformEndsStepNine) {
+  for (bool leaving : {false, true}) {
+    SCOPED_TRACE(leaving ? "leaving it" : "manning it");
+    Prefs::DeleteAll();
+    lines.clear();
+    Load();
+    ArmThrough(8);
+    gm->OnTutorialStepEightCallbackEvent();
+    auto* spot = tuto->_getIntoArmsPlatformScript.get();
+    if (leaving) {
+      // On the platform during line 20, after the step has looked for him there.
+      ASSERT_TRUE(RunUntil([&] { return !lines.empty() && lines.back() == 20; }, 3));
+      spot->InteractWithObject();
+      ASSERT_TRUE(spot->PlayerIsInMachineGunPlatform());
+    }
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(9); }, 12));
+    spot->InteractWithObject();
+    EXPECT_EQ(spot->PlayerIsInMachineGunPlatform(), !leaving);
+    EXPECT_FALSE(tuto->WaitingStep(9));
+    EXPECT_TRUE(RunUntil([&] { return !lines.empty() && lines.back() == 21; }, 3));
+  }
+}
+
+TEST_F(ForcedTutorialTest, TheStepSevenVolumeFiresOnEveryPassOfTheTrain) {
+  Load();
+  auto* volume = scene->Find("Volumes/TutoStepSevenTrigger")->GetComponent<frostrail::ProgressMilestoneTrigger>();
+  ASSERT_NE(volume, nullptr);
+  auto* loco = train->gameObject().GetComponent<Locomotive>();
+  // The train driven through the volume, 72 m along A2, from 40 m.
+  auto pass = [&] {
+    TrainOnA2(40);
+    loco->enginesOn = true;
+    loco->accelerationInput = 1;
+    ASSERT_TRUE(RunUntil([&] { return loco->distance() > 100; }, 30));
+    loco->accelerationInput = 0;
+    loco->enginesOn = false;
+  };
+  pass();  // before the lesson: the step is not armed yet
+  const int firstPass = volume->firings();
+  EXPECT_GT(firstPass, 0);
+  EXPECT_EQ(Shown(18), 0);
+  ArmThrough(7);
+  pass();
+  EXPECT_GT(volume->firings(), firstPass);
+  EXPECT_TRUE(RunUntil([&] { return Shown(18) == 1; }, 2)) << "the train's arrival at Orrin's ended step seven";
 }
 
 TEST_F(ForcedTutorialTest, APlayerStayingAboardAfterLineEighteenIsTakenOutAfterAboutTenSeconds) {
@@ -391,6 +477,30 @@ TEST_F(ForcedTutorialTest, APlayerStayingAboardAfterLineEighteenIsTakenOutAfterA
   const Vec3 at = player->transform().position();
   EXPECT_NEAR(at.x, tuto->_beforeOrrinHousePos.x, 0.05f);
   EXPECT_NEAR(at.z, tuto->_beforeOrrinHousePos.z, 0.05f);
+}
+
+TEST_F(ForcedTutorialTest, ACheckpointTwoRestoreRearmsStepEightOnlyForAnUnfinishedTutorial) {
+  struct Case {
+    const char* name;
+    bool received, on, finished;
+    bool armed;
+  };
+  const Case cases[] = {{"no flags, unfinished", false, true, false, true},
+                        {"no flags, finished", false, true, true, false},
+                        {"flags on, finished", true, true, true, false},
+                        {"flags off", true, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::DeleteAll();
+    Load(c.received, c.on, c.finished, 2);
+    ASSERT_EQ(gm->startedFromCheckpoint(), 2);
+    EXPECT_EQ(tuto->WaitingStep(8), c.armed);
+    // The train's stop at the second volume then gives line 20, or nothing.
+    lines.clear();
+    gm->OnTutorialStepEightCallbackEvent();
+    Run(2.0);
+    EXPECT_EQ(Shown(20), c.armed ? 1 : 0);
+  }
 }
 
 TEST_F(ForcedTutorialTest, ThePrepareCallHidesTheHudOnlyAboardWithStepEightArmedAndTheKeyAbsent) {

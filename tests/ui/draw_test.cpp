@@ -12,6 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIGpu.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
 
 namespace uitest {
 namespace {
@@ -23,22 +27,34 @@ class DrawTest : public UITest {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window = SDL_CreateWindow("ui", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) GTEST_SKIP() << SDL_GetError();
-    gl = SDL_GL_CreateContext(window);
-    if (!gl) GTEST_SKIP() << SDL_GetError();
-    SDL_GL_MakeCurrent(window, gl);
-    ImGui::CreateContext();
-    ImGui::GetIO().DisplaySize = ImVec2(kW, kH);
-    if (!ImGui_ImplOpenGL3_Init("#version 330")) GTEST_SKIP() << "no GL 3.3";
-    ready = true;
+    if (!OpenContext()) GTEST_SKIP() << SDL_GetError();
   }
   void TearDown() override {
+    CloseContext();
+    SDL_Quit();
+  }
+  // A window with a GL context of its own and the ImGui overlay on it.
+  bool OpenContext() {
+    window = SDL_CreateWindow("ui", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return false;
+    gl = SDL_GL_CreateContext(window);
+    if (!gl) return false;
+    SDL_GL_MakeCurrent(window, gl);
+    engine::ui_gpu::NewContext();  // as the game window's hook-up says
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini where the test runs
+    ImGui::GetIO().DisplaySize = ImVec2(kW, kH);
+    ready = ImGui_ImplOpenGL3_Init("#version 330");
+    return ready;
+  }
+  void CloseContext() {
     if (ready) ImGui_ImplOpenGL3_Shutdown();
+    ready = false;
     if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
     if (gl) SDL_GL_DeleteContext(gl);
+    gl = nullptr;
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    window = nullptr;
   }
   // One frame of the overlay; returns the framebuffer as RGBA, top row first.
   std::vector<unsigned char> Frame() {
@@ -105,6 +121,54 @@ TEST_F(DrawTest, ButtonImageAndTextsShowWhereLaidOut) {
   label->gameObject().SetActive(false);
   px = Frame();
   EXPECT_EQ(Lit(px, labelRect), 0);
+}
+
+// A window opened after another one gets a new context, whose texture names
+// start again and soon mean other textures: the UI makes its glyph atlas and
+// its sprites again there, and never deletes a name it had in the old one.
+TEST_F(DrawTest, ANewContextDrawsWithItsOwnTexturesAndLeavesOthersAlone) {
+  std::vector<std::uint8_t> greenPixels(4 * 4 * 4, 0);
+  for (std::size_t i = 0; i < 16; ++i) greenPixels[i * 4 + 1] = greenPixels[i * 4 + 3] = 255;
+  std::shared_ptr<Sprite> green = Sprite::FromPixels("green", 4, 4, greenPixels);
+  std::shared_ptr<Sprite> doomed = Sprite::FromPixels("doomed", 4, 4, greenPixels);
+  UIImage* picture = nullptr;
+  UIImage* gone = nullptr;
+  UIText* label = nullptr;
+  Load([&](Scene& s) {
+    GameObject* c = MakeCanvas(s, "HUD");
+    picture = MakeBox(s, c, "Picture", {80, 80}, {200, 200})->AddComponent<UIImage>();
+    picture->sprite = green;
+    gone = MakeBox(s, c, "Gone", {400, 80}, {200, 200})->AddComponent<UIImage>();
+    gone->sprite = doomed;
+    label = MakeBox(s, c, "Label", {1000, 100}, {800, 200})->AddComponent<UIText>("Hello", 120);
+    label->color = {0, 1, 0, 1};
+  });
+  auto px = Frame();
+  const ScreenRect pictureRect = *ui->ScreenRectOf(picture->gameObject());
+  const ScreenRect labelRect = *ui->ScreenRectOf(label->gameObject());
+  ASSERT_GT(Lit(px, pictureRect), int(0.95f * pictureRect.w * pictureRect.h));
+  const int letters = Lit(px, labelRect);
+  ASSERT_GT(letters, 50);
+
+  // The old window goes; a picture it drew goes after it, as a scene torn down later does.
+  CloseContext();
+  gone->sprite.reset();
+  doomed.reset();
+  ASSERT_TRUE(OpenContext());
+  // The new context's own textures, red, under the names the old one used.
+  std::vector<GLuint> others(8);
+  glGenTextures(static_cast<GLsizei>(others.size()), others.data());
+  const std::vector<std::uint8_t> red = {255, 0, 0, 255};
+  for (GLuint t : others) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red.data());
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  px = Frame();
+  EXPECT_GT(Lit(px, pictureRect), int(0.95f * pictureRect.w * pictureRect.h)) << "the sprite drew from a stale texture";
+  EXPECT_NEAR(Lit(px, labelRect), letters, letters / 10) << "the text drew from a stale atlas";
+  for (GLuint t : others) EXPECT_TRUE(glIsTexture(t)) << "texture " << t << " of the new context was deleted";
+  glDeleteTextures(static_cast<GLsizei>(others.size()), others.data());
 }
 
 }  // namespace

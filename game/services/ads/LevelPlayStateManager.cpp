@@ -7,6 +7,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Singleton.h"
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
+#include "game/services/config/ServiceCalls.h"
 
 namespace frostrail {
 
@@ -20,6 +21,7 @@ void LevelPlayStateManager::Start() {
 void LevelPlayStateManager::AfterMetadataGrabbing(bool adsAreOn, bool initWhenSaved, bool disableEvenWithSaved,
                                                   bool bannerOn, float coolDown, bool useRemoteKey,
                                                   std::string remoteKey) {
+  NoteServiceCall("LevelPlayStateManager", "AfterMetadataGrabbing");
   _defaultInterstitialCountdown = coolDown;
   _initAdsWhenStatePrefSaved = initWhenSaved;
   _disableAdsEvenWithStatePrefSaved = disableEvenWithSaved;
@@ -27,6 +29,11 @@ void LevelPlayStateManager::AfterMetadataGrabbing(bool adsAreOn, bool initWhenSa
   _idKeyIsRemote = useRemoteKey;
   _remoteIdKey = std::move(remoteKey);
   ApplyRemoteAdsState(adsAreOn);
+}
+
+void LevelPlayStateManager::OnMetaDataGrabFail() {
+  NoteServiceCall("LevelPlayStateManager", "OnMetaDataGrabFail");
+  InitAdsFromSavedState();
 }
 
 void LevelPlayStateManager::ApplyRemoteAdsState(bool on) {

@@ -33,7 +33,7 @@ class LevelPlayStateManager : public engine::Component {
   void AfterMetadataGrabbing(bool adsAreOn, bool initWhenSaved, bool disableEvenWithSaved, bool bannerOn,
                              float coolDown, bool useRemoteKey, std::string remoteKey);
   // Also the failure default of the document.
-  void OnMetaDataGrabFail() { InitAdsFromSavedState(); }
+  void OnMetaDataGrabFail();
   void InitAdsFromSavedState();
 
   sdk::ads::BannerPosition TheBannerPosition() const { return _defaultBannerPos; }

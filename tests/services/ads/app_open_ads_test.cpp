@@ -97,7 +97,8 @@ TEST(AppOpenAds, ReturningToTheWindowShowsALoadedAdOnlyAfterLongEnoughAndBeforeI
     bool shown;
   };
   for (const Case& c : {Case{"back after 10 s", 10, 0, false, false}, Case{"back after 60 s", 60, 0, false, true},
-                        Case{"expired", 60, 4.01, false, false}, Case{"no ad", 60, 0, true, false}}) {
+                        Case{"just under 4 h old", 60, 3.99, false, true}, Case{"expired", 60, 4.01, false, false},
+                        Case{"no ad", 60, 0, true, false}}) {
     SCOPED_TRACE(c.name);
     World w(Saved(true, 0));
     double boot = 1000;

@@ -36,12 +36,20 @@ TEST(AnalyticsStartUp, TheFirstRunRecordsTheUserOnceAfterTheStartsAndStartsTheDo
   World w;
   w.server.SetRoute(services_test::DocumentPath(), services_test::LoopbackReply::Ok(services_test::GoodDocument()));
   const std::string id = frostrail::ServicesSettings::Current().applicationIdentifier;
+  // Whether the user was already stored when each call went out.
+  std::vector<bool> recordedBefore;
+  sdk::analytics::AnalyticsService::Get()->onRecord = [&](const nlohmann::json&) {
+    recordedBefore.push_back(engine::Prefs::HasKey(frostrail::kUniqueUserRecordedKey));
+  };
   EXPECT_EQ(StartUp(w), (std::vector<std::string>{
                             "GameAnalytics.Initialize", "ByteBrew.Initialize", "ByteBrew.StartPushNotifications",
                             "GameAnalytics.Progression:1_Unique_User:Complete",
                             "GameAnalytics.Progression:" + id + ":Start",
                             "ByteBrew.CustomEvent:AppIdentifier=Key=" + id + ";"}));
   EXPECT_EQ(engine::Prefs::GetInt(frostrail::kUniqueUserRecordedKey), 1);
+  EXPECT_EQ(recordedBefore, (std::vector<bool>{false, false, false, true, true, true}))
+      << "stored after the starts and before the three first-run events";
+  sdk::analytics::AnalyticsService::Get()->onRecord = nullptr;
   EXPECT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
   // What the log holds on disk is the same, in the same order.
   auto* a = sdk::analytics::AnalyticsService::Get();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <nlohmann/json.hpp>
 
@@ -17,15 +18,15 @@ using services_test::WorldOptions;
 namespace {
 
 const std::vector<std::string> kFailureOrder = {
-    "AdbomAdsManager.OnMetaDataGrabFail",       "SocialMediaManager.OnMetaDataGrabFail",
-    "MoreGManager.OnMetaDataGrabFail",          "ServersSynchronizationManager.OnMetaDataGrabFail",
-    "OneGamePromoManager.OnMetaDataGrabFail",   "NewRatingManager.OnMetaDataGrabFail",
-    "GleyCrossPromoManager.OnMetaDataGrabFail"};
+    "AdbomAdsManager.OnMetaDataGrabFail",       "LevelPlayStateManager.OnMetaDataGrabFail",
+    "SocialMediaManager.OnMetaDataGrabFail",    "MoreGManager.OnMetaDataGrabFail",
+    "ServersSynchronizationManager.OnMetaDataGrabFail", "OneGamePromoManager.OnMetaDataGrabFail",
+    "NewRatingManager.OnMetaDataGrabFail",      "GleyCrossPromoManager.OnMetaDataGrabFail"};
 const std::vector<std::string> kSuccessOrder = {
     "AdbomAdsManager.AfterMetadataGrabbing",     "SocialMediaManager.AfterMetadataGrabbing",
     "MoreGManager.AfterMetadataGrabbing",        "ServersSynchronizationManager.AfterMetadataGrabbing",
     "OneGamePromoManager.AfterMetadataGrabbing", "NewRatingManager.AfterMetadataGrabbing",
-    "GleyCrossPromoManager.AfterMetadataGrabbing"};
+    "GleyCrossPromoManager.AfterMetadataGrabbing", "LevelPlayStateManager.AfterMetadataGrabbing"};
 
 bool FailureDefaultsOnce(World& w) {
   return RecordedServiceCalls() == kFailureOrder && w.events->failedForGood() && w.sdk->CountCalls("Init") == 1;
@@ -139,6 +140,7 @@ TEST(ConfigurationFetch, SectionsAreCheckedBeforeAnyServiceHearsOfThem) {
       {"a section not an object", with([](auto& d) { d["socialMetaData"] = "on"; }), false},
       {"a member of the wrong type", with([](auto& d) { d["appOpenAdsMetaData"]["AppOpenAdsOrientation"] = 1.5; }), false},
       {"a text that is a number", with([](auto& d) { d["moreGamesPromMetaData"]["MoreGJsonFileName"] = 7; }), false},
+      {"a bool that is a text", with([](auto& d) { d["gleyAdsMetaData"]["AdsAreON"] = "true"; }), false},
       {"the switch not a bool", with([](auto& d) { d["gameHasSpecialRemoteMetaData"] = 1; }), false},
       {"the special section missing while switched on", with([](auto& d) { d.erase("specialGameMetaData"); }), false},
       {"the special section missing while switched off",
@@ -186,16 +188,28 @@ TEST(ConfigurationFetch, MissingMembersAndNegativeDurationsAndTheSwitchOff) {
   EXPECT_TRUE(RemoteGameplayFlags::TutorialsSystemIsOn());
 }
 
-TEST(ConfigurationFetch, AnEmptySpecialSectionSetsEveryFlagFalse) {
-  World w;
-  nlohmann::json d = nlohmann::json::parse(GoodDocument());
-  d["specialGameMetaData"] = nlohmann::json::object();
-  w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(d.dump()));
-  w.events->StartCheckingForMetaData();
-  ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
-  EXPECT_TRUE(RemoteGameplayFlags::flagsReceived);
-  EXPECT_FALSE(RemoteGameplayFlags::useRedScaryTrainSpider || RemoteGameplayFlags::randomizeMonsterColorInGameplay ||
-               RemoteGameplayFlags::useOnlyRedColorWithNoRandom || RemoteGameplayFlags::activateTutorialsSystem);
+// Each flag read from its own key into its own field: across the documents
+// no two flags take the same values, and an empty section sets them all false.
+TEST(ConfigurationFetch, TheSpecialSectionSetsEachFlagFromItsOwnKey) {
+  using Flags = std::array<bool, 4>;  // red spider, random colour, only red, tutorials
+  const Flags cases[] = {{true, false, true, false}, {true, true, false, false}, {false, false, false, false}};
+  for (const Flags& f : cases) {
+    SCOPED_TRACE(testing::PrintToString(f));
+    World w;
+    nlohmann::json d = nlohmann::json::parse(GoodDocument());
+    d["specialGameMetaData"] = nlohmann::json::object();
+    const char* keys[] = {"useRedScaryTrainSpider", "randomizeMonsterColorInGameplay", "useOnlyRedColorWithNoRandom",
+                          "activateTutorialsSystem"};
+    const bool empty = f == Flags{false, false, false, false};
+    for (int i = 0; i < 4 && !empty; ++i) d["specialGameMetaData"][keys[i]] = f[i];
+    w.server.SetRoute(services_test::DocumentPath(), LoopbackReply::Ok(d.dump()));
+    w.events->StartCheckingForMetaData();
+    ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
+    EXPECT_TRUE(RemoteGameplayFlags::flagsReceived);
+    EXPECT_EQ((Flags{RemoteGameplayFlags::useRedScaryTrainSpider, RemoteGameplayFlags::randomizeMonsterColorInGameplay,
+                     RemoteGameplayFlags::useOnlyRedColorWithNoRandom, RemoteGameplayFlags::activateTutorialsSystem}),
+              f);
+  }
 }
 
 TEST(ConfigurationFetch, AMissingServiceFailsTheAttemptAndNobodyGetsPartOfIt) {
@@ -253,6 +267,40 @@ TEST(ConfigurationFetch, OfflineItPollsAndTellsOnlyTheMonitorThenDownloadsWhenTh
   EXPECT_EQ(w.Gets(), 1);
   EXPECT_EQ(std::count(RecordedServiceCalls().begin(), RecordedServiceCalls().end(),
                        "ServersSynchronizationManager.OnMetaDataGrabFail"), 1);
+}
+
+// The fetch alone: the monitor keeps a saved minimum longer than the test, so
+// its pop-up never holds the game (and the retries) while the network is gone.
+TEST(ConfigurationFetch, ANetworkLostAfterADownloadStartedIsReportedToTheMonitorAgain) {
+  WorldOptions o;
+  o.prefs = [](engine::PreferenceStore& p) { p.SetFloat(frostrail::ServersSynchronizationManager::kValueKey, 1e6f); };
+  World w(o);
+  w.server.SetRoute(services_test::DocumentPath(),
+                    std::vector<LoopbackReply>{LoopbackReply::Status(500), LoopbackReply::Ok(GoodDocument())});
+  auto notices = [] {
+    return std::count(RecordedServiceCalls().begin(), RecordedServiceCalls().end(),
+                      "ServersSynchronizationManager.OnMetaDataGrabFail");
+  };
+  w.SetOnline(false);
+  w.events->StartCheckingForMetaData();
+  ASSERT_TRUE(w.RunUntil([&] { return notices() == 1; }));
+  EXPECT_EQ(w.events->offlineCheckCount(), 12);
+  // The network returns: a download starts, and fails.
+  w.SetOnline(true);
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->retryCount() == 1; }));
+  EXPECT_EQ(w.Gets(), 1);
+  // It drops before the retry: the offline checks were never counted afresh,
+  // so the retry's check tells the monitor again, once.
+  w.SetOnline(false);
+  w.Run(11);
+  EXPECT_EQ(w.events->offlineCheckCount(), 13);
+  EXPECT_EQ(notices(), 2);
+  w.Run(30);
+  EXPECT_EQ(notices(), 2);
+  w.SetOnline(true);
+  ASSERT_TRUE(w.RunUntil([&] { return w.events->metaDataGrabbed(); }));
+  EXPECT_EQ(w.Gets(), 2);
+  EXPECT_EQ(notices(), 2);
 }
 
 TEST(ConfigurationFetch, NoServerOrABadStoredTextGivesTheDefaultsAtOnceWithoutTraffic) {

@@ -30,8 +30,16 @@ TEST(StringDecryptor, DecipheredTextsAndTheirFaults) {
     auto k = other.cipher();
     return engine::crypto::Base64Encode(engine::crypto::AesCbcEncrypt("https://example.org/", *k));
   }();
+  const auto key = *ServicesSettings::Current().cipher();
   // A good block followed by one that deciphers to noise: its last byte is no padding.
-  const std::string raw16 = engine::crypto::AesCbcEncrypt(std::string(15, 'x'), *ServicesSettings::Current().cipher());
+  const std::string raw16 = engine::crypto::AesCbcEncrypt(std::string(15, 'x'), key);
+  // One block whose last byte reads as two bytes of padding, the byte before it not.
+  const std::string looksPadded =
+      engine::crypto::AesCbcEncrypt(std::string(14, 'y') + "\x05\x02", key).substr(0, 16);
+  // The same bytes written with a set bit the padding leaves unused: not the canonical text.
+  // (16 bytes end in "X==", X's four low bits unused: A, Q, g or w, each one below its neighbour.)
+  std::string loose = Cipher("abc");
+  ++loose[loose.size() - 3];
   struct Case {
     const char* name;
     std::string text;
@@ -49,6 +57,9 @@ TEST(StringDecryptor, DecipheredTextsAndTheirFaults) {
       {"not whole blocks", engine::crypto::Base64Encode(std::string(15, 'z')), std::nullopt, DecryptFault::BadLength},
       {"bad padding", engine::crypto::Base64Encode(raw16.substr(0, 16) + std::string(16, '\x7f')), std::nullopt,
        DecryptFault::BadPadding},
+      {"padding that looks right only at its last byte", engine::crypto::Base64Encode(looksPadded), std::nullopt,
+       DecryptFault::BadPadding},
+      {"Base64 that is not the canonical text of its bytes", loose, std::nullopt, DecryptFault::NotBase64},
       {"wrong key", wrongKey, std::nullopt, DecryptFault::BadPadding},
       {"not UTF-8", Cipher("\xff\xfe bad"), std::nullopt, DecryptFault::NotUtf8},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,7 +182,14 @@ TEST(MoreGames, ADamagedCachedImageIsReplacedAndItsSpotShows) {
   auto b = frostrail::LoadSpriteFromFile(Cached("b.png"));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->width(), 4);
-  EXPECT_EQ(g.OpenPanel(g.Panel(2)).size(), 2u);
+  auto* panel = g.Panel(2);
+  EXPECT_EQ(g.OpenPanel(panel).size(), 2u);
+  // Spoiled on disk after it was cached: that game's spot is hidden, the other shows.
+  engine::AtomicWriteFile(Cached("a.png"), "spoiled");
+  EXPECT_EQ(g.OpenPanel(panel), std::vector<std::string>{"https://store.example/b"});
+  EXPECT_EQ(std::count_if(panel->_moreGamesSpots.begin(), panel->_moreGamesSpots.end(),
+                          [](const auto& spot) { return spot.get()->activeSelf(); }),
+            1);
 }
 
 TEST(MoreGames, TheSwitchOffDownloadsNothingButKeepsTheName) {
@@ -250,7 +258,10 @@ TEST(MoreGames, HostileNamesStayInTheFolderAndRefusedImagesAreNotCounted) {
   const auto data = engine::Files::persistentDataPath();
   engine::AtomicWriteFile(data / "x", "keep");
   engine::AtomicWriteFile(data / "prefs.json", "{}");
-  g.ServeList(g.List({{"up", false, "../x"}, {"abs", false, "/x"}, {"p", true, "prefs.json"}, {"q", false, "x"}}));
+  // With the images' folder there, a name that climbs out of it would reach the data folder.
+  std::filesystem::create_directories(MoreGManager::ImagesFolder());
+  g.ServeList(g.List({{"up", false, "../x"}, {"abs", false, "/x"}, {"prefs", false, "../prefs.json"},
+                      {"p", true, "prefs.json"}, {"q", false, "x"}}));
   g.ServeImage("p", PngBytes(8, 8));
   g.SwitchOn();
   ASSERT_TRUE(g.Ready());
@@ -261,11 +272,15 @@ TEST(MoreGames, HostileNamesStayInTheFolderAndRefusedImagesAreNotCounted) {
   EXPECT_EQ(Cached("prefs.json").parent_path(), data / "more-games");
   }
 
-  // An HTML page with 200, and a PNG whose header claims 30000 x 30000: neither counts.
+  // An HTML page with 200, a PNG whose header claims 30000 x 30000, and a
+  // whole small file of 4096 x 4096 one-colour pixels: none counts.
   std::string huge = PngBytes(1, 1);
   const unsigned char dims[8] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};
   huge.replace(16, 8, reinterpret_cast<const char*>(dims), 8);
-  for (const std::string& body : {std::string("<html><body>Not found</body></html>"), huge}) {
+  const std::string manyPixels = PngBytes(4096, 4096);
+  ASSERT_LT(manyPixels.size(), engine::ImageLimits{}.maxBytes) << "refused for its pixels, not its bytes";
+  ASSERT_TRUE(engine::DecodeImage(manyPixels, {.maxWidth = 4096, .maxHeight = 4096})) << "a good picture";
+  for (const std::string& body : {std::string("<html><body>Not found</body></html>"), huge, manyPixels}) {
     MoreGames h;
     h.ServeList(h.List({{"a", true, "a.png"}, {"b", true, "b.png"}}));
     h.ServeImage("a", PngBytes(8, 8));

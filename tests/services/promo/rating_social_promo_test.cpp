@@ -48,6 +48,7 @@ bool Shown(engine::Component* c) {
 
 TEST(Rating, ARequestWaitsTheMinimumSinceLaunchAndSinceTheLastClose) {
   World w(NoServer());
+  w.frameSleepMicros = 0;  // nothing to download: only the clock matters
   w.eng.RunFrames(1);
   auto* r = w.rating;
   r->AfterMetadataGrabbing(true, 240, "123");
@@ -58,15 +59,19 @@ TEST(Rating, ARequestWaitsTheMinimumSinceLaunchAndSinceTheLastClose) {
   r->RequestGameRating();
   ASSERT_TRUE(r->popUpShown());
   EXPECT_EQ(engine::Time::timeScale(), 0);
-  r->OnSubmitRatingBtnClicked();
-  EXPECT_FALSE(r->popUpShown());
-  EXPECT_EQ(engine::Time::timeScale(), 1);
-  w.Run(100);
-  r->RequestGameRating();
-  EXPECT_FALSE(r->popUpShown()) << "the wait restarts at the close";
-  w.Run(141);
-  r->RequestGameRating();
-  EXPECT_TRUE(r->popUpShown());
+  // Each way of closing the pop-up restarts the wait: submit, then not now.
+  for (auto close : {&frostrail::NewRatingManager::OnSubmitRatingBtnClicked,
+                     &frostrail::NewRatingManager::OnNotNowBtnClicked}) {
+    (r->*close)();
+    EXPECT_FALSE(r->popUpShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    w.Run(100);
+    r->RequestGameRating();
+    EXPECT_FALSE(r->popUpShown()) << "the wait restarts at the close";
+    w.Run(141);
+    r->RequestGameRating();
+    EXPECT_TRUE(r->popUpShown());
+  }
   // Switched off, nothing shows whatever the time.
   r->OnSubmitRatingBtnClicked();
   r->AfterMetadataGrabbing(false, 0, "");
