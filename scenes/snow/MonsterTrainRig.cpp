@@ -39,9 +39,7 @@ void BuildVariant(engine::Scene& s, GameObject* v, GameObject* root, bool red, c
   const int layer = o.layer;
   // The solid body a gun ray or a rocket hits carries the monster's tag too.
   v->SetTag(o.tag);
-  auto* body = v->AddComponent<engine::BoxCollider>(Vec3{3.0f, 3.0f, 14.0f}, Vec3{0, 4.0f, 0});
   data._modelRootGameObj = v;
-  data._allColliders.emplace_back(body);
   data._frontViewCameraPos = {0.0f, 4.5f, red ? 17.0f : 16.0f};
   data._frontViewCameraRot = {8.0f, 180.0f, 0.0f};
   // Parts 0..2 carry the body colour the remote options change.
@@ -49,14 +47,20 @@ void BuildVariant(engine::Scene& s, GameObject* v, GameObject* root, bool red, c
   const Vec3 sizes[] = {{2.6f, 2.6f, 7.0f}, {3.0f, 3.2f, 3.0f}, {2.8f, 2.2f, 4.0f}};
   const Vec3 centers[] = {{0, 4.0f, 3.0f}, {0, 4.4f, -2.0f}, {0, 3.8f, -5.5f}};
   auto bodyMat = red ? o.redMaterial : o.blueMaterial;
+  // Each part of the body is solid where it is drawn, so a shot lands where
+  // the player sees the monster (and a model can take the parts' places).
   for (int i = 0; i < 3; ++i) {
     GameObject* p = Local(s, parts[i], v, centers[i], layer);
+    p->SetTag(o.tag);
     data._modelRenderers.emplace_back(Renderer(p, engine::Mesh::Box(sizes[i]), bodyMat));
+    data._allColliders.emplace_back(p->AddComponent<engine::BoxCollider>(sizes[i]));
   }
   GameObject* eye = Local(s, "Lamp", v, {0, 4.6f, 6.6f}, layer);
+  eye->SetTag(o.tag);
   auto lampMat = engine::Material::Create({1.0f, 0.85f, 0.4f, 1}, "MonsterLamp");
   lampMat->unlit = true;
   data._modelRenderers.emplace_back(Renderer(eye, engine::Mesh::Sphere(0.45f, 6, 8), lampMat));
+  data._allColliders.emplace_back(eye->AddComponent<engine::SphereCollider>(0.45f));
 
   auto* animator = v->AddComponent<frostrail::SpiderLegsAnimator>();
   animator->_body = root;

@@ -45,6 +45,12 @@ void SnowAssembly::BuildTrain() {
   AddBoxCollider(_train, {2.2f, 2.2f, 8.0f}, {0, 2.7f, 6.0f});
   // The cab on its base: the floor stands where the cab spot puts the player's feet.
   AddBoxCollider(_train, {2.9f, 1.4f, 3.8f}, {0, 2.3f, 0.0f});
+  // Three steps down over the gap to the wagon's bed, each low enough to climb
+  // back: no one falls between cab and wagon.
+  for (int k = 0; k < 3; ++k) {
+    const float top = 3.0f - 0.22f * static_cast<float>(k + 1), z = -1.9f - 0.285f * (static_cast<float>(k) + 0.5f);
+    AddBoxCollider(_train, {2.4f, top - 1.6f, 0.285f}, {0, 1.6f + (top - 1.6f) * 0.5f, z});
+  }
   auto* loco = _train->AddComponent<engine::Locomotive>();
   loco->routes.emplace_back(_splines[route->name]);
   loco->SetCustomStart(0, dist);
@@ -61,6 +67,10 @@ void SnowAssembly::BuildTrain() {
   }
   body->Append(*Mesh::Box({2.8f, 1.1f, 0.15f}), Pose({0, 3.55f, 1.85f}));  // cab front
   body->Append(*Mesh::Box({2.8f, 0.5f, 9.5f}), Pose({0, 2.1f, -7.5f}));    // wagon bed
+  for (int k = 0; k < 3; ++k) {
+    const float top = 3.0f - 0.22f * static_cast<float>(k + 1), z = -1.9f - 0.285f * (static_cast<float>(k) + 0.5f);
+    body->Append(*Mesh::Box({2.4f, top - 1.6f, 0.285f}), Pose({0, 1.6f + (top - 1.6f) * 0.5f, z}));  // steps
+  }
   body->Append(*Mesh::Cylinder(0.9f, 1.0f, 10), Pose({0, 2.85f, -7.5f}));  // gun ring
   for (float z : {-11.5f, -8.0f, -4.0f, 2.5f, 5.5f, 8.5f}) {
     for (float x : {-1.1f, 1.1f}) trim->Append(*Mesh::Cylinder(0.55f, 0.2f, 10), Pose({x, 0.55f, z}, engine::QuatFromEuler({0, 0, 90})));

@@ -222,7 +222,21 @@ class RouteWalker {
     }
     Release();
     Wait(0.2);
-    if (!reached) ADD_FAILURE() << "stuck at " << Where(Feet()) << " on the way to " << Where(goal());
+    if (!reached) {
+      std::string ahead;
+      Vec3 fwd = goal() - Feet();
+      fwd.y = 0;
+      fwd = glm::length(fwd) > 0.01f ? glm::normalize(fwd) : Vec3(0, 0, 1);
+      for (float h : {0.2f, 0.6f, 1.2f}) {
+        RaycastHit hit;
+        if (Physics::Raycast(Feet() + Vec3(0, h, 0), fwd, &hit, 1.5f, kAllLayers, QueryTriggers::Ignore) && hit.gameObject()) {
+          std::ostringstream at;
+          at << ' ' << hit.gameObject()->path() << " at " << h << " m high";
+          ahead += at.str();
+        }
+      }
+      ADD_FAILURE() << "stuck at " << Where(Feet()) << " on the way to " << Where(goal()) << "; ahead:" << (ahead.empty() ? " nothing" : ahead);
+    }
     return reached;
   }
   bool WalkTo(const Vec3& goal, float within, double limit = 90) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,12 +263,18 @@ class StoryWalk : public ::testing::Test {
     UseCab("EmergencyBrakesLever", "Switch Lever");
     ASSERT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 10));
   }
-  // Off the cab's side, onto the ground.
-  void GetOff() {
-    ASSERT_TRUE(walker.WalkTo([&] { return trainObj->transform().position() + trainObj->transform().right() * 4.5f; }, 0.8f, 20,
+  // Down the steps onto the wagon, and off its side onto the ground, on the
+  // side toward `toward` (the right side when not given).
+  void GetOff(const std::optional<Vec3>& toward = std::nullopt) {
+    Transform& t = trainObj->transform();
+    const float side = toward && t.InverseTransformPoint(*toward).x < 0 ? -1.0f : 1.0f;
+    if (t.InverseTransformPoint(walker.Feet()).z > -2.0f) {
+      ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({0, 3.0f, -1.4f}); }, 0.3f, 10));
+      ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({0, 2.4f, -4.5f}); }, 0.4f, 10));
+    }
+    ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({side * 4.5f, 0, -4.5f}); }, 0.8f, 20,
                               [&] { return !Aboard() && walker.Body()->IsGrounded(); }));
-    if (Aboard()) { Vec3 l = trainObj->transform().InverseTransformPoint(walker.Feet()); fprintf(stderr, "DBG still aboard at local %.2f %.2f %.2f grounded %d speed %.1f\n", l.x, l.y, l.z, walker.Body()->IsGrounded(), TrainSpeed()); }
-    ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 3));
+    ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 3)) << "aboard at " << routewalk::Where(t.InverseTransformPoint(walker.Feet()));
   }
   void ManTheGun() {
     GameObject* spot = Part("GunPlatformSpot");
@@ -287,10 +294,10 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.Until([&] { return !OnTheGun() && walker.Free(); }, 2));
   }
   Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
-  // The monster's body where a shot at it lands.
+  // The middle of the monster's drawn body (its cab), where a player aims.
   Vec3 MonsterBody() const {
     GameObject* m = &monster()->gameObject();
-    for (const char* v : {"SpiderTrainStandard", "SpiderTrainRed"}) {
+    for (const char* v : {"SpiderTrainStandard/Cab", "SpiderTrainRed/Cab"}) {
       if (Transform* t = m->transform().Find(v); t && t->gameObject().activeInHierarchy()) return routewalk::CentreOf(t->gameObject());
     }
     return m->transform().position();

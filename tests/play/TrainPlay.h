@@ -195,8 +195,9 @@ class TrainPlay : public ::testing::Test {
 
   void HoldHudButton(const std::string& name, bool down) { act->HoldHudButton(name, down); }
   Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
+  // The middle of the monster's drawn body: its cab.
   Vec3 MonsterBody() const {
-    GameObject* body = scene->Find(std::string(scenes::names::kMonsterTrain) + "/SpiderTrainStandard");
+    GameObject* body = scene->Find(std::string(scenes::names::kMonsterTrain) + "/SpiderTrainStandard/Cab");
     auto* box = body ? body->GetComponent<BoxCollider>() : nullptr;
     return box ? box->bounds().center : MonsterTrainAIController::instance->transform().position();
   }

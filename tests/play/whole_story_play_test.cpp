@@ -129,6 +129,8 @@ class WholeStory : public StoryWalk {
     EXPECT_TRUE(HudShows(walker.Hud()->GetFreeMetalPlatesBtnObj()));
   }
 
+  Vec3 OrrinsHouseEastCorner() const { return Find("Buildings/OrrinHouse")->transform().TransformPoint({9.0f, 0, 7.0f}); }
+
   // ---- chapter 5: the first hunt and the storage door ----
   // The pulsing free-plates button: seven plates for a video, then the train
   // repaired with them, and off along the line, hunted.
@@ -204,10 +206,10 @@ class WholeStory : public StoryWalk {
   // ---- chapter 6: the box inside, back to Orrin ----
   void TakeTheBoxToOrrin() {
     ASSERT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 40));
-    GetOff();
     GameObject* box = Find("Items/MetalPlatesBoxOne");
     GameObject* house = Find("Buildings/StorageHouse");
     ASSERT_TRUE(box && house);
+    GetOff(house->transform().position());
     const Vec3 doorway = house->transform().TransformPoint({0, 0, -8.0f});
     ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint({0, 0, -11.0f}), 1.0f));
     ASSERT_TRUE(walker.WalkTo(doorway, 0.8f));
@@ -217,11 +219,13 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(24); }, 3));
     EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
     // Out, round the house and north over the rails to Orrin's.
-    ASSERT_TRUE(walker.WalkTo(doorway + house->transform().TransformDirection({0, 0, -3.0f}), 1.0f));
-    ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint({-14.0f, 0, 0}), 1.5f));
-    ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint({-14.0f, 0, 14.0f}), 1.5f));
+    for (Vec3 local : {Vec3(0, 0, -11.0f), Vec3(-13.0f, 0, -11.0f), Vec3(-13.0f, 0, 11.0f)}) {
+      ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
+    }
     EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
-    TalkTo(Find("Orrin"), 180);
+    // Past the east side of Orrin's house to the front, where he stands.
+    ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
+    TalkTo(Find("Orrin"));
     EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockTwo, 0, "Orrin"));
     Listen();
     EXPECT_EQ(Milestone(), 10);
