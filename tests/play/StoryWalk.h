@@ -32,6 +32,7 @@
 #include "game/story/NextTargetPosUpdater.h"
 #include "game/story/SpeechBlock.h"
 #include "game/train/CabControls.h"
+#include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
 #include "game/tutorial/ForcedTutorial.h"
 #include "game/world/DoorDestroyingByMG.h"
@@ -293,6 +294,61 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.Tap(walker.Hud()->QuitPlatformButton()->name()));
     ASSERT_TRUE(walker.Until([&] { return !OnTheGun() && walker.Free(); }, 2));
   }
+  // Rides on until `there`, standing in the cab; whenever the monster hunts
+  // the train the player mans the gun and shoots at it until it gives up,
+  // then goes back to the cab.
+  void RideUntil(const std::function<bool()>& there, double limit) {
+    const double until = Time::time() + limit;
+    bool firing = false;
+    while (!there()) {
+      ASSERT_LT(Time::time(), until) << "the ride took too long; the train is on " << loco->currentRoute()->name() << " at "
+                                     << loco->distance();
+      ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost";
+      const bool hunted = monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && Aboard();
+      if (hunted && !OnTheGun() && walker.Free() && !walker.Hud()->hidingActive()) {
+        ManTheGun();
+        continue;
+      }
+      if (OnTheGun() && !hunted && !walker.Hud()->hidingActive()) {
+        LeaveTheGun();
+        firing = false;
+        continue;
+      }
+      if (OnTheGun()) {
+        const bool near = MonsterDistance() < 45;
+        if (near != firing) {
+          walker.HoldKey(routewalk::in::kFire1, near);
+          firing = near;
+        }
+        walker.AimGunAt(Pivot(), MonsterBody());
+        continue;
+      }
+      walker.Frame();
+    }
+    walker.HoldKey(routewalk::in::kFire1, false);
+  }
+  // Rides to `distance` along `route` and stops there with the brakes.
+  void RideTo(const char* route, float distance, double limit) {
+    // The brakes take 15 km/h a second off; the walk to the lever and its turn take a second more.
+    auto stoppingDistance = [&] {
+      const float v = loco->speedMetresPerSecond();
+      return v * v / (2.0f * loco->brakeDeceleration / 3.6f) + v * 1.5f;
+    };
+    RideUntil([&] { return OnRoute(route) && loco->distance() + stoppingDistance() >= distance; }, limit);
+    if (OnTheGun()) LeaveTheGun();
+    Brake();
+  }
+  // Walks to a rail lever and turns it, once it is free to turn.
+  void SetLever(const std::string& zone, bool right) {
+    GameObject* lever = Find("Rails/Levers/Lever_" + zone);
+    ASSERT_NE(lever, nullptr) << zone;
+    auto* shifter = lever->GetComponent<frostrail::RailShifterController>();
+    if (shifter->CurrentlyInRightDirection() == right) return;
+    ASSERT_TRUE(walker.WalkTo(lever->transform().position(), 1.1f, 120)) << "to the lever " << zone;
+    ASSERT_TRUE(walker.Use(lever, "Switch Lever"));
+    ASSERT_TRUE(walker.Until([&] { return shifter->CurrentlyInRightDirection() == right; }, 3));
+  }
+
   Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
   // The middle of the monster's drawn body (its cab), where a player aims.
   Vec3 MonsterBody() const {

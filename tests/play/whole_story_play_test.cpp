@@ -4,6 +4,7 @@
 #include "tests/play/StoryWalk.h"
 
 #include "game/player/PlayerSimpleInventory.h"
+#include "game/story/CrazyManNPCManager.h"
 
 namespace storywalk {
 namespace {
@@ -233,6 +234,139 @@ class WholeStory : public StoryWalk {
     EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("R65RocketsBoxKey"));
     EXPECT_TRUE(MarkerShown("RocketsBoxMarker"));
   }
+
+  // ---- chapter 7: the rockets box by the frozen pond, round the line ----
+  // Back past Orrin's house to the loop: its lever set to leave it over the
+  // bridge, aboard, and the long way round the B line to the hut.
+  void FetchTheRocketsBox() {
+    ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f));
+    SetLever("C1", false);
+    ASSERT_TRUE(walker.WalkTo(trainObj->transform().position() - trainObj->transform().right() * 6.0f, 2.0f, 90));
+    Board();
+    Drive();
+    GameObject* hut = Find("Buildings/RocketsHut");
+    ASSERT_NE(hut, nullptr);
+    RideTo("B4-INV", NearestOn("B4-INV", hut->transform().position()), 600);
+    GetOff(hut->transform().position());
+    GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
+    const Vec3 front = hut->transform().TransformPoint({0, 0, -6.0f});
+    ASSERT_TRUE(walker.WalkTo(front, 0.8f, 60));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) - hut->transform().TransformDirection({0, 0, 1.3f}), 0.3f));
+    ASSERT_TRUE(walker.UseDoor(door));
+    walker.Wait(1.8);
+    GameObject* box = Find("Items/R65RocketsBox");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) + hut->transform().TransformDirection({0, 0, 0.8f}), 0.4f));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*box) - hut->transform().TransformDirection({0, 0, 1.2f}), 0.3f));
+    ASSERT_TRUE(walker.Use(box, "Unlock the Box!"));
+    walker.Wait(1.2);
+    ASSERT_TRUE(walker.Use(box, "Pick R65 Rockets Box"));
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 11; }, 2));
+    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door), 0.5f));
+    ASSERT_TRUE(walker.WalkTo(front, 1.0f));
+  }
+  // ---- chapter 8: the launcher, and off to Tobiah ----
+  void BringTheRocketsToOrrin() {
+    GameObject* orrin = Find("Orrin");
+    ASSERT_NO_FATAL_FAILURE(BoardAndDriveTo("A2", NearestOn("A2", orrin->transform().position())));
+    GetOff(orrin->transform().position());
+    TalkTo(orrin);
+    EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockThree, 0, "Orrin"));
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 12 && walker.Free() && !Talking(); }, 90));
+    EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING, -1), 4);
+    EXPECT_TRUE(MarkerShown("TobiahHouseMarker"));
+    EXPECT_EQ(Find("Props/OnTableR65RocketsLauncher"), nullptr) << "the launcher went onto the train";
+  }
+  // Along the A line to the loop, off it over the bridge (its lever still
+  // set so), and along the B line to the hill where Tobiah's house burns.
+  void RideToTobiah() {
+    GameObject* tobiah = Find("Tobiah");
+    ASSERT_NO_FATAL_FAILURE(BoardAndDriveTo("B1-INV", NearestOn("B1-INV", tobiah->transform().position())));
+    GetOff(tobiah->transform().position());
+    TalkTo(tobiah);
+    EXPECT_EQ(Subtitle(), Line(gm()->_crazyManNPCManager->_firstSpeechBlock, 0, "Tobiah"));
+    Listen();
+    EXPECT_EQ(Milestone(), 13);
+    EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING, -1), 5);
+    EXPECT_TRUE(MarkerShown("TobiahHiddenHouseMarker"));
+  }
+  // ---- chapter 9: the second box, from Tobiah's hidden house ----
+  void FetchTobiahsBox() {
+    GameObject* house = Find("Buildings/TobiahHiddenHouse");
+    ASSERT_TRUE(house && house->activeInHierarchy()) << "the hidden house shows after his speech";
+    GameObject* door = Find("Buildings/TobiahHiddenHouse/TobiahHiddenHouseDoor");
+    GameObject* box = Find("Items/MetalPlatesBoxTwo");
+    ASSERT_TRUE(door && box && box->activeInHierarchy());
+    // Down the valley to its door on the north side, both leaves swung in.
+    const Vec3 doorway = routewalk::CentreOf(*door);
+    ASSERT_TRUE(walker.WalkTo(doorway + Vec3(0, 0, 6.0f), 1.0f, 150));
+    ASSERT_TRUE(walker.WalkTo(doorway + Vec3(0, 0, 1.3f), 0.3f));
+    ASSERT_TRUE(walker.UseDoor(door));
+    walker.Wait(1.0);
+    ASSERT_TRUE(walker.WalkTo(doorway - Vec3(0, 0, 1.0f), 0.3f));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*box) + Vec3(0, 0, 1.2f), 0.3f));
+    ASSERT_TRUE(walker.Use(box, "Pick Metal Plates Box"));
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 14; }, 2));
+    EXPECT_TRUE(MarkerShown("TobiahHouseMarker"));
+    ASSERT_TRUE(walker.WalkTo(doorway + Vec3(0, 0, 2.0f), 0.8f));
+    // Back up the hill to Tobiah: the super machine gun, the fire thrower, thirty plates.
+    const int plates = train()->PlayerMetalPlatesCount();
+    TalkTo(Find("Tobiah"), 150);
+    EXPECT_EQ(Subtitle(), Line(gm()->_crazyManNPCManager->_secondSpeechBlock, 0, "Tobiah"));
+    Listen();
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 15; }, 5));
+    EXPECT_EQ(train()->PlayerMetalPlatesCount(), plates + 30);
+    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+  }
+
+  // ---- chapter 10: the train made ready, Orrin's last speech ----
+  // Seven free plates more, and the damage and armor levels bought up to five.
+  void ArmTheTrain() {
+    if (HudShows(walker.Hud()->GetFreeMetalPlatesBtnObj())) ClaimFreePlates();
+    ASSERT_TRUE(walker.WalkTo(trainObj->transform().position() + trainObj->transform().right() * 5.0f, 2.0f, 90));
+    Board();
+    OpenTheCase();
+    for (const char* upgrade : {"UpgradeDamageButton", "UpgradeArmorButton"}) {
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(walker.Tap(upgrade));
+    }
+    EXPECT_EQ(train()->TrainDamageLevel(), 5);
+    EXPECT_EQ(train()->TrainArmorLevel(), 5);
+    ASSERT_TRUE(walker.Tap("CloseUpgradesButton"));
+  }
+  void HearOrrinsLastSpeech() {
+    GameObject* orrin = Find("Orrin");
+    Drive();
+    RideTo("A2", NearestOn("A2", orrin->transform().position()), 900);
+    GetOff(orrin->transform().position());
+    TalkTo(orrin);
+    ASSERT_TRUE(walker.Until([&] { return Subtitle() == Line(gm()->_orrinNPCSpeechBlockFour, 0, "Orrin"); }, 10));
+    EXPECT_TRUE(Find("Items/ExploDevices")->activeInHierarchy()) << "the bombs on his table";
+    Listen(180);
+    EXPECT_EQ(Milestone(), 16);
+    EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING, -1), 6);
+    EXPECT_TRUE(MarkerShown("HeavyRocksMarker"));
+  }
+
+  void BoardAndDriveTo(const char* route, float distance, double limit = 600) {
+    Board();
+    Drive();
+    RideTo(route, distance, limit);
+  }
+
+  // The nearest distance along `route` to a point.
+  float NearestOn(const std::string& route, const Vec3& at) const {
+    float best = 0, bestD = 1e30f;
+    auto* spline = Find("Rails/" + route)->GetComponent<RouteSpline>();
+    for (float s = 0; s <= spline->length(); s += 1.0f) {
+      const float d = glm::distance(spline->PointAt(s), at);
+      if (d < bestD) {
+        bestD = d;
+        best = s;
+      }
+    }
+    return best;
+  }
 };
 
 TEST_F(WholeStory, ANewGameIsPlayedToTheVictory) {
@@ -245,6 +379,12 @@ TEST_F(WholeStory, ANewGameIsPlayedToTheVictory) {
   FightOffTheHunt();
   BreakTheStorageDoor();
   TakeTheBoxToOrrin();
+  FetchTheRocketsBox();
+  BringTheRocketsToOrrin();
+  RideToTobiah();
+  FetchTobiahsBox();
+  ArmTheTrain();
+  HearOrrinsLastSpeech();
 }
 
 }  // namespace
