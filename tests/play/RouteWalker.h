@@ -261,6 +261,10 @@ class RouteWalker {
   // reads `prompt`; false (and a failure that says why) when the ray does not
   // reach it from here.
   bool Use(GameObject* thing, const std::string& prompt) {
+    return UseAt(thing, [thing] { return thing ? CentreOf(*thing) : Vec3(0); }, prompt);
+  }
+  // The same, looking at `aim` on it (a part of a larger thing).
+  bool UseAt(GameObject* thing, const std::function<Vec3()>& aim, const std::string& prompt) {
     if (!thing) {
       ADD_FAILURE() << "nothing to use";
       return false;
@@ -276,10 +280,10 @@ class RouteWalker {
     const Vec3 nudges[] = {{0, 0, 0}, {0, 0.08f, 0}, {0, -0.08f, 0}, {0.08f, 0, 0}, {-0.08f, 0, 0}, {0, 0, 0.08f}, {0, 0, -0.08f}};
     for (const Vec3& n : nudges) {
       if (ready()) break;
-      LookAt([&] { return CentreOf(*thing) + n; });
+      LookAt([&] { return aim() + n; });
       Frame();
     }
-    const Vec3 centre = CentreOf(*thing);
+    const Vec3 centre = aim();
     if (!ready()) {
       RaycastHit h;
       const bool any = Physics::Raycast(Eye(), Head()->forward(), &h, 3.0f, kAllLayers, QueryTriggers::Collide);

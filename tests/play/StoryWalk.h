@@ -266,14 +266,15 @@ class StoryWalk : public ::testing::Test {
   }
   // Down the steps onto the wagon, and off its side onto the ground, on the
   // side toward `toward` (the right side when not given).
-  void GetOff(const std::optional<Vec3>& toward = std::nullopt) {
+  // `beside` is how far from the track (on the bridge, within its deck).
+  void GetOff(const std::optional<Vec3>& toward = std::nullopt, float beside = 4.5f) {
     Transform& t = trainObj->transform();
     const float side = toward && t.InverseTransformPoint(*toward).x < 0 ? -1.0f : 1.0f;
     if (t.InverseTransformPoint(walker.Feet()).z > -2.0f) {
       ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({0, 3.0f, -1.4f}); }, 0.3f, 10));
       ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({0, 2.4f, -4.5f}); }, 0.4f, 10));
     }
-    ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({side * 4.5f, 0, -4.5f}); }, 0.8f, 20,
+    ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({side * beside, 0, -4.5f}); }, 0.4f, 20,
                               [&] { return !Aboard() && walker.Body()->IsGrounded(); }));
     ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 3)) << "aboard at " << routewalk::Where(t.InverseTransformPoint(walker.Feet()));
   }

@@ -3,7 +3,9 @@
 // checkpoint to the next. The chapters below read as a walkthrough.
 #include "tests/play/StoryWalk.h"
 
+#include "engine/destruction/Destructible.h"
 #include "game/player/PlayerSimpleInventory.h"
+#include "game/world/FinalBridgeDestructionSystem.h"
 #include "game/story/CrazyManNPCManager.h"
 
 namespace storywalk {
@@ -89,8 +91,14 @@ class WholeStory : public StoryWalk {
     // The case, from the cab spot, the player held facing it.
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(15); }, 5));
     Read(15);
-    ASSERT_TRUE(walker.Use(Part("UpgradesCase"), "Upgrade Your Train")) << "the case is out of reach of the cab spot";
-    // (after the test ad the use may bring first)
+    // Held facing the case, within the ray's reach of it; used if the view is
+    // on it (a curve of the line may have turned it off), else it opens by itself.
+    GameObject* upgradesCase = Part("UpgradesCase");
+    EXPECT_LT(glm::distance(walker.Eye(), upgradesCase->GetComponent<Collider>()->ClosestPoint(walker.Eye())), 1.5f)
+        << "the case is out of reach of the cab spot";
+    if (walker.Aimed() == upgradesCase && walker.UseShown() && walker.Prompt() == "Upgrade Your Train") {
+      ASSERT_TRUE(walker.Tap(walker.Hud()->InteractButton()->name()));
+    }
     EXPECT_TRUE(walker.Until([&] { return HudShows(Find("TrainUpgradesUICanvas/TrainUpgradeUIPanel")); }, 10));
     Read(16);
     Read(17);
@@ -333,6 +341,25 @@ class WholeStory : public StoryWalk {
     EXPECT_EQ(train()->TrainDamageLevel(), 5);
     EXPECT_EQ(train()->TrainArmorLevel(), 5);
     ASSERT_TRUE(walker.Tap("CloseUpgradesButton"));
+    KeepTheTrainUp();
+  }
+  // At the case: free plates when offered, the train repaired, the rest on
+  // its speed while a level is affordable (the price the button says).
+  void KeepTheTrainUp() {
+    OpenTheCase();
+    if (UIButton* free = Ui().FindButton("GetFreePlatesShopButton"); free && Ui().IsShown(free->gameObject()) && free->IsInteractable()) {
+      const int before = train()->PlayerMetalPlatesCount();
+      ASSERT_TRUE(walker.Tap("GetFreePlatesShopButton"));
+      ASSERT_TRUE(walker.Until([&] { return train()->PlayerMetalPlatesCount() == before + 7; }, 40));
+    }
+    while (train()->TrainHealth() < 100 && train()->PlayerMetalPlatesCount() > 0) ASSERT_TRUE(walker.Tap("RepairButton"));
+    auto price = [&] {
+      const std::string label = Find("TrainUpgradesUICanvas/TrainUpgradeUIPanel/UpgradeSpeedButton")->GetComponentInChildren<UIText>()->text;
+      const auto dash = label.find(" - ");
+      return dash == std::string::npos ? 1000 : std::atoi(label.c_str() + dash + 3);
+    };
+    while (train()->TrainSpeedLevel() < 10 && train()->PlayerMetalPlatesCount() >= price()) ASSERT_TRUE(walker.Tap("UpgradeSpeedButton"));
+    ASSERT_TRUE(walker.Tap("CloseUpgradesButton"));
   }
   void HearOrrinsLastSpeech() {
     GameObject* orrin = Find("Orrin");
@@ -346,6 +373,91 @@ class WholeStory : public StoryWalk {
     EXPECT_EQ(Milestone(), 16);
     EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING, -1), 6);
     EXPECT_TRUE(MarkerShown("HeavyRocksMarker"));
+  }
+
+  // ---- chapter 11: the bombs on the bridge ----
+  void MineTheBridge() {
+    // The four bombs from Orrin's table.
+    auto* inventory = frostrail::PlayerSimpleInventory::instance.get();
+    for (int i = 1; i <= 4; ++i) {
+      const std::string id = "K23Bomb" + std::to_string(i);
+      GameObject* bomb = Find("Items/ExploDevices/" + id);
+      ASSERT_NE(bomb, nullptr);
+      ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*bomb) + Vec3(0, 0, 1.0f), 0.25f)) << id;
+      ASSERT_TRUE(walker.Use(bomb, "Pick K23 Bomb"));
+      EXPECT_TRUE(inventory->IsItemInInventory(id));
+    }
+    // The super machine gun onto the gun platform, at the rack; the train repaired for the chase.
+    Board();
+    KeepTheTrainUp();
+    GameObject* smg = Part("WeaponRack/RackSuperMachineGun");
+    if (walker.Shown(smg)) {
+      ASSERT_TRUE(walker.WalkTo([&] { return smg->transform().position() - trainObj->transform().right() * 0.9f; }, 0.2f, 10));
+      ASSERT_TRUE(walker.Use(smg, "Use Weapon: SUPER MACHINE GUN"));
+    }
+    // Along the A line and the loop onto the bridge, stopped on its deck.
+    const auto& b = scenes::SnowMapData({})->bridge;
+    Drive();
+    RideTo(b.route.c_str(), (b.s0 + b.s1) * 0.5f, 600);
+    GameObject* bridge = Find(b.name);
+    ASSERT_NE(bridge, nullptr);
+    // Off onto the deck, beside the track; a bomb on each pillar's post.
+    GetOff(std::nullopt, 2.2f);
+    for (int i = 1; i <= 4; ++i) {
+      Transform* pillar = bridge->transform().Find("Pillar_" + std::to_string(i));
+      ASSERT_NE(pillar, nullptr);
+      const Vec3 post = pillar->Find("Post")->position();
+      const Vec3 toTrack = glm::normalize(Vec3(trainObj->transform().position().x - post.x, 0, trainObj->transform().position().z - post.z));
+      ASSERT_TRUE(walker.WalkTo(post + toTrack * 1.0f, 0.3f, 60)) << "to pillar " << i;
+      ASSERT_TRUE(walker.UseAt(&pillar->gameObject(), [&] { return pillar->Find("Post")->position(); }, "Mount K23 Bomb In This Pillar"));
+      EXPECT_TRUE(pillar->Find("BombModel")->gameObject().activeSelf()) << i;
+    }
+    EXPECT_TRUE(gm()->finalChaseStarted());
+  }
+
+  // ---- chapter 12: the final chase over the bridge ----
+  // Aboard again and off: the monster comes and hunts the train from then
+  // on. The first crossing, just off the bridge, finds it too strong; shot
+  // down from the gun round the whole line, it follows the train onto the
+  // bridge again and falls with it.
+  void LureTheMonsterOntoTheBridge() {
+    auto* bridge = gm()->_finalBridgeDestructionSys.get();
+    Board();
+    Drive();
+    ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
+    RideUntil([&] { return bridge->explosionStarted(); }, 900);
+    EXPECT_GE(bridge->passesRejected(), 1) << "the first crossing left the bridge standing";
+    EXPECT_LE(monster()->CurrentMonsterTrainHealth(), 25.0f);
+    // The pillars go under the monster: it is over the ravine when they fall and when it vanishes.
+    ASSERT_TRUE(walker.Until([&] { return PillarsDown(); }, 15));
+    ExpectOverTheRavine(monster()->transform().position(), "when the pillars fall");
+    ASSERT_TRUE(walker.Until([&] { return !monster()->visible(); }, 5));
+    ExpectOverTheRavine(monster()->transform().position(), "when it vanishes");
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 17; }, 30));
+  }
+  bool PillarsDown() const {
+    GameObject* bridge = Find(scenes::SnowMapData({})->bridge.name);
+    auto* body = bridge->transform().Find("Pillar_1")->gameObject().GetComponent<Destructible>();
+    return body && body->demolished();
+  }
+  // Between the first and the last pillar along the bridge, within its deck.
+  void ExpectOverTheRavine(const Vec3& at, const char* when) const {
+    const auto& b = scenes::SnowMapData({})->bridge;
+    const Vec3 dir = glm::normalize(b.b - b.a);
+    const float s = glm::dot(at - b.pillarTops.front(), dir), span = glm::dot(b.pillarTops.back() - b.pillarTops.front(), dir);
+    const Vec3 side = at - b.pillarTops.front() - dir * s;
+    EXPECT_GE(s, 0.0f) << "short of the first pillar " << when;
+    EXPECT_LE(s, span) << "past the last pillar " << when;
+    EXPECT_LT(glm::length(Vec3(side.x, 0, side.z)), b.deckWidth) << "off the deck " << when;
+  }
+
+  // ---- chapter 13: Wendel's last line ----
+  void HearWendelsLastLine() {
+    ASSERT_TRUE(walker.Until([&] { return Subtitle() == Line(wendel->_lastSpeechBlock, 0, "Wendel"); }, 30))
+        << "Wendel's last line";
+    GameObject* win = gm()->_gameWinUICanvasObj.get();
+    ASSERT_TRUE(walker.Until([&] { return HudShows(win); }, 30)) << "no victory screen";
+    EXPECT_EQ(Milestone(), 17);
   }
 
   void BoardAndDriveTo(const char* route, float distance, double limit = 600) {
@@ -385,6 +497,9 @@ TEST_F(WholeStory, ANewGameIsPlayedToTheVictory) {
   FetchTobiahsBox();
   ArmTheTrain();
   HearOrrinsLastSpeech();
+  MineTheBridge();
+  LureTheMonsterOntoTheBridge();
+  HearWendelsLastLine();
 }
 
 }  // namespace
