@@ -103,7 +103,11 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.Until([&] { return Ui().FindButton("ContinueButton") && Ui().IsShown(Ui().FindButton("ContinueButton")->gameObject()) &&
                                           Ui().FindButton("ContinueButton")->IsInteractable() && !LoadingShown(); }, 20));
     ASSERT_TRUE(walker.Tap("ContinueButton"));
-    ASSERT_TRUE(walker.Until([&] { return InTheSnow(); }, 30)) << "the snow map never came";
+    // The continue panel: as it is offered, plainly or after a video.
+    auto shown = [&](const char* name) { return Ui().FindButton(name) && Ui().IsShown(Ui().FindButton(name)->gameObject()); };
+    ASSERT_TRUE(walker.Until([&] { return shown("ContinuePlainButton") || shown("ContinueVideoButton"); }, 5));
+    ASSERT_TRUE(walker.Tap(shown("ContinuePlainButton") ? "ContinuePlainButton" : "ContinueVideoButton"));
+    ASSERT_TRUE(walker.Until([&] { return InTheSnow(); }, 150)) << "the snow map never came";
     Bind();
     // Past the restore's black canvas.
     walker.Wait(2.5);
@@ -228,8 +232,9 @@ class StoryWalk : public ::testing::Test {
 
   // ---- the train ----
 
-  // Up the get-in spot on the nearer side.
+  // Up the get-in spot on the nearer side (nothing to do when aboard).
   void Board() {
+    if (Aboard()) return;
     const Vec3 p = walker.Feet();
     const bool right = glm::distance(p, Part("BeforeJumpRightSide")->transform().position()) <
                        glm::distance(p, Part("BeforeJumpLeftSide")->transform().position());

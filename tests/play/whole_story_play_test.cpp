@@ -114,14 +114,17 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(19); }, 15));
     Read(19);
     WaitFree();
+    // His house's marker stands over the place where he meets the player.
+    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    EXPECT_LT(glm::distance(Find("Points/Markers/OrrinHouseMarker")->transform().position(), wendel->transform().position()), 5.0f);
   }
 
   // ---- chapter 4: Orrin, and the first hunt ----
   void MeetOrrin() {
     GameObject* orrin = Find("Orrin");
     ASSERT_NE(orrin, nullptr);
-    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
-    // Orrin's arrow and his house's marker point where he stands, by Wendel.
+    // Orrin's arrow points where he stands, by Wendel.
+    EXPECT_TRUE(HudShows(Find("OrrinArrowIndicator")));
     auto flat = [](Vec3 v) { return Vec3(v.x, 0, v.z); };
     EXPECT_LT(glm::distance(flat(Find("OrrinArrowIndicator")->transform().position()), flat(orrin->transform().position())), 3.0f);
     TalkTo(orrin);
@@ -213,7 +216,7 @@ class WholeStory : public StoryWalk {
   }
 
   // ---- chapter 6: the box inside, back to Orrin ----
-  void TakeTheBoxToOrrin() {
+  void TakeTheFirstBox() {
     ASSERT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 40));
     GameObject* box = Find("Items/MetalPlatesBoxOne");
     GameObject* house = Find("Buildings/StorageHouse");
@@ -227,13 +230,18 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.Until([&] { return Milestone() == 9; }, 2));
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(24); }, 3));
     EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
-    // Out, round the house and north over the rails to Orrin's.
-    for (Vec3 local : {Vec3(0, 0, -11.0f), Vec3(-13.0f, 0, -11.0f), Vec3(-13.0f, 0, 11.0f)}) {
-      ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
+  }
+  void BringTheFirstBoxToOrrin() {
+    GameObject* house = Find("Buildings/StorageHouse");
+    if (house && glm::distance(walker.Feet(), house->transform().position()) < 40) {
+      // Out, round the house and north over the rails to Orrin's.
+      for (Vec3 local : {Vec3(0, 0, -11.0f), Vec3(-13.0f, 0, -11.0f), Vec3(-13.0f, 0, 11.0f)}) {
+        ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
+      }
+      EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
+      // Past the east side of Orrin's house to the front, where he stands.
+      ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
     }
-    EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
-    // Past the east side of Orrin's house to the front, where he stands.
-    ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
     TalkTo(Find("Orrin"));
     EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockTwo, 0, "Orrin"));
     Listen();
@@ -248,10 +256,7 @@ class WholeStory : public StoryWalk {
   // bridge, aboard, and the long way round the B line to the hut.
   void FetchTheRocketsBox() {
     ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f));
-    SetLever("C1", false);
-    ASSERT_TRUE(walker.WalkTo(trainObj->transform().position() - trainObj->transform().right() * 6.0f, 2.0f, 90));
-    Board();
-    Drive();
+    TakeTheWayOverTheBridge();
     GameObject* hut = Find("Buildings/RocketsHut");
     ASSERT_NE(hut, nullptr);
     RideTo("B4-INV", NearestOn("B4-INV", hut->transform().position()), 600);
@@ -275,10 +280,14 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.WalkTo(front, 1.0f));
   }
   // ---- chapter 8: the launcher, and off to Tobiah ----
-  void BringTheRocketsToOrrin() {
+  // On round the B line and back onto the A line by Orrin's house.
+  void RideBackToOrrin() {
     GameObject* orrin = Find("Orrin");
-    ASSERT_NO_FATAL_FAILURE(BoardAndDriveTo("A2", NearestOn("A2", orrin->transform().position())));
+    BoardAndDriveTo("A2", NearestOn("A2", orrin->transform().position()), 900);
     GetOff(orrin->transform().position());
+  }
+  void HearOrrinsThirdSpeech() {
+    GameObject* orrin = Find("Orrin");
     TalkTo(orrin);
     EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockThree, 0, "Orrin"));
     ASSERT_TRUE(walker.Until([&] { return Milestone() == 12 && walker.Free() && !Talking(); }, 90));
@@ -290,8 +299,12 @@ class WholeStory : public StoryWalk {
   // set so), and along the B line to the hill where Tobiah's house burns.
   void RideToTobiah() {
     GameObject* tobiah = Find("Tobiah");
-    ASSERT_NO_FATAL_FAILURE(BoardAndDriveTo("B1-INV", NearestOn("B1-INV", tobiah->transform().position())));
+    TakeTheWayOverTheBridge();
+    RideTo("B1-INV", NearestOn("B1-INV", tobiah->transform().position()), 600);
     GetOff(tobiah->transform().position());
+  }
+  void MeetTobiah() {
+    GameObject* tobiah = Find("Tobiah");
     TalkTo(tobiah);
     EXPECT_EQ(Subtitle(), Line(gm()->_crazyManNPCManager->_firstSpeechBlock, 0, "Tobiah"));
     Listen();
@@ -363,9 +376,6 @@ class WholeStory : public StoryWalk {
   }
   void HearOrrinsLastSpeech() {
     GameObject* orrin = Find("Orrin");
-    Drive();
-    RideTo("A2", NearestOn("A2", orrin->transform().position()), 900);
-    GetOff(orrin->transform().position());
     TalkTo(orrin);
     ASSERT_TRUE(walker.Until([&] { return Subtitle() == Line(gm()->_orrinNPCSpeechBlockFour, 0, "Orrin"); }, 10));
     EXPECT_TRUE(Find("Items/ExploDevices")->activeInHierarchy()) << "the bombs on his table";
@@ -397,7 +407,7 @@ class WholeStory : public StoryWalk {
     }
     // Along the A line and the loop onto the bridge, stopped on its deck.
     const auto& b = scenes::SnowMapData({})->bridge;
-    Drive();
+    TakeTheWayOverTheBridge();
     RideTo(b.route.c_str(), (b.s0 + b.s1) * 0.5f, 600);
     GameObject* bridge = Find(b.name);
     ASSERT_NE(bridge, nullptr);
@@ -466,6 +476,31 @@ class WholeStory : public StoryWalk {
     RideTo(route, distance, limit);
   }
 
+  // From where the train stands, aboard and on the way to the bridge: the
+  // lever at junction D set toward it (the loop's own lever when the train
+  // stands on the loop, else the A line's, from a stop before it).
+  void TakeTheWayOverTheBridge() {
+    auto lever = [&](const char* zone) {
+      return Find(std::string("Rails/Levers/Lever_") + zone)->GetComponent<frostrail::RailShifterController>();
+    };
+    if (OnRoute("C1")) {
+      if (lever("C1")->CurrentlyInRightDirection()) SetLever("C1", false);
+      ASSERT_TRUE(walker.WalkTo(trainObj->transform().position() - trainObj->transform().right() * 6.0f, 2.0f, 90));
+      Board();
+      Drive();
+      return;
+    }
+    if (!Aboard()) Board();
+    Drive();
+    if (lever("A4")->CurrentlyInRightDirection() && lever("C1")->CurrentlyInRightDirection()) {
+      GameObject* a4 = Find("Rails/Levers/Lever_A4");
+      RideTo("A4", NearestOn("A4", a4->transform().position()) - 12.0f, 300);
+      GetOff(a4->transform().position());
+      SetLever("A4", false);
+      Board();
+      Drive();
+    }
+  }
   // The nearest distance along `route` to a point.
   float NearestOn(const std::string& route, const Vec3& at) const {
     float best = 0, bestD = 1e30f;
@@ -490,12 +525,70 @@ TEST_F(WholeStory, ANewGameIsPlayedToTheVictory) {
   RepairTheTrainAndRideOn();
   FightOffTheHunt();
   BreakTheStorageDoor();
-  TakeTheBoxToOrrin();
+  TakeTheFirstBox();
+  BringTheFirstBoxToOrrin();
   FetchTheRocketsBox();
-  BringTheRocketsToOrrin();
+  RideBackToOrrin();
+  HearOrrinsThirdSpeech();
   RideToTobiah();
+  MeetTobiah();
   FetchTobiahsBox();
   ArmTheTrain();
+  RideBackToOrrin();
+  HearOrrinsLastSpeech();
+  MineTheBridge();
+  LureTheMonsterOntoTheBridge();
+  HearWendelsLastLine();
+}
+
+// The same player continues each stored checkpoint from the menu, with the
+// train he would have there (a checkpoint holds what the speech that stored
+// it left), and plays on to the milestone of the next one.
+
+// Checkpoint 2, stored as Orrin's first speech begins: a first play's train
+// (health 10, no plates), the tutorial not yet finished.
+TEST_F(WholeStory, FromCheckpointTwoTheFirstBoxIsFound) {
+  ContinueAt(2, {}, false);
+  ASSERT_EQ(Milestone(), 7);
+  MeetOrrin();
+  RepairTheTrainAndRideOn();
+  FightOffTheHunt();
+  BreakTheStorageDoor();
+  TakeTheFirstBox();
+  EXPECT_EQ(Milestone(), 9);
+}
+
+// Checkpoint 3, stored after Orrin's second speech: fifteen plates, the box given back.
+TEST_F(WholeStory, FromCheckpointThreeTheRocketsBoxIsFound) {
+  ContinueAt(3, {.plates = 15, .health = "75.00"});
+  ASSERT_EQ(Milestone(), 9);
+  EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("MetalBoxPlates1"));
+  BringTheFirstBoxToOrrin();
+  FetchTheRocketsBox();
+  EXPECT_EQ(Milestone(), 11);
+}
+
+// Checkpoint 4, stored after Orrin's third speech: the rockets box given back.
+TEST_F(WholeStory, FromCheckpointFourOrrinMountsTheLauncher) {
+  ContinueAt(4, {.plates = 30, .health = "75.00"});
+  ASSERT_EQ(Milestone(), 11);
+  HearOrrinsThirdSpeech();
+  EXPECT_EQ(Milestone(), 12);
+}
+
+// Checkpoint 5, stored after Tobiah's first speech: by his house, the train below it.
+TEST_F(WholeStory, FromCheckpointFiveTobiahArmsTheTrain) {
+  ContinueAt(5, {.plates = 30, .health = "75.00"});
+  ASSERT_EQ(Milestone(), 12);
+  MeetTobiah();
+  FetchTobiahsBox();
+  EXPECT_EQ(Milestone(), 15);
+}
+
+// Checkpoint 6, stored after Orrin's last speech: damage and armor at five.
+TEST_F(WholeStory, FromCheckpointSixTheBridgeFallsAndTheGameIsWon) {
+  ContinueAt(6, {.damage = 5, .armor = 5, .plates = 4, .health = "90.00"});
+  ASSERT_EQ(Milestone(), 15);
   HearOrrinsLastSpeech();
   MineTheBridge();
   LureTheMonsterOntoTheBridge();
