@@ -558,6 +558,28 @@ TEST_F(WholeStory, FromCheckpointTwoTheFirstBoxIsFound) {
   EXPECT_EQ(Milestone(), 9);
 }
 
+// The second stop comes after the first hunt, whatever the train's speed
+// level: a player who stays in the cab through the hunt (the train repaired
+// with the free plates) is seated for the gun lesson only once the monster has
+// gone, and from the gun platform the storage door is within reach and falls.
+class SecondStopAtEverySpeed : public WholeStory, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SecondStopAtEverySpeed, TheLessonComesAfterTheFirstHuntAndTheDoorFalls) {
+  ContinueAt(2, {.speed = GetParam()}, false);
+  MeetOrrin();
+  RepairTheTrainAndRideOn();
+  ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
+  const double hunted = Time::time();
+  ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() != MonsterState::HUNTING_PLAYER; }, 150))
+      << "the first hunt never ends";
+  std::printf("level %d: the hunt lasted %.1f s; the train on %s at %.0f, health %.0f\n", GetParam(), Time::time() - hunted,
+              loco->currentRoute()->name().c_str(), loco->distance(), train()->TrainHealth());
+  EXPECT_TRUE(Panel().empty()) << "the lesson came inside the first hunt";
+  BreakTheStorageDoor();
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeedLevels, SecondStopAtEverySpeed, ::testing::Range(1, 11));
+
 // Checkpoint 3, stored after Orrin's second speech: fifteen plates, the box given back.
 TEST_F(WholeStory, FromCheckpointThreeTheRocketsBoxIsFound) {
   ContinueAt(3, {.plates = 15, .health = "75.00"});
