@@ -617,5 +617,32 @@ TEST_F(WholeStory, FromCheckpointSixTheBridgeFallsAndTheGameIsWon) {
   HearWendelsLastLine();
 }
 
+// The train waits on the bridge's deck for the monster, which comes right up
+// to it: from the gun platform the shots at its body hit it close by as well.
+TEST_F(WholeStory, TheGunHitsTheMonsterRightBesideTheTrain) {
+  ContinueAt(6, {.damage = 5, .armor = 5, .plates = 4, .health = "90.00"});
+  HearOrrinsLastSpeech();
+  MineTheBridge();
+  Board();
+  ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
+  ManTheGun();
+  // Fire held only while it is within 6 m.
+  float closeDamage = 0;
+  int closeFrames = 0;
+  ASSERT_TRUE(walker.Until([&] {
+    const float before = monster()->CurrentMonsterTrainHealth(), d = MonsterDistance();
+    walker.HoldKey(routewalk::in::kFire1, d < 6);
+    const bool on = walker.AimGunAt(Pivot(), MonsterBody());
+    if (on && d < 6) {
+      ++closeFrames;
+      closeDamage += before - monster()->CurrentMonsterTrainHealth();
+    }
+    return closeFrames >= 60;
+  }, 120)) << "the monster never came within 6 m of the gun";
+  walker.HoldKey(routewalk::in::kFire1, false);
+  std::printf("close: %d frames %.1f damage, health %.1f\n", closeFrames, closeDamage, monster()->CurrentMonsterTrainHealth());
+  EXPECT_GT(closeDamage, 0.0f) << "shots within 6 m did nothing";
+}
+
 }  // namespace
 }  // namespace storywalk
