@@ -113,19 +113,21 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     }
     return;
   }
-  // Hinged at the left edge of the opening; the leaf swings outward.
-  GameObject* pivot = MakeLocal(_scene, desc.name, &houseObject->transform(), opening + Vec3(-desc.width * 0.5f, 0, 0), layer);
-  pivot->SetTag(tags::kInteractable);
   if (desc.kind == "bigHinged") {
-    // The guide opens it by turning it to (0, 20, 0): closed it stands at -70.
-    pivot->SetLayer(layers::kDefault);
-    pivot->SetTag("Untagged");
-    pivot->transform().SetLocalEulerAngles({0, -70, 0});
+    // The guide opens it by turning it to (0, 20, 0): closed it stands at 110,
+    // its leaf across the opening. Hinged at the right edge, it swings out to
+    // the east and leaves the west side free, where the tutorial sets the player down.
+    GameObject* pivot = MakeLocal(_scene, desc.name, &houseObject->transform(), opening + Vec3(desc.width * 0.5f, 0, 0),
+                                  layers::kDefault);
+    pivot->transform().SetLocalEulerAngles({0, 110, 0});
     GameObject* arm = MakeLocal(_scene, "Arm", &pivot->transform(), Vec3(0), layers::kDefault);
     arm->transform().SetLocalEulerAngles({0, 70, 0});
     leaf(arm, {desc.width * 0.5f, 0, 0}, desc.width, layers::kDefault);
     return;
   }
+  // Hinged at the left edge of the opening.
+  GameObject* pivot = MakeLocal(_scene, desc.name, &houseObject->transform(), opening + Vec3(-desc.width * 0.5f, 0, 0), layer);
+  pivot->SetTag(tags::kInteractable);
   leaf(pivot, {desc.width * 0.5f, 0, 0}, desc.width, layer);
   auto* state = pivot->AddComponent<frostrail::DoorManaging>();
   state->_simpleDoorTargetTR = pivot;

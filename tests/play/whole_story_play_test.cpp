@@ -61,6 +61,8 @@ class WholeStory : public StoryWalk {
     EXPECT_EQ(Milestone(), 6);
     EXPECT_EQ(Subtitle(), "");
     EXPECT_TRUE(tutorial()->_stepOneArrowSpriteObj->activeInHierarchy());
+    // Set down before the train house, west of its door, as the tutorial's first step says.
+    EXPECT_LT(glm::distance(walker.Feet(), Vec3(-522.39f, 23.506f, 36.528f)), 0.5f);
     Read(0);
     WaitFree();
     GameObject* spot = Part("GetInSpotLeft");
