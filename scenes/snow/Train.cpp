@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/combat/PlayerInMachineGunController.h"
@@ -209,9 +210,11 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   closeLabel->AddComponent<engine::UIRect>()->Stretch();
   closeLabel->AddComponent<engine::UIText>("X", 40)->alignment = engine::TextAnchor::MiddleCenter;
   engine::Ref<GameObject> panelRef(panel);
-  close->AddComponent<engine::UIButton>()->onClick.AddPersistentListener([panelRef] {
+  auto* closeBtn = close->AddComponent<engine::UIButton>();
+  closeBtn->onClick.AddPersistentListener([panelRef] {
     if (GameObject* p = panelRef.get()) p->SetActive(false);
   });
+  panel->AddComponent<engine::UIModal>()->closeButton = closeBtn;
   upgrades->_trainUpgradeUICanvas = panel;
 
   // The weapon models on the platform, one shown at a time, and the range finder's glass.
