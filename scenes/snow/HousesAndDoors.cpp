@@ -114,14 +114,15 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     return;
   }
   if (desc.kind == "bigHinged") {
-    // The guide opens it by turning it to (0, 20, 0): closed it stands at 110,
-    // its leaf across the opening. Hinged at the right edge, it swings out to
-    // the east and leaves the west side free, where the tutorial sets the player down.
+    // The guide opens it by turning it to (0, 20, 0): closed it stands at -70,
+    // its leaf across the opening. Hinged at the right edge, it swings in,
+    // along the house's side, and leaves the yard before it free on both
+    // sides (the tutorial sets the player down west of the opening).
     GameObject* pivot = MakeLocal(_scene, desc.name, &houseObject->transform(), opening + Vec3(desc.width * 0.5f, 0, 0),
                                   layers::kDefault);
-    pivot->transform().SetLocalEulerAngles({0, 110, 0});
+    pivot->transform().SetLocalEulerAngles({0, -70, 0});
     GameObject* arm = MakeLocal(_scene, "Arm", &pivot->transform(), Vec3(0), layers::kDefault);
-    arm->transform().SetLocalEulerAngles({0, 70, 0});
+    arm->transform().SetLocalEulerAngles({0, 250, 0});
     leaf(arm, {desc.width * 0.5f, 0, 0}, desc.width, layers::kDefault);
     return;
   }

@@ -152,7 +152,8 @@ class RouteWalker {
       return sensitivity > 0 ? std::clamp(error, -25.0f, 25.0f) / (sensitivity * dt) : 0.0f;
     };
     Keys().SetAxisOverride(in::kMouseX, axis(dYaw, gun->HorizontalSensitivity()));
-    Keys().SetAxisOverride(in::kMouseY, axis(dPitch, gun->VerticalSensitivity()));
+    // A mouse aims up with a positive axis, which lowers the pitch.
+    Keys().SetAxisOverride(in::kMouseY, -axis(dPitch, gun->VerticalSensitivity()));
     Frame();
     Keys().SetAxisOverride(in::kMouseX, 0);
     Keys().SetAxisOverride(in::kMouseY, 0);

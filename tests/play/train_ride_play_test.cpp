@@ -134,7 +134,7 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesUseTheSpotsAndKeepItAllOnRevive) {
   ASSERT_NE(door, nullptr);
   door->transform().SetLocalEulerAngles({0, 20, 0});
   const Vec3 house = scene->Find("Buildings/BigTrainHouse")->transform().position();
-  // Past the open leaf, which stands out from the right of the opening.
+  // Through the opening; its leaf has swung in along the house's east wall.
   ASSERT_TRUE(WalkTo(house + Vec3(0, 0, -50), 0.8f)) << "before the door";
   ASSERT_TRUE(WalkTo(house + Vec3(0, 0, -30), 0.8f)) << "in the doorway";
   ASSERT_TRUE(WalkToPart("BeforeJumpRightSide")) << "beside the cab, inside the house";
