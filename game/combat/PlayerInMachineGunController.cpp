@@ -31,6 +31,7 @@ namespace frostrail {
 namespace {
 
 constexpr const char* kMonsterTag = "monsterTrain";
+constexpr float kPointBlankRadius = 0.05f;
 
 void PlayVFX(const engine::Ref<engine::ParticleEmitter>& fx) {
   if (auto* p = fx.get()) p->Play();
@@ -132,6 +133,17 @@ void PlayerInMachineGunController::CastAimingRays() {
       if (_machineGunRayHit) {
         _machineGunHitPoint = hit.point;
         _machineGunHitCollider = hit.collider;
+      }
+      // A ray does not see the collider it starts in: when the monster presses
+      // so close that the muzzle is inside its body, the bullets hit it point-blank.
+      const engine::Vec3 at = muzzle->transform().position();
+      for (engine::Collider* c : engine::Physics::OverlapSphere(at, kPointBlankRadius, _hitScanWeaponsTargetLayers,
+                                                                engine::QueryTriggers::Ignore)) {
+        if (!c->gameObject().CompareTag(kMonsterTag)) continue;
+        _machineGunRayHit = true;
+        _machineGunHitPoint = at;
+        _machineGunHitCollider = c;
+        break;
       }
     }
   } else if (_currentWeaponIsR65Launcher) {

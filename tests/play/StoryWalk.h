@@ -219,9 +219,10 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.WalkTo([person] { return person->transform().position(); }, 1.5f, limit, [&] { return Talking(); }));
     ASSERT_TRUE(walker.Until([&] { return Talking(); }, 5)) << "no talk near " << person->path();
   }
-  // Listens until the talk is over and the player is free.
+  // Listens until the talk is over and the player is free: the HUD's buttons are back.
   void Listen(double limit = 120) {
     ASSERT_TRUE(walker.Until([&] { return !Talking() && walker.Free(); }, limit)) << "still talking: " << Subtitle();
+    EXPECT_TRUE(walker.Until([&] { return HudShows(walker.Hud()->JumpButton()); }, 2)) << "the HUD stays hidden";
   }
   // Reads the tutorial's line i until it goes and the player is free.
   void Read(int i, double within = 30) {

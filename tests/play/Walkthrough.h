@@ -46,10 +46,14 @@ class WholeStory : public StoryWalk {
   void HearWendelAndFetchTheKey() {
     ASSERT_EQ(Milestone(), 1);
     EXPECT_EQ(Subtitle(), Line(wendel->_speechBlockOneData, 0, "Wendel"));
-    EXPECT_FALSE(HudShows(walker.Hud()->InteractButton()));
+    // He talks with the HUD's buttons put away, and no marker yet.
+    EXPECT_FALSE(HudShows(walker.Hud()->JumpButton()));
+    EXPECT_FALSE(HudShows(walker.Hud()->MapButton()));
+    EXPECT_TRUE(MarkersShown().empty());
     // He runs ahead and waits under his arrow.
     ASSERT_TRUE(walker.Until([&] { return Milestone() == 2; }, 60));
     EXPECT_TRUE(MarkerShown("WendelFirstTargetMarker"));
+    EXPECT_TRUE(walker.Until([&] { return HudShows(walker.Hud()->JumpButton()); }, 40)) << "the HUD comes back";
     TalkTo(&wendel->gameObject());
     EXPECT_EQ(Subtitle(), Line(wendel->_speechBlockTwoData, 0, "Wendel"));
     Listen();
@@ -417,7 +421,8 @@ class WholeStory : public StoryWalk {
   }
 
   // ---- chapter 11: the bombs on the bridge ----
-  void MineTheBridge() {
+  // `onTheDeck`: the train is stopped on the bridge itself, not short of it.
+  void MineTheBridge(bool onTheDeck = false) {
     // The four bombs from Orrin's table.
     auto* inventory = frostrail::PlayerSimpleInventory::instance.get();
     for (int i = 1; i <= 4; ++i) {
@@ -436,38 +441,54 @@ class WholeStory : public StoryWalk {
       ASSERT_TRUE(walker.WalkTo([&] { return smg->transform().position() - trainObj->transform().right() * 0.9f; }, 0.2f, 10));
       ASSERT_TRUE(walker.Use(smg, "Use Weapon: SUPER MACHINE GUN"));
     }
-    // Along the A line and the loop onto the bridge, stopped on its deck.
+    // Along the A line and the loop to the bridge, stopped short of it.
     const auto& b = scenes::SnowMapData({})->bridge;
     TakeTheWayOverTheBridge();
-    RideTo(b.route.c_str(), (b.s0 + b.s1) * 0.5f, 600);
+    RideTo(b.route.c_str(), onTheDeck ? (b.s0 + b.s1) * 0.5f : b.s0 - 30.0f, 600);
     GameObject* bridge = Find(b.name);
     ASSERT_NE(bridge, nullptr);
-    // Off onto the deck, beside the track; a bomb on each pillar's post.
+    // On foot along the track onto the deck; a bomb on each pillar's post.
     GetOff(std::nullopt, 2.2f);
+    auto* route = Find("Rails/" + b.route)->GetComponent<RouteSpline>();
     for (int i = 1; i <= 4; ++i) {
       Transform* pillar = bridge->transform().Find("Pillar_" + std::to_string(i));
       ASSERT_NE(pillar, nullptr);
       const Vec3 post = pillar->Find("Post")->position();
-      const Vec3 toTrack = glm::normalize(Vec3(trainObj->transform().position().x - post.x, 0, trainObj->transform().position().z - post.z));
+      const Vec3 rail = route->PointAt(NearestOn(b.route, post));
+      const Vec3 toTrack = glm::normalize(Vec3(rail.x - post.x, 0, rail.z - post.z));
       ASSERT_TRUE(walker.WalkTo(post + toTrack * 1.0f, 0.3f, 60)) << "to pillar " << i;
       ASSERT_TRUE(walker.UseAt(&pillar->gameObject(), [&] { return pillar->Find("Post")->position(); }, "Mount K23 Bomb In This Pillar"));
       EXPECT_TRUE(pillar->Find("BombModel")->gameObject().activeSelf()) << i;
     }
     EXPECT_TRUE(gm()->finalChaseStarted());
+    // Back along the deck to the train.
+    if (!onTheDeck) {
+      ASSERT_TRUE(walker.WalkTo(route->PointAt(b.s0 + 2.0f), 1.5f, 60));
+    }
   }
 
   // ---- chapter 12: the final chase over the bridge ----
-  // Aboard again and off: the monster comes and hunts the train from then
-  // on. The first crossing, just off the bridge, finds it too strong; shot
-  // down from the gun round the whole line, it follows the train onto the
-  // bridge again and falls with it.
+  // Aboard again before the bridge, the monster comes and hunts the train:
+  // shot down to a quarter from the gun platform, it follows the train over
+  // the bridge and falls with it.
   void LureTheMonsterOntoTheBridge() {
     auto* bridge = gm()->_finalBridgeDestructionSys.get();
     Board();
-    Drive();
     ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
-    RideUntil([&] { return bridge->explosionStarted(); }, 900);
-    EXPECT_GE(bridge->passesRejected(), 1) << "the first crossing left the bridge standing";
+    ManTheGun();
+    bool firing = false;
+    ASSERT_TRUE(walker.Until([&] {
+      const bool near = MonsterDistance() < 45;
+      if (near != firing) walker.HoldKey(routewalk::in::kFire1, firing = near);
+      walker.AimGunAt(Pivot(), MonsterBody());
+      return monster()->CurrentMonsterTrainHealth() <= 25;
+    }, 120)) << "the monster's health stays at " << monster()->CurrentMonsterTrainHealth();
+    walker.HoldKey(routewalk::in::kFire1, false);
+    EXPECT_TRUE(HudShows(walker.Hud()->EnemyHealthBarObj())) << "its health shows";
+    LeaveTheGun();
+    // Over the bridge and off it, hunted.
+    Drive();
+    RideUntil([&] { return bridge->explosionStarted(); }, 300);
     EXPECT_LE(monster()->CurrentMonsterTrainHealth(), 25.0f);
     // The pillars go under the monster: it is over the ravine when they fall and when it vanishes.
     ASSERT_TRUE(walker.Until([&] { return PillarsDown(); }, 15));

@@ -90,7 +90,7 @@ TEST_F(WholeStory, FromCheckpointSixTheBridgeFallsAndTheGameIsWon) {
 TEST_F(WholeStory, TheGunHitsTheMonsterRightBesideTheTrain) {
   ContinueAt(6, {.damage = 5, .armor = 5, .plates = 4, .health = "90.00"});
   HearOrrinsLastSpeech();
-  MineTheBridge();
+  MineTheBridge(true);
   Board();
   ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
   ManTheGun();
