@@ -244,11 +244,16 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.Use(Part("GetInSpot" + side), "Get Inside The Train"));
     ASSERT_TRUE(walker.Until([&] { return Aboard() && walker.Free(); }, 5));
   }
-  // A cab control, from where the player stands or a step behind it.
+  // A cab control, from where the player stands or a step behind it; the
+  // case by the wall from the cab spot, where the lesson stands the player.
   void UseCab(const char* control, const std::string& prompt) {
     GameObject* c = Part(control);
     if (glm::distance(walker.Eye(), routewalk::CentreOf(*c)) > 1.35f) {
-      ASSERT_TRUE(walker.WalkTo([&] { return c->transform().position() - trainObj->transform().forward() * 0.85f; }, 0.2f, 10));
+      const bool fromTheSpot = std::string(control) == "UpgradesCase";
+      ASSERT_TRUE(walker.WalkTo([&] {
+        return fromTheSpot ? Part("CabSpot")->transform().position()
+                           : c->transform().position() - trainObj->transform().forward() * 0.85f;
+      }, 0.2f, 10));
     }
     ASSERT_TRUE(walker.Use(c, prompt));
   }

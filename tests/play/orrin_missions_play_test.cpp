@@ -108,8 +108,9 @@ class OrrinMissionsPlay : public GuidePlayWorld {
     ASSERT_TRUE(train->PlayerIsInsideTrain());
   }
   void UseCabControl(const char* name) {
-    const Vec3 at = Part(name)->transform().position() - trainObj->transform().forward() * 0.8f;
-    ASSERT_TRUE(actions->WalkTo([at] { return at; }, 0.2f)) << "could not reach " << name;
+    // Behind the control in the cab, wherever the train has got to.
+    auto at = [&] { return Part(name)->transform().position() - trainObj->transform().forward() * 0.8f; };
+    ASSERT_TRUE(actions->WalkTo(at, 0.2f)) << "could not reach " << name;
     actions->LookAt(Part(name)->transform().position());
     ASSERT_TRUE(actions->PromptButton()) << name << ": " << actions->Prompt();
     actions->Use();

@@ -118,7 +118,7 @@ class Session {
     return best;
   }
   static bool PlateGone(GameObject* plate) {
-    auto* r = plate->GetComponent<MeshRenderer>();
+    auto* r = plate->GetComponentInChildren<MeshRenderer>(true);
     return !plate->GetComponent<frostrail::PickableMetalPlate>() && r && !r->enabled() &&
            plate->layer() != scenes::layers::kInteractable;
   }
@@ -157,7 +157,7 @@ TEST_F(PickupsPlay, APickedPlateStaysGoneAcrossARestoreAndARestartWhileTheInvent
     EXPECT_EQ(s.Prompt(), "Pick Metal Plate");
     s.Use();
     EXPECT_EQ(s.Plates(), before + 1);
-    EXPECT_FALSE(plate->GetComponent<MeshRenderer>()->enabled());
+    EXPECT_FALSE(plate->GetComponentInChildren<MeshRenderer>(true)->enabled());
     EXPECT_TRUE(Files::Exists(frostrail::InGameMetalPlatesManager::kDefaultFileName));
     platesAfterPick = s.Plates();
 
@@ -233,7 +233,7 @@ TEST_F(PickupsPlay, APickedPlateStaysGoneAcrossARestoreAndARestartWhileTheInvent
     EXPECT_FALSE(Files::Exists(frostrail::InGameMetalPlatesManager::kDefaultFileName)) << "a fresh game forgets";
     GameObject* plate = s.scene->Find("MetalPlates/" + plateName);
     EXPECT_NE(plate->GetComponent<frostrail::PickableMetalPlate>(), nullptr) << "every plate lies there again";
-    EXPECT_TRUE(plate->GetComponent<MeshRenderer>()->enabled());
+    EXPECT_TRUE(plate->GetComponentInChildren<MeshRenderer>(true)->enabled());
   }
 }
 

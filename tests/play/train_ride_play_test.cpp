@@ -284,7 +284,8 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesUseTheSpotsAndKeepItAllOnRevive) {
   EXPECT_TRUE(Part("WeaponRack/RackMachineGunOne")->activeSelf()) << "the machine gun goes on the rack";
 
   // Open the upgrade case and close its panel.
-  ASSERT_TRUE(WalkTo(Part("UpgradesCase")->transform().position() + trainObj->transform().right() * 0.9f, 0.2f));
+  // From the cab spot, where the case lesson stands the player.
+  ASSERT_TRUE(WalkTo(Part("CabSpot")->transform().position(), 0.2f));
   LookAtPart("UpgradesCase");
   EXPECT_EQ(Prompt(), "Upgrade Your Train");
   Use();
