@@ -36,6 +36,7 @@ void SnowAssembly::Build() {
   BuildTrain();
   BuildMonster();
   BuildPlayer();
+  BuildLight();
   // The director's and the monster's references, once everything they steer exists.
   WireSnowDirector(_scene, _map, _director);
   BuildPublishingServices(_scene);
