@@ -391,4 +391,14 @@ void PlayerMoveController::DumpState(nlohmann::json& out) const {
   out["rotationBlocked"] = _playerRotationBlocked;
 }
 
+void PlayerMoveController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_characterRb", _characterRb);
+  r.Need("_stepRayLower", _stepRayLower);
+  r.Need("_groundRaysOrigins", _groundRaysOrigins);
+  r.Need("fppCamera", fppCamera);
+  r.Need("_playerIKHeadAimForEnemies", _playerIKHeadAimForEnemies);
+  r.Need("_footStepsPlayer", _footStepsPlayer);
+  r.Need("_playerStatsController", _playerStatsController);
+}
+
 }  // namespace frostrail

@@ -85,6 +85,7 @@ class FirstStoryNPCController : public engine::Component {
 
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void PlayNPCFirstSpeechSeries();
   void SkipNPCFirstSpeechCustScene();

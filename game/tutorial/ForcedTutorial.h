@@ -97,8 +97,7 @@ class ForcedTutorial : public engine::Component {
   engine::Vec3 _beforeOrrinHousePos{367.88f, 12.384f, -283.58f};
   float _beforeOrrinHouseYaw = 275.233f;
 
-  // The first reference the scene left unset, or empty: the scene does not start without all of them.
-  std::string MissingReference() const;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // The director's first frame, before its restore: trims the slides, clears the panel.
   void SetUpPanel();

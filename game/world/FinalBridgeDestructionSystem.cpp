@@ -252,4 +252,28 @@ void FinalBridgeDestructionSystem::DumpState(nlohmann::json& out) const {
   out["passesRejected"] = _passesRejected;
 }
 
+void DestructiblePillar::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_finalBridgeDestructionSystem", _finalBridgeDestructionSystem);
+  r.Need("_explosModelObj", _explosModelObj);
+}
+
+void FinalBridgeDestructionSystem::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_destructiblePillarsController", _destructiblePillarsController);
+  r.Need("_exploViewVirtualCamera", _exploViewVirtualCamera);
+  r.Need("_pillarsRayFireRigids", _pillarsRayFireRigids);
+  r.Need("_pillarsExploVFXs", _pillarsExploVFXs);
+  r.Need("_pillarsExploSFXs", _pillarsExploSFXs);
+  r.Need("_monsterTrainAiController", _monsterTrainAiController);
+  r.Need("_lastPtToTeleportMonster", _lastPtToTeleportMonster);
+  r.Need("_lastTargetForMonster", _lastTargetForMonster);
+  r.Need("_rocksParentTR", _rocksParentTR);
+  r.Need("_bigRocksFallSFXPlayer", _bigRocksFallSFXPlayer);
+  r.Need("_firstNPCManager", _firstNPCManager);
+  r.Need("_beforeGettingInTrainTR", _beforeGettingInTrainTR);
+  r.Need("_firstNPCFrontVCam", _firstNPCFrontVCam);
+  r.Optional("_vibrationMmfPlayer", _vibrationMmfPlayer);
+  r.Need("_trainEmergencyBrakesLever", _trainEmergencyBrakesLever);
+}
+
 }  // namespace frostrail

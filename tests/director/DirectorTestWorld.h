@@ -96,10 +96,11 @@ class World {
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     frostrail::RemoteGameplayFlags::ResetToDefaults();
     for (auto& [k, v] : options.prefs) eng.prefs().SetInt(k, v);
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register(kSceneName, [this](engine::Scene& s) {
       Build(s);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
     ready = eng.scenes().LoadNow(kSceneName);
     scene = eng.scenes().activeScene();
     ready = ready && BuildNav();

@@ -84,10 +84,11 @@ class ShopWorld {
   explicit ShopWorld(ShopWorldOptions o = {}, std::filesystem::path dir = TempDir("shop"))
       : opt(o), dataDir(dir), eng(Options(dir)) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("ShopTest", [this](engine::Scene& s) {
       Build(s);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
   }
   ~ShopWorld() {
     frostrail::UnityLevelPlayAdsManager::instance.Reset();

@@ -73,10 +73,11 @@ class TrainWorld {
       : opt(std::move(options)), eng(Options(dataDir.empty() ? scratch.path() : dataDir, persist)) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("TrainTest", [this](engine::Scene& s) {
       Build(s);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
   }
   ~TrainWorld() { frostrail::GameLog::SetSink(nullptr); }
 

@@ -95,6 +95,7 @@ class MoreGBtnActivator : public engine::Component {
   engine::Event<> _additionalCallback;
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void HandleOnMoreGBtnClicked();
   int checkingAttempts() const { return _checkingAttempts; }
 
@@ -111,6 +112,7 @@ class PanelMoreGUser : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> _moreGamesSpots;
 
   void OnEnable() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void OnOpenMoreGameBtnClicked(std::string link);
 
   // Distinct indices into `games`, `count` of them (all, in order, when there are fewer).
