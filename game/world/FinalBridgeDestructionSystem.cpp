@@ -79,12 +79,6 @@ void DestructiblePillar::DumpState(nlohmann::json& out) const { out["bombMounted
 
 // ---- the bridge ------------------------------------------------------------------
 
-void FinalBridgeDestructionSystem::Awake() {
-  _steamTrainTag = "steamTrain";
-  _maxMonsterHealthForExplosion = 25;
-  _explosionArmed = true;
-}
-
 void FinalBridgeDestructionSystem::Start() { SetShown(_exploViewVirtualCamera, false); }
 
 bool FinalBridgeDestructionSystem::IsTrainCollider(const engine::Collider& other) const {

@@ -84,7 +84,6 @@ class FinalBridgeDestructionSystem : public engine::Component {
   engine::Ref<TrainEmergencyBrakesLever> _trainEmergencyBrakesLever;
   float _maxMonsterHealthForExplosion = 25;
 
-  void Awake() override;
   void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
