@@ -92,8 +92,8 @@ TEST(InputScript, NamesAndValuesOutsideWhatTheGameReadsAreRefusedByLine) {
 
 TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "frostrail-script-files";
-  fs::remove_all(dir);
+  const testsupport::ScratchDir scratch("script-files");
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "folder");
   { std::ofstream(dir / "good.txt") << "0 axis Vertical 1\n"; }
   { std::ofstream(dir / "bad.txt") << "0 axis Vertical 1\n0 tap Jupm\n"; }
@@ -118,7 +118,6 @@ TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
     EXPECT_FALSE(LoadInputScript(c.file, kNames, &err).has_value()) << c.file;
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
   }
-  fs::remove_all(dir);
 }
 
 TEST(InputScript, ReplayDrivesTheFacadeOnGameTime) {

@@ -5,8 +5,6 @@
 // preferences given to the constructor are in place before the first frame,
 // as a scene load finds them. Time runs on the manual clock. The director's
 // benchmark builds the same world, so nothing here needs the test framework.
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -45,6 +43,7 @@
 #include "scenes/snow/DirectorRig.h"
 #include "scenes/snow/MonsterTrainRig.h"
 #include "scenes/snow/PlayerRig.h"
+#include "tests/support/ScratchDir.h"
 
 namespace directortest {
 
@@ -56,15 +55,6 @@ using Anim = frostrail::MonsterTrainAIController::MonsterTrainAnimState;
 inline constexpr int kTerrainLayer = 3;
 inline constexpr int kPlayerLayer = 8;
 inline constexpr const char* kSceneName = "DirectorTest";
-
-inline std::filesystem::path TempDir() {
-  static int counter = 0;
-  auto base = std::filesystem::temp_directory_path() /
-              ("frostrail-director-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
-  return base;
-}
 
 struct WorldOptions {
   Vec3 playerSpawn{0, 0, 0};
@@ -91,7 +81,7 @@ struct WorldOptions {
 
 class World {
  public:
-  explicit World(WorldOptions o = {}) : options(std::move(o)), eng(EngineOptionsFor()) {
+  explicit World(WorldOptions o = {}) : options(std::move(o)), eng(EngineOptionsFor(folder.path())) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     frostrail::RemoteGameplayFlags::ResetToDefaults();
@@ -111,9 +101,9 @@ class World {
     frostrail::RemoteGameplayFlags::ResetToDefaults();
   }
 
-  static engine::EngineOptions EngineOptionsFor() {
+  static engine::EngineOptions EngineOptionsFor(const std::filesystem::path& dir) {
     engine::EngineOptions e;
-    e.dataDir = TempDir();
+    e.dataDir = dir;
     e.persistPrefs = false;
     return e;
   }
@@ -310,6 +300,7 @@ class World {
   bool Press(const char* button) { return eng.GetOrAddSystem<engine::UISystem>().Press(button); }
 
   WorldOptions options;
+  testsupport::ScratchDir folder{"director"};  // made before the engine, removed after it
   engine::Engine eng;
   bool ready = false;  // the scene and its mesh were built
   engine::Scene* scene = nullptr;

@@ -169,7 +169,7 @@ TEST(ProgressionSceneNames, AnUnreadableFileIsLoggedOnceAndNothingIsSentOrStored
     if (l == engine::LogLevel::Error && m.find("progression") != std::string_view::npos) errors.emplace_back(m);
   });
   {
-    engine::EngineOptions o = World::EngineOptionsFor();
+    engine::EngineOptions o = World::EngineOptionsFor(testsupport::KeptScratchDir("progression"));
     engine::Engine eng(o);
     scenes::SnowSceneOptions so;
     so.trees = false;

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -31,17 +30,11 @@
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "game/train/SteamTrainController.h"
+#include "tests/support/ScratchDir.h"
 
 namespace menustest {
 
-inline std::filesystem::path TempDir(const std::string& tag) {
-  static int counter = 0;
-  auto base = std::filesystem::temp_directory_path() /
-              ("frostrail-menus-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
-  return base;
-}
+inline std::filesystem::path TempDir(const std::string& tag) { return testsupport::KeptScratchDir(tag); }
 
 inline engine::EngineOptions Options(const std::filesystem::path& dir) {
   engine::EngineOptions o;

@@ -23,6 +23,7 @@
 #include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "scenes/snow/PlayerRig.h"
 
 namespace {
 
@@ -190,6 +191,31 @@ TEST_F(GuideWaitTest, TheDoorOpensOnceEvenWhenHisNextTargetIsAStepAway) {
   EXPECT_EQ(gm->CurrentGameplayMilestone(), 5);
   EXPECT_NEAR(wendel->_bigTrainHouseDoorTR->transform().localEulerAngles().y, 20.0f, 0.5f);
   EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked());
+}
+
+// His table of wait radii: at each milestone that waits only for the player
+// to come near, a player just outside the radius is not near, just inside is.
+TEST_F(GuideWaitTest, EachMilestoneWaitsForThePlayerWithinItsOwnRadius) {
+  struct Case {
+    int milestone;
+    float radius;
+  };
+  const Case cases[] = {{2, 4.5f}, {5, 3.5f}, {7, 4.5f}, {17, 5.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.milestone);
+    wendel->gameObject().SetActive(false);  // ends the last case's routines
+    wendel->gameObject().SetActive(true);
+    gm->HideCinematicsAndTalksCanvas();
+    auto begun = [&] { return wendel->speechRunning() || !Subtitle().empty(); };
+    // The sphere meets the player's capsule, not his feet.
+    PlayerAt(c.radius + frostrail::kPlayerRadius + 0.3f);
+    StartWaitAt(c.milestone);
+    eng.RunSeconds(2.0);
+    EXPECT_FALSE(begun()) << "just outside";
+    PlayerAt(c.radius + frostrail::kPlayerRadius - 0.3f);
+    eng.RunSeconds(1.5);
+    EXPECT_TRUE(begun()) << "just inside";
+  }
 }
 
 TEST_F(GuideWaitTest, TheLastLineReachesFiveMetresButNotSix) {
