@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   eo.realClock = !opt.fast;
   if (opt.seed) eo.seed = *opt.seed;
   eo.lockDataFolder = true;
+  eo.logFileName = "frostrail.log";
   engine::Engine eng(eo);
   if (!eng.dataFolderHolder().empty()) {
     std::cerr << "frostrail: the data folder is in use by " << eng.dataFolderHolder() << "; one game at a time\n";
@@ -153,14 +154,16 @@ int main(int argc, char** argv) {
     if (eng.manualClock()) {
       eng.manualClock()->Advance(kFrame);
     } else if (opt.headless) {
-      // Headless on the real clock: keep to 60 frames a second (a window's swap paces itself).
+      // Headless on the real clock: keep to 60 frames a second (a window keeps to its display).
       nextFrame += kFrame;
       double wait = nextFrame - eng.clock().Now();
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       else if (wait < -0.25) nextFrame = eng.clock().Now();
     }
     eng.Frame();
-    while (nextDump < opt.dumpsAt.size() && engine::Time::unscaledTime() >= opt.dumpsAt[nextDump].seconds - 1e-9) {
+    // On the script's clock, so a snapshot can be taken under an ad too.
+    while (nextDump < opt.dumpsAt.size() &&
+           engine::Time::realtimeSinceStartup() >= opt.dumpsAt[nextDump].seconds - 1e-9) {
       if (!WriteDump(eng, opt.dumpsAt[nextDump++].file)) return 1;
     }
   }

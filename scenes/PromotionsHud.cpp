@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/services/promo/MoreGManager.h"
@@ -84,6 +85,7 @@ void BuildMoreGames(engine::Scene& s, GameObject* canvas) {
       [p = engine::Ref<GameObject>(panel)] {
         if (auto* go = p.get()) go->SetActive(false);
       });
+  panel->AddComponent<engine::UIModal>()->closeButton = close->GetComponent<engine::UIButton>();
 
   GameObject* button = Button(s, canvas, "MoreGamesBtn", "MORE\nGAMES", {1, 0}, {-90, 330}, {150, 90},
                               {0.25f, 0.45f, 0.75f, 0.9f});

@@ -7,6 +7,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,34 @@ bool NullDriverAsked() {
   s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
   return s == "null" || s == "null,";
 }
+
+// OpenAL tries each of its back ends, and they print their own errors on the
+// way (ALSA alone eight lines on a machine with no sound card): while the
+// device opens they are kept quiet, and the game says the one thing that
+// matters. ALSOFT_LOGLEVEL set by the player still wins.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietBackEnds {
+ public:
+  QuietBackEnds() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // The same library OpenAL loads; absent, ALSA has nothing to say either.
+    _alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (_alsa) _setHandler = reinterpret_cast<SetHandler>(dlsym(_alsa, "snd_lib_error_set_handler"));
+    if (_setHandler) _setHandler(&QuietAlsaErrors);
+  }
+  ~QuietBackEnds() {
+    if (_setHandler) _setHandler(nullptr);  // ALSA's own again
+    if (_alsa) dlclose(_alsa);
+  }
+  QuietBackEnds(const QuietBackEnds&) = delete;
+
+ private:
+  using SetHandler = int (*)(AlsaErrorHandler);
+  void* _alsa = nullptr;
+  SetHandler _setHandler = nullptr;
+};
 
 }  // namespace
 
@@ -116,9 +145,12 @@ void AudioSystem::OpenDevice() {
     _loopback = true;
     _outputRate = _options.loopbackRate;
   } else {
-    dev = alcOpenDevice(_options.deviceName.empty() ? nullptr : _options.deviceName.c_str());
+    {
+      QuietBackEnds quiet;
+      dev = alcOpenDevice(_options.deviceName.empty() ? nullptr : _options.deviceName.c_str());
+    }
     if (!dev) {
-      Log::Warning("audio: no sound device could be opened; sounds run silently");
+      Log::Warning("no audio device: silent");
       return;
     }
     ALCcontext* ctx = alcCreateContext(dev, nullptr);

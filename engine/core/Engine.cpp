@@ -39,12 +39,14 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_opti
   if (ours && _options.lockDataFolder && _files->usable()) {
     _lock = DataFolderLock::Acquire(_files->root(), &_dataFolderHolder);
     if (_lock) {
+      OpenLogFile();
       RemoveInterruptedWrites(_files->root());
     } else if (!_dataFolderHolder.empty()) {
       Log::Error("the data folder ", _files->root().string(), " is in use by ", _dataFolderHolder);
       ours = false;
     } else {
       // A folder that cannot be locked (some network mounts) is still played on.
+      OpenLogFile();
       Log::Warning("the data folder ", _files->root().string(),
                    " could not be locked; two games on it would overwrite each other");
     }
@@ -58,6 +60,17 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_opti
   _scenes = std::make_unique<SceneManager>(*this);
 }
 
+void Engine::OpenLogFile() {
+  if (_options.logFileName.empty()) return;
+  std::string why;
+  _logFile = LogFile::Open(*_files, _options.logFileName, LogFile::kDefaultLimit, &why);
+  if (!_logFile) {
+    Log::Warning("the log is not kept in ", (_files->root() / _options.logFileName).string(), ": ", why);
+    return;
+  }
+  Log::SetFile(_logFile);
+}
+
 Engine::~Engine() {
   _scenes->UnloadAll();
   _scheduler->Clear();
@@ -67,6 +80,7 @@ Engine::~Engine() {
   _systemOrder.clear();
   // Systems go last-added first: later systems may lean on earlier ones.
   while (!_systems.empty()) _systems.pop_back();
+  if (_logFile && Log::file() == _logFile) Log::SetFile(nullptr);
   g_current = _previous;
 }
 
@@ -93,6 +107,8 @@ void Engine::NotifySceneUnloading(Scene& s) {
 }
 
 void Engine::NotifyComponentDestroyed(const Component& c) {
+  // A pauser that goes away cannot give its hold back any more.
+  std::erase_if(_time.pauseHolds, [&c](const PauseHold& h) { return h.owner == &c; });
   for (EngineSystem* sys : _systemOrder) sys->OnComponentDestroyed(c);
 }
 
@@ -120,7 +136,7 @@ void Engine::Frame() {
   _time.realtimeSinceStartup = now - _startClock;
   if (_suspended) real = 0;
   _time.unscaledDeltaTime = std::min(real, _time.maximumDeltaTime);
-  _time.deltaTime = _time.unscaledDeltaTime * _time.timeScale;
+  _time.deltaTime = _time.unscaledDeltaTime * _time.scaleNow();
   _time.unscaledTime += _time.unscaledDeltaTime;
   _time.time += _time.deltaTime;
   ++_time.frameCount;
@@ -179,7 +195,10 @@ nlohmann::json Engine::Dump() const {
   out["time"] = _time.time;
   out["realtime"] = _time.realtimeSinceStartup;
   out["frame"] = _time.frameCount;
-  out["timeScale"] = _time.timeScale;
+  out["timeScale"] = _time.scaleNow();
+  nlohmann::json holds = nlohmann::json::array();
+  for (const PauseHold& h : _time.pauseHolds) holds.push_back(h.name);
+  out["pauseHolds"] = std::move(holds);
   out["scene"] = _scenes->activeScene() ? _scenes->activeScene()->name() : "";
   nlohmann::json objects = nlohmann::json::array();
   for (Scene* s : runningScenes()) {
@@ -194,6 +213,8 @@ nlohmann::json Engine::Dump() const {
       o["layer"] = go->layer();
       Vec3 p = go->transform().position();
       o["position"] = {p.x, p.y, p.z};
+      const Vec3 r = go->transform().eulerAngles();
+      o["rotation"] = {r.x, r.y, r.z};  // world, degrees
       nlohmann::json comps = nlohmann::json::array();
       for (auto& c : go->components()) {
         nlohmann::json cj;

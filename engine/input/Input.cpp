@@ -11,12 +11,17 @@ bool IsLookAxis(std::string_view name) { return name == input_names::kMouseX || 
 void InputState::BeginFrame() {
   _prevHeld = _held;
   _axes.clear();
+  _touchAxes.clear();
   _held.clear();
   // Sources first, then overrides on top: they add like any other source, so a
   // released scripted button never drops another source's hold.
   _polling = true;
   auto sources = _sources;  // a source may remove itself while polling
-  for (InputSource* s : sources) s->Poll(*this);
+  for (InputSource* s : sources) {
+    _pollingTouch = s->fromTouch();
+    s->Poll(*this);
+  }
+  _pollingTouch = false;
   _polling = false;
   for (auto& [k, v] : _axisOverrides) AddAxis(k, v);
   for (auto& [k, v] : _buttonOverrides) {
@@ -29,6 +34,7 @@ void InputState::AddAxis(std::string_view name, float value) {
   if (it == _axes.end()) it = _axes.emplace(std::string(name), 0.0f).first;
   it->second += value;
   if (!IsLookAxis(name)) it->second = std::clamp(it->second, -1.0f, 1.0f);
+  if (_pollingTouch) _touchAxes[std::string(name)] += value;
 }
 
 void InputState::HoldButton(std::string_view name) { _held[std::string(name)] = true; }
@@ -57,6 +63,11 @@ float InputState::GetAxis(std::string_view name) const {
   return it == _axes.end() ? 0.0f : it->second;
 }
 
+float InputState::GetTouchAxis(std::string_view name) const {
+  auto it = _touchAxes.find(name);
+  return it == _touchAxes.end() ? 0.0f : it->second;
+}
+
 bool InputState::GetButton(std::string_view name) const { return _held.find(name) != _held.end(); }
 
 bool InputState::GetButtonDown(std::string_view name) const {
@@ -78,6 +89,7 @@ InputState* Input::state() {
   return e ? e->GetSystem<InputState>() : nullptr;
 }
 float Input::GetAxis(std::string_view n) { return state() ? state()->GetAxis(n) : 0.0f; }
+float Input::GetTouchAxis(std::string_view n) { return state() ? state()->GetTouchAxis(n) : 0.0f; }
 bool Input::GetButton(std::string_view n) { return state() && state()->GetButton(n); }
 bool Input::GetButtonDown(std::string_view n) { return state() && state()->GetButtonDown(n); }
 bool Input::GetButtonUp(std::string_view n) { return state() && state()->GetButtonUp(n); }

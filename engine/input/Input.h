@@ -25,6 +25,8 @@ class InputSource {
   virtual ~InputSource() = default;
   // Called at the start of each frame; write this frame's values.
   virtual void Poll(class InputState& state) = 0;
+  // On-screen touch widgets: the state keeps their share of each axis apart.
+  virtual bool fromTouch() const { return false; }
 };
 
 class InputState final : public EngineSystem {
@@ -43,6 +45,8 @@ class InputState final : public EngineSystem {
 
   // Readers.
   float GetAxis(std::string_view name) const;
+  // The part of GetAxis written by touch widgets this frame.
+  float GetTouchAxis(std::string_view name) const;
   bool GetButton(std::string_view name) const;
   bool GetButtonDown(std::string_view name) const;  // went down this frame
   bool GetButtonUp(std::string_view name) const;    // went up this frame
@@ -51,18 +55,20 @@ class InputState final : public EngineSystem {
   void RemoveSource(InputSource* source);
 
  private:
-  std::map<std::string, float, std::less<>> _axes;
+  std::map<std::string, float, std::less<>> _axes, _touchAxes;
   std::map<std::string, bool, std::less<>> _held, _prevHeld;
   std::map<std::string, float, std::less<>> _axisOverrides;
   std::map<std::string, bool, std::less<>> _buttonOverrides;
   std::vector<InputSource*> _sources;
   bool _polling = false;
+  bool _pollingTouch = false;
 };
 
 // Static facade on the current engine's input state (empty input when none).
 class Input {
  public:
   static float GetAxis(std::string_view name);
+  static float GetTouchAxis(std::string_view name);
   static bool GetButton(std::string_view name);
   static bool GetButtonDown(std::string_view name);
   static bool GetButtonUp(std::string_view name);

@@ -104,6 +104,10 @@ std::optional<std::vector<ScriptEntry>> Parse(const std::string& text, const Scr
       if (w.size() != 4) return fail("slide needs a name and a value");
       auto v = ParseNumber(w[3]);
       if (!v) return fail("'" + w[3] + "' is not a number");
+      if (std::abs(*v) > kMaxScriptSlideValue) {
+        return fail("slider value " + w[3] + " of '" + e.name + "' is outside -" +
+                    std::to_string(long(kMaxScriptSlideValue)) + ".." + std::to_string(long(kMaxScriptSlideValue)));
+      }
       e.kind = ScriptEntry::Kind::Slide;
       e.value = static_cast<float>(*v);
     } else if (verb == "tap" || verb == "press") {
@@ -149,8 +153,9 @@ void ScriptedInput::SetSlideHandler(SlideHandler h) { Slider() = std::move(h); }
 void ScriptedInput::Poll(InputState& state) {
   for (auto& name : _taps) state.SetButtonOverride(name, false);
   _taps.clear();
-  // Unscaled: a script must be able to close a pop-up that paused the game.
-  const double now = Time::unscaledTime();
+  // The run's own clock, which goes on under pauses and under an ad that
+  // suspends the game: a script must be able to close either.
+  const double now = Time::realtimeSinceStartup();
   while (_next < _entries.size() && _entries[_next].time <= now + 1e-9) {
     const ScriptEntry& e = _entries[_next++];
     switch (e.kind) {

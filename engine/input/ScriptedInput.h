@@ -1,7 +1,7 @@
 #pragma once
-// Replays a plain-text input timeline. Times are seconds of play since start-up
-// on the unscaled clock (the same as game time while the game is not paused),
-// so a script goes on through pauses. One entry a line:
+// Replays a plain-text input timeline. Times are seconds since start-up on the
+// run's own clock (real time, or the manual clock of a --fast run), so a script
+// goes on through pauses and under an ad that suspends the game. One entry a line:
 //   <seconds> axis <Name> <value>      hold an axis value until changed
 //   <seconds> button <Name> down|up    hold or release a button
 //   <seconds> tap <Name>               hold a button for one frame
@@ -43,12 +43,16 @@ struct ScriptInputNames {
 // Largest look-axis value a script may hold: far past any real mouse flick,
 // small enough that no sum or product of it overflows.
 inline constexpr float kMaxScriptLookValue = 1000.0f;
+// Largest slider value a script may set: far past any slider's range, and
+// still a finite float that every slider clamps into its own.
+inline constexpr float kMaxScriptSlideValue = 1000000.0f;
 // Scripts are hand-written timelines; anything larger is not one.
 inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
 // Parses a script; on error names the line. Axis and button names must be
 // among `names.inputs` (a typo would otherwise replay as no input at all);
-// move-axis values lie in -1..1, look-axis values within kMaxScriptLookValue.
+// move-axis values lie in -1..1, look-axis values within kMaxScriptLookValue,
+// slider values within kMaxScriptSlideValue.
 std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, const ScriptInputNames& names,
                                                          ScriptParseError* error);
 // Same for tests that script names of their own: any name, every axis value

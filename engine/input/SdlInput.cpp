@@ -30,6 +30,7 @@ SdlInput::~SdlInput() {
 }
 
 bool SdlInput::ApplyCapture(bool on) {
+  if (relativeMouseMode) return relativeMouseMode(on);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
   if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0) return false;
   return true;
@@ -37,9 +38,16 @@ bool SdlInput::ApplyCapture(bool on) {
 
 bool SdlInput::SetPointerCapture(bool on) {
   _captureWanted = on;
-  const bool ok = ApplyCapture(on);
-  if (!ok && on) Log::Warning("SdlInput: pointer capture is not available: ", SDL_GetError());
-  _captured = on && ok;
+  return Sync();
+}
+
+bool SdlInput::Sync() {
+  const bool want = _captureWanted && _focused && !_uiHolds;
+  if (want == _asked) return !want || _captured;
+  _asked = want;
+  const bool ok = ApplyCapture(want);
+  if (!ok && want) Log::Warning("SdlInput: pointer capture is not available: ", SDL_GetError());
+  _captured = want && ok;
   if (!_captured) _keyboardMouse.KeyUp("Mouse Left");
   return ok;
 }
@@ -64,6 +72,12 @@ namespace {
 UISystem* UI() {
   Engine* e = Engine::Current();
   return e ? e->GetSystem<UISystem>() : nullptr;
+}
+
+// A press never goes to the look while a pop-up shows, even one opened this frame.
+bool PopUpShown() {
+  const UISystem* ui = UI();
+  return ui && ui->PointerWanted();
 }
 
 // A HUD button keeps its click (a disabled one too); anywhere else the click
@@ -92,7 +106,7 @@ void SdlInput::HandlePointer(const SDL_Event& e) {
       const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         if (_captured) return;  // the mouse is looking around
-        if (captureOnClick && !_captureWanted && !OnHudButton(ui, at)) {
+        if (captureOnClick && !_captureWanted && !PopUpShown() && !OnHudButton(ui, at)) {
           SetPointerCapture(true);
           return;
         }
@@ -126,6 +140,17 @@ void SdlInput::HandlePointer(const SDL_Event& e) {
   }
 }
 
+void SdlInput::EndFrame() {
+  const bool held = PopUpShown();
+  if (_escapeSeen) {
+    _escapeSeen = false;
+    // Nothing was open and nothing opened: Esc gives the pointer back.
+    if (!_escapeWhileHeld && !held) _captureWanted = false;
+  }
+  _uiHolds = held;
+  Sync();
+}
+
 void SdlInput::HandleEvent(const SDL_Event& e) {
   HandlePointer(e);
   // The HUD's hints name the keys or the pad's buttons, after what was used last.
@@ -137,7 +162,11 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
   }
   switch (e.type) {
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE && _captureWanted) SetPointerCapture(false);
+      // Whether a pop-up answers it is known once the frame's handlers ran.
+      if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+        _escapeSeen = true;
+        _escapeWhileHeld = _uiHolds || PopUpShown();
+      }
       if (!e.key.repeat) _keyboardMouse.KeyDown(SDL_GetScancodeName(e.key.keysym.scancode));
       break;
     case SDL_KEYUP:
@@ -192,13 +221,15 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         // Releases that happen elsewhere never reach us.
         _keyboardMouse.ReleaseAll();
         _gamepad.ReleaseAll();
-        if (_captured) ApplyCapture(false);
-        _captured = false;
+        _focused = false;
+        Sync();
         // Fingers and buttons held when focus goes never report their release.
         if (UISystem* ui = UI()) ui->CancelPointers();
         _mouseDown = false;
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && _captureWanted) {
-        _captured = ApplyCapture(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        _focused = true;
+        _asked = false;  // the driver may have dropped it meanwhile: ask again
+        Sync();
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         // The UI lays out in window units, as pointer events come.
         if (UISystem* ui = UI()) ui->SetScreenSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});

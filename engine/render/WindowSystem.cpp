@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
 
@@ -44,6 +45,7 @@ struct WindowSystem::Impl {
   bool minimized = false;
   bool displayMissing = false;
   long long hudFrames = 0;
+  std::optional<FramePacer> pacer;
 
   ScreenState* screen() const {
     Engine* e = Engine::Current();
@@ -180,6 +182,13 @@ WindowSystem::WindowSystem(WindowOptions options) : _impl(std::make_unique<Impl>
     m.displayMissing = true;
     Log::Warning("Window: no display found, so nothing is shown; run under a desktop session, or use --headless");
   }
+  // A game played in real time keeps to the display; tests and --fast step their own clock.
+  if (m.options.vsync && eng && !eng->manualClock()) {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(m.window));
+    const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    m.pacer.emplace(hz);
+  }
   if (ScreenState* s = m.screen()) {
     glm::ivec2 d = m.Drawable();
     s->SetNativeSize(d.x, d.y);
@@ -254,6 +263,7 @@ glm::ivec2 WindowSystem::renderSize() const {
 }
 const RenderStats& WindowSystem::stats() const { return _impl->renderer.stats(); }
 SDL_Window* WindowSystem::sdlWindow() const { return _impl->window; }
+double WindowSystem::frameCapHz() const { return _impl->pacer ? _impl->pacer->hz() : 0.0; }
 
 void WindowSystem::BeginFrame() {
   Impl& m = *_impl;
@@ -374,6 +384,7 @@ void WindowSystem::Render() {
     }
   }
   SDL_GL_SwapWindow(m.window);
+  if (m.pacer) m.pacer->FrameDone();
 }
 
 void WindowSystem::DumpState(nlohmann::json& out) const {
@@ -382,6 +393,7 @@ void WindowSystem::DumpState(nlohmann::json& out) const {
   out["window"] = {{"ok", ok()},
                    {"size", {w.x, w.y}},
                    {"fullscreen", _impl->fullscreen},
+                   {"frameCapHz", frameCapHz()},
                    {"drawCalls", s.drawCalls},
                    {"triangles", s.triangles}};
 }

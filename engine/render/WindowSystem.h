@@ -27,6 +27,8 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Draws at the display's refresh: vsync, and on the real clock a frame cap
+  // at the refresh too, for drivers whose swap does not wait.
   bool vsync = true;
   bool hidden = false;     // no window on screen (benchmarks); the offscreen driver needs none anyway
   float renderScale = 1.0f;
@@ -87,6 +89,8 @@ class WindowSystem final : public EngineSystem {
   glm::ivec2 renderSize() const;
   const RenderStats& stats() const;
   SDL_Window* sdlWindow() const;
+  // The cap's rate, 0 when off (no vsync asked, or a manual clock).
+  double frameCapHz() const;
 
  private:
   struct Impl;

@@ -60,6 +60,7 @@ class TouchControls : public Component, public InputSource {
   void OnDisable() override;
   void OnDestroy() override;
   void Poll(InputState& state) override;
+  bool fromTouch() const override { return true; }
 
  private:
   struct Looks {

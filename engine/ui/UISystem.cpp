@@ -328,6 +328,31 @@ void UISystem::ProcessPointers() {
 
 void UISystem::BeginFrame() { ProcessPointers(); }
 
+void UISystem::AddModal(UIModal* modal) {
+  if (modal) _modals.emplace_back(modal);
+}
+
+void UISystem::RemoveModal(UIModal* modal) {
+  std::erase_if(_modals, [modal](const Ref<UIModal>& m) { return !m || m.get() == modal; });
+}
+
+UIModal* UISystem::TopModal() const {
+  UIModal* top = nullptr;
+  int topOrder = 0;
+  for (const Ref<UIModal>& ref : _modals) {
+    UIModal* m = ref.get();
+    if (!m || !m->isActiveAndEnabled()) continue;
+    auto el = ElementOf(m->gameObject());
+    if (!el || !el->canvas) continue;
+    // Later ones win a tie: made later, drawn later in the same layer.
+    if (!top || el->canvas->sortOrder >= topOrder) {
+      top = m;
+      topOrder = el->canvas->sortOrder;
+    }
+  }
+  return top;
+}
+
 void UISystem::OnSceneUnloading(Scene& s) {
   std::vector<int> doomed;
   for (auto& [id, cap] : _captures) {

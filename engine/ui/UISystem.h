@@ -20,6 +20,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIInteractive.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
@@ -100,6 +101,13 @@ class UISystem final : public EngineSystem {
 
   UIHit HitTest(Vec2 position) const;
 
+  // Full-window pop-ups (UIModal, registered when they first wake). While one
+  // is shown the pointer is the UI's; the top one is drawn over the others.
+  void AddModal(UIModal* modal);
+  void RemoveModal(UIModal* modal);
+  bool PointerWanted() const { return TopModal() != nullptr; }
+  UIModal* TopModal() const;
+
   // Queries.
   // On an active object under an enabled canvas of a running scene.
   bool IsShown(const GameObject& go) const;
@@ -143,6 +151,7 @@ class UISystem final : public EngineSystem {
   WorldProjector _projector;
   std::vector<PointerEventQueued> _queue;
   std::map<int, Capture> _captures;
+  std::vector<Ref<UIModal>> _modals;
   bool _touchInput = false;
   bool _padHints = false;
 };

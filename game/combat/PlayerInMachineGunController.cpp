@@ -104,7 +104,10 @@ void PlayerInMachineGunController::RotateWeapon() {
   if (!pivot) return;
   const float dt = static_cast<float>(engine::Time::deltaTime());
   _yawDelta = _horizontalSensitivity * _mouseXInput * dt;
-  _pitchDelta = _verticalSensitivity * _mouseYInput * dt;
+  // The touch pad keeps the gun's own formula; the mouse (and a pad's stick)
+  // aims the way it turns the head on foot: up aims up.
+  const float touchY = engine::Input::GetTouchAxis(input_names::kMouseY);
+  _pitchDelta = _verticalSensitivity * (touchY - (_mouseYInput - touchY)) * dt;
   const engine::Vec3 e = pivot->transform().localEulerAngles();
   float p = engine::WrapAngle360(e.x) + _pitchDelta;
   const float upperBound = 360 - _upperVerticalRotationLimit;

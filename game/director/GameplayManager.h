@@ -351,6 +351,7 @@ class GameplayManager : public engine::Component {
   void HideBlackCanvas();
   void MonsterEnters(int state);
   engine::Routine PatrolAfterLongDelayRoutine();
+  engine::Routine OpenBoundariesToAPlayerOutsideRoutine();
   engine::Routine PatrolAfterShortDelayRoutine();
   engine::Routine WaitForRemoteConfigRoutine();
   // End of game.
@@ -377,7 +378,9 @@ class GameplayManager : public engine::Component {
   void SpeechThreeRelease();
   void MountRocketsAndOpenTobiahsHouse();
   void SpeechFourOutcome();
+  void SendFirstNPCToOrrinHouse();
   engine::Routine SendFirstNPCToOrrinHouseRoutine();
+  engine::Routine SendOffAtMilestoneSixRoutine();
   engine::Routine OrrinSpeechOneRoutine();
   engine::Routine OrrinSpeechTwoRoutine();
   engine::Routine OrrinSpeechThreeRoutine();

@@ -93,6 +93,7 @@ void GameplayManager::RestoreSavedProgress() {
 void GameplayManager::StartFreshGame() {
   MonsterEnters(static_cast<int>(State::HIDDEN));
   SetShown(_firstTutorialBoundaries.get(), true);
+  StartRoutine(OpenBoundariesToAPlayerOutsideRoutine());
   if (_mobileRigBtnsRefs) SetShown(_mobileRigBtnsRefs->MapButton(), false);
   _currentGameplayMilestone = 1;
   if (auto* wendel = _firstStoryNPCController.get()) wendel->PlayNPCFirstSpeechSeries();
@@ -216,6 +217,8 @@ void GameplayManager::PlaceTrain(const CheckpointPose& pose) {
 void GameplayManager::PlaceWendel() {
   engine::GameObject* wendel = _firstNPCObj.get();
   if (!wendel) return;
+  // Still running for a train that left without him: he stays here.
+  if (auto* guide = _firstStoryNPCController.get()) guide->StopBoardingTheTrain();
   if (auto* agent = wendel->GetComponent<engine::NavAgent>()) agent->SetCanMove(false);
   wendel->transform().SetParent(nullptr, true);
   wendel->transform().SetPosition(kWendelAtOrrin);
@@ -227,6 +230,33 @@ void GameplayManager::GiveItem(const std::string& itemUniqueID) { _itemGivenByRe
 
 void GameplayManager::RemoveProp(engine::Ref<engine::GameObject>& prop) {
   if (prop) engine::Destroy(prop.get());
+}
+
+// The first area's walls keep a new player by Wendel, but not one aboard: a
+// player the train carried out through them (boarded before Wendel was done)
+// must be able to walk back to him, so they open once he stands outside.
+engine::Routine GameplayManager::OpenBoundariesToAPlayerOutsideRoutine() {
+  engine::GameObject* walls = _firstTutorialBoundaries.get();
+  if (!walls) co_return;
+  bool any = false;
+  engine::Vec3 low{0}, high{0};
+  for (const engine::Collider* c : walls->GetComponentsInChildren<engine::Collider>(true)) {
+    const engine::Bounds b = c->bounds();
+    low = any ? glm::min(low, b.min()) : b.min();
+    high = any ? glm::max(high, b.max()) : b.max();
+    any = true;
+  }
+  if (!any) co_return;
+  const engine::Ref<engine::GameObject> ref(walls);
+  for (;;) {
+    co_await engine::WaitForSeconds(0.5);
+    if (!ref || !ref->activeSelf() || !_playerTR) co_return;
+    const engine::Vec3 p = _playerTR->transform().position();
+    if (p.x < low.x || p.x > high.x || p.z < low.z || p.z > high.z) {
+      ref->SetActive(false);
+      co_return;
+    }
+  }
 }
 
 engine::Routine GameplayManager::PatrolAfterLongDelayRoutine() {

@@ -91,12 +91,28 @@ void GameplayManager::AddPlates(int count) { TakeMetalPlates(-count); }
 // ---- the send-off to Orrin's house ----
 
 void GameplayManager::OnMilestoneProgressTriggered() {
-  // Once per scene: the train's colliders enter together, and a pass before
-  // milestone 6 must not use the call up.
-  if (_milestoneSixTriggered || _currentGameplayMilestone != 6) return;
+  // Once per scene: the train's colliders enter together.
+  if (_milestoneSixTriggered || _currentGameplayMilestone > 6) return;
   _milestoneSixTriggered = true;
+  if (_currentGameplayMilestone == 6) {
+    SendFirstNPCToOrrinHouse();
+    return;
+  }
+  // The train got here before Wendel was aboard (the player drove off at
+  // milestone 5). No track leads back onto this route, so the send-off
+  // follows milestone 6 wherever the train is by then.
+  StartRoutine(SendOffAtMilestoneSixRoutine());
+}
+
+void GameplayManager::SendFirstNPCToOrrinHouse() {
   if (_faderInAndOutMMFPlayer) _faderInAndOutMMFPlayer->Play();
   StartRoutine(SendFirstNPCToOrrinHouseRoutine());
+}
+
+engine::Routine GameplayManager::SendOffAtMilestoneSixRoutine() {
+  auto reached = [this] { return _currentGameplayMilestone >= 6; };
+  co_await engine::WaitUntil(reached);
+  if (_currentGameplayMilestone == 6) SendFirstNPCToOrrinHouse();
 }
 
 engine::Routine GameplayManager::SendFirstNPCToOrrinHouseRoutine() {

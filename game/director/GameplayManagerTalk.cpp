@@ -18,6 +18,9 @@ namespace frostrail {
 
 namespace {
 
+// Held from the skip's press until its video answers.
+constexpr const char* kSkipPauseHold = "skip";
+
 void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
   if (go) go->SetActive(shown);
 }
@@ -83,7 +86,7 @@ bool GameplayManager::CanSkipCurrentCutscene() {
 void GameplayManager::OnSkipCutSceneBtnClicked() {
   if (auto* b = _skipCutsceneButton.get()) b->interactable = false;
   const bool ready = RewardedVideoReady();
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kSkipPauseHold, this);
   const int request = ++_skipRequest;
   _skipAnswerPending = true;
   if (!ready) {
@@ -102,7 +105,7 @@ void GameplayManager::OnSkipCutSceneBtnClicked() {
 void GameplayManager::ProcessSkipCutSceneCallback(bool result) {
   if (!_skipAnswerPending) return;
   _skipAnswerPending = false;
-  engine::Time::SetTimeScale(1);
+  engine::Time::ReleasePause(kSkipPauseHold, this);
   FirstStoryNPCController* wendel = _firstStoryNPCController.get();
   switch (_currentGameplayMilestone) {
     case 1:

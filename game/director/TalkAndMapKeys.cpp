@@ -20,7 +20,7 @@ void TalkAndMapKeys::Update() {
   if (gm->MapViewIsOpen()) {
     auto* back = _mapBackBtnObj.get();
     const bool backShown = !back || back->activeInHierarchy();
-    if (backShown && (mapKey || engine::Input::GetButtonDown(input_names::kPause))) gm->OnCloseMapBtnClicked();
+    if (backShown && mapKey) gm->OnCloseMapBtnClicked();
   } else if (mapKey) {
     PressIfUsable(gm->_mapBtn.get());
   }

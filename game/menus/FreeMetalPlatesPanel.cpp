@@ -18,6 +18,9 @@ namespace frostrail {
 
 namespace {
 
+// Held from a claim until the video answers.
+constexpr const char* kClaimPauseHold = "free plates";
+
 constexpr float kDefaultWait = 150;
 
 void SetShown(const engine::Component* c, bool shown) {
@@ -74,7 +77,7 @@ void FreeMetalPlatesPanel::OnPlayerClickedGetFreeMpBtn() {
   }
   if (auto* button = _getFreePlatesBtn.get()) button->interactable = false;
   _claimPending = true;
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kClaimPauseHold, this);
   if (RewardedVideoReady()) {
     engine::Ref<FreeMetalPlatesPanel> self(this);
     ShowRewardedVideo([self](bool rewarded) {
@@ -91,7 +94,7 @@ void FreeMetalPlatesPanel::ProcessFreeMpVideoAdCallback(bool rewarded) {
     return;
   }
   _claimPending = false;
-  engine::Time::SetTimeScale(1);
+  engine::Time::ReleasePause(kClaimPauseHold, this);
   _freeRewardAvailable = false;
   SetShown(_getFreePlatesBtn.get(), false);
   if (auto* shop = TrainUpgradesUIManager::instance.get()) shop->SetNeverGotFreeMpBefore(false);

@@ -252,6 +252,11 @@ void MainMenuUIManager::OnBtnClickedUISFX() {
   if (auto* click = _btnClickSFXPlayer.get()) click->Play();
 }
 
+void MainMenuUIManager::OnQuitGameBtnClicked() {
+  GameLog::LogInfo("MainMenuUIManager: quit");
+  if (engine::Engine* e = engine::Engine::Current()) e->Quit();
+}
+
 void MainMenuUIManager::DumpState(nlohmann::json& out) const {
   out["loadingScreenShown"] = loadingScreenShown();
   out["launchLoading"] = _launchLoadingRoutine.running();

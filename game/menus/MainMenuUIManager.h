@@ -71,6 +71,8 @@ class MainMenuUIManager : public engine::Component {
   void DebugShowSettingsBtn();
   void ShowAdsOnBtnClick();
   void OnBtnClickedUISFX();
+  // The desktop's quit: the run ends after this frame (what is saved is on disk by then).
+  void OnQuitGameBtnClicked();
 
   // The saved subtitle language, English for anything outside 0..8.
   static int SavedLanguage();

@@ -26,6 +26,8 @@ namespace {
 
 using engine::Prefs;
 
+constexpr const char* kPauseHold = "settings";
+
 // A key that holds something other than a text (or an int) answers both defaults.
 bool HoldsString(const char* key) { return !(Prefs::GetString(key, "a") == "a" && Prefs::GetString(key, "b") == "b"); }
 bool HoldsInt(const char* key) { return !(Prefs::GetInt(key, 0) == 0 && Prefs::GetInt(key, 1) == 1); }
@@ -128,13 +130,13 @@ void SettingsPopUpManager::OnGraphicsQualitySliderValueChanged() {
 
 void SettingsPopUpManager::OnEnable() {
   MakeTheDefaultChecks();
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold, this);
   // Under the cross-promotion package's own rules.
   if (auto* promo = GleyCrossPromoManager::instance.get()) promo->ShowCrossPromoPopUp(false);
 }
 
-// Back to 1 whatever it was before the pop-up opened.
-void SettingsPopUpManager::OnDisable() { engine::Time::SetTimeScale(1); }
+// Only its own hold: another pop-up still open keeps the game held.
+void SettingsPopUpManager::OnDisable() { engine::Time::ReleasePause(kPauseHold, this); }
 
 void SettingsPopUpManager::CloseSettingsPanel() {
   engine::Transform* parent = transform().parent();

@@ -21,7 +21,8 @@ class SettingsPopUpManager : public engine::Component {
  public:
   static inline float DefaultXRotSensitivity = 55;  // vertical look
   static inline float DefaultYRotSensitivity = 85;  // horizontal look
-  static inline float DefaultGraphicsQuality = 60;  // percent
+  // Percent of the window: 100, since lower leaves every edge of a desktop window jagged.
+  static inline float DefaultGraphicsQuality = 100;
 
   static constexpr const char* PREF_LAST_SAVED_X_ROT_SENS = "last_Saved_X_Rot";
   static constexpr const char* PREF_LAST_SAVED_Y_ROT_SENS = "last_Saved_Y_Rot";

@@ -25,6 +25,9 @@ namespace frostrail {
 
 namespace {
 
+// Held from a claim until the video answers.
+constexpr const char* kClaimPauseHold = "shop free plates";
+
 constexpr int kMinLevel = SteamTrainController::kMinLevel;
 constexpr int kMaxLevel = SteamTrainController::kMaxLevel;
 
@@ -231,7 +234,7 @@ void TrainUpgradesUIManager::OnPlayerClickedGetFreeMpBtn() {
   }
   if (auto* button = _GetFreeMpBtn.get()) button->interactable = false;
   _claimPending = true;
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kClaimPauseHold, this);
   if (RewardedVideoReady()) {
     engine::Ref<TrainUpgradesUIManager> self(this);
     ShowRewardedVideo([self](bool rewarded) {
@@ -248,7 +251,7 @@ void TrainUpgradesUIManager::ProcessFreeMpVideoAdCallback(bool rewarded) {
     return;
   }
   _claimPending = false;
-  engine::Time::SetTimeScale(1);
+  engine::Time::ReleasePause(kClaimPauseHold, this);
   _freeRewardAvailable = false;
   _neverGotFreeMpBefore = false;
   // The plates come whether or not the video was watched.

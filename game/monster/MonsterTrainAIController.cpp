@@ -61,7 +61,7 @@ void MonsterTrainAIController::ControlMonsterTrainState(MonsterTrainState state,
 
 void MonsterTrainAIController::EnterState(MonsterTrainState state, bool r) {
   if (state == _monsterTrainState) return;
-  const unsigned serial = ++_entrySerial;
+  ++_entrySerial;
   auto* agent = _richeAIController.get();
   switch (state) {
     case State::IDLE:
@@ -111,10 +111,12 @@ void MonsterTrainAIController::EnterState(MonsterTrainState state, bool r) {
       SetAgentCanMove(true);
       _currentChaseTarget = _followingPlayerTrainTRs.empty() ? engine::Ref<engine::GameObject>()
                                                               : _followingPlayerTrainTRs.front();
+      // The hunt's first pass runs inside this start: a break-off it asks for
+      // waits until the hunt and its state are recorded, so that it stops them.
+      _huntEntryUnderWay = true;
+      _breakOffAfterHuntEntry = false;
       _huntRoutine = StartRoutine(HuntPlayer());
-      // The hunt's first pass broke off at once (heavy damage): its entry
-      // already recorded the new state and routines, which stand.
-      if (serial != _entrySerial) return;
+      _huntEntryUnderWay = false;
       // A switcher the first pass started is replaced, never left running unrecorded.
       _targetSwitchRoutine.Stop();
       _targetSwitchRoutine = StartRoutine(SwitchChaseTargets());
@@ -123,8 +125,11 @@ void MonsterTrainAIController::EnterState(MonsterTrainState state, bool r) {
     default:
       break;
   }
-  if (serial != _entrySerial) return;
   _monsterTrainState = state;
+  if (state == State::HUNTING_PLAYER && _breakOffAfterHuntEntry) {
+    _breakOffAfterHuntEntry = false;
+    EnterState(State::GOING_TO_HIDE, true);
+  }
 }
 
 void MonsterTrainAIController::ResetChaseState(bool r) {

@@ -194,8 +194,11 @@ class MonsterTrainAIController : public engine::Component {
   bool _nextColorIsBlue = false;
   bool _visible = true;
   bool _usesRedModel = false;
-  // Counts state entries, so an entry knows when its own routine asked for another.
+  // State entries that ran their actions.
   unsigned _entrySerial = 0;
+  // Set while the hunt's entry runs its first pass, and when that pass broke off.
+  bool _huntEntryUnderWay = false;
+  bool _breakOffAfterHuntEntry = false;
   int _targetSwitchesStarted = 0;
 };
 

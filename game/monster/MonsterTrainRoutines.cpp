@@ -195,7 +195,11 @@ engine::Routine MonsterTrainAIController::HuntPlayer() {
     if (gm) gm->SetPlayerIsHuntedByMonsterTrain(true);
     const int milestone = gm ? gm->CurrentGameplayMilestone() : 0;
     if (_runAwayIfHeavyDamageTakenOnChase && _currentMonsterTrainHealth < RunAwayHealthThreshold(milestone)) {
-      EnterState(State::GOING_TO_HIDE, true);
+      if (_huntEntryUnderWay) {
+        _breakOffAfterHuntEntry = true;
+      } else {
+        EnterState(State::GOING_TO_HIDE, true);
+      }
     }
     if (PlayerIsInsideTrain()) {
       if (!_targetSwitchRoutine) {

@@ -391,6 +391,8 @@ void PlayerMoveController::DumpState(nlohmann::json& out) const {
   out["climbingStep"] = _playerIsClimbingStep;
   out["movesBlocked"] = _playerMovesBlocked;
   out["rotationBlocked"] = _playerRotationBlocked;
+  // Degrees, signed: above 0 the view looks down.
+  if (auto* cam = FppCameraTR()) out["cameraPitch"] = engine::WrapAngle180(cam->localEulerAngles().x);
 }
 
 void PlayerMoveController::DeclareSceneReferences(engine::SceneReferences& r) const {

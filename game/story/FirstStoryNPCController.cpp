@@ -311,7 +311,14 @@ void FirstStoryNPCController::BoardTheTrain(bool fromRightSide) {
   // Once: a skip late in the third series finds him already on his way.
   if (_boardingStarted) return;
   _boardingStarted = true;
-  StartRoutine(BoardTheTrainRoutine(fromRightSide));
+  _boardTheTrainRoutine = StartRoutine(BoardTheTrainRoutine(fromRightSide));
+}
+
+void FirstStoryNPCController::StopBoardingTheTrain() {
+  if (!_boardTheTrainRoutine.running()) return;
+  StopRoutine(_boardTheTrainRoutine);
+  Tweens::KillAll(transform());
+  SetRun(false);
 }
 
 engine::Routine FirstStoryNPCController::BoardTheTrainRoutine(bool fromRightSide) {

@@ -125,6 +125,9 @@ class FirstStoryNPCController : public engine::Component {
   void RunToTargetPosition(engine::Vec3 position);
   // Works with his agent switched off too (he is in the cab then).
   void TeleportToPoint(engine::Vec3 position);
+  // Calls off a boarding still under way, and its moves: he is placed
+  // elsewhere (the train left before he got on).
+  void StopBoardingTheTrain();
   engine::NavAgent* RichAIController() const { return _richAIController.get(); }
 
   bool isInsideTrain() const { return _isInsideTrain; }
@@ -185,6 +188,7 @@ class FirstStoryNPCController : public engine::Component {
   engine::Ref<PlayerMoveController> _playerController;
   engine::RoutineHandle _waitForNextMilestoneRoutine;
   engine::RoutineHandle _speechRoutine;
+  engine::RoutineHandle _boardTheTrainRoutine;
   bool _isInsideTrain = false;
   bool _boardingStarted = false;
   int _boardingJumps = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
@@ -87,8 +88,21 @@ void SteamTrainController::ReadStoredValues() {
 void SteamTrainController::Update() { CheckPlayerInsideTrain(); }
 
 void SteamTrainController::RegisterPlayerAboardNow(bool aboard) {
+  // Only a detector that holds the player takes the claim: one he never
+  // touched hears no exit either, and would keep him aboard wherever he went.
+  std::vector<engine::Collider*> around;
+  if (engine::GameObject* player = _playerTR.get(); aboard && player) {
+    const auto* body = player->GetComponent<engine::Collider>();
+    const engine::Vec3 at = body ? body->bounds().center : player->transform().position();
+    around = engine::Physics::OverlapSphere(at, 0.05f, engine::kAllLayers, engine::QueryTriggers::Collide);
+  }
   for (const auto& d : _playerInsideTrainDetectors) {
-    if (d) d->SetPlayerInTriggerStay(aboard);
+    if (!d) continue;
+    bool holds = false;
+    for (engine::Collider* c : d->gameObject().GetComponents<engine::Collider>()) {
+      holds = holds || std::find(around.begin(), around.end(), c) != around.end();
+    }
+    d->SetPlayerInTriggerStay(holds);
   }
   CheckPlayerInsideTrain();
 }

@@ -367,7 +367,8 @@ engine::Routine ForcedTutorial::ForcedTutorialOneRoutine() {
   ShowHud();
   gm = Director();
   if (gm) {
-    gm->SetCurrentGameplayMilestone(6);
+    // Never back: the send-off may have moved the story on already.
+    if (gm->CurrentGameplayMilestone() < 6) gm->SetCurrentGameplayMilestone(6);
     SetShown(gm->FirstTutorialBoundaries(), false);
     gm->PlayBGEnvironmentLoops();
     SetShown(gm->OrrinArrowIndicatorObj(), true);

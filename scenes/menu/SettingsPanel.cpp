@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
@@ -63,10 +64,10 @@ SettingsPanel BuildSettingsPanel(engine::Scene& s, int sortOrder) {
   popUp->verticalSensiTextSpot = values[1];
   popUp->graphicsQualityTextSpot = values[2];
 
-  GameObject* close = &Button(s, "CloseSettingsButton", out.panel, {490, -300}, {80, 80}, "X", kCloseColor, [ref] {
-                         if (auto* p = ref.get()) p->CloseSettingsPanel();
-                       })->gameObject();
-  (void)close;
+  out.panel->AddComponent<engine::UIModal>()->closeButton =
+      Button(s, "CloseSettingsButton", out.panel, {490, -300}, {80, 80}, "X", kCloseColor, [ref] {
+        if (auto* p = ref.get()) p->CloseSettingsPanel();
+      });
   out.panel->SetActive(false);
   return out;
 }

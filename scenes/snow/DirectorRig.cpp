@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/director/GameplayManager.h"
@@ -91,6 +92,7 @@ DirectorCanvases BuildDirectorCanvases(engine::Scene& s) {
   c.blackCanvas = Screen(s, "BlackCanvas", 40, engine::kColorBlack);
 
   c.gameOverCanvas = Screen(s, "GameOverCanvas", 30, {0.05f, 0.0f, 0.0f, 0.85f});
+  c.gameOverCanvas->AddComponent<engine::UIModal>();
   c.gameOverText = Piece(s, "GameOverText", c.gameOverCanvas, {0.5f, 0.5f}, {0, 250}, {1400, 200});
   Label(s, c.gameOverText, Text(kGotYou), 96)->color = {0.9f, 0.15f, 0.1f, 1};
   c.gameOverLoading = Piece(s, "GameOverLoading", c.gameOverCanvas, {0.5f, 0.5f}, {0, 250}, {1400, 200});
@@ -102,6 +104,7 @@ DirectorCanvases BuildDirectorCanvases(engine::Scene& s) {
                       {0.35f, 0.35f, 0.38f, 1});
 
   c.winCanvas = Screen(s, "GameWinCanvas", 30, {0.02f, 0.06f, 0.12f, 0.9f});
+  c.winCanvas->AddComponent<engine::UIModal>();
   c.textData = Piece(s, "TextData", c.winCanvas, {0.5f, 0.5f}, {0, 0}, {1600, 900});
   GameObject* title = Piece(s, "WinTitle", c.textData, {0.5f, 0.5f}, {0, 240}, {1500, 200});
   Label(s, title, Text(kWon), 84)->color = {1.0f, 0.85f, 0.35f, 1};

@@ -7,12 +7,14 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
 #include "game/director/GameplayManager.h"
 #include "game/menus/FreeMetalPlatesPanel.h"
 #include "game/menus/PanelShownRelay.h"
+#include "game/menus/PauseKey.h"
 #include "game/menus/SettingsPopUpManager.h"
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/monster/MonsterTrainAIController.h"
@@ -165,6 +167,7 @@ void SnowAssembly::BuildShopAndSettings(const frostrail::PlayerRig& rig) {
     Wire(giftPanel->_getFreePlatesBtn.get(), giftPanel, &frostrail::FreeMetalPlatesPanel::OnPlayerClickedGetFreeMpBtn);
     auto* close = ui::Button(_scene, "CloseGiftPanelButton", gift, {400, -250}, {70, 70}, "X", ui::kCloseColor, nullptr);
     Wire(close, hud, &frostrail::MobileRigBtnsRefs::CloseFreeMpGiftsPanelClicked);
+    gift->AddComponent<engine::UIModal>()->closeButton = close;
     if (auto* open = hud->_getFreeMpBtnObj->GetComponent<engine::UIButton>()) {
       Wire(open, hud, &frostrail::MobileRigBtnsRefs::ShowFreeMpGiftsPanelClicked);
     }
@@ -182,6 +185,7 @@ void SnowAssembly::BuildShopAndSettings(const frostrail::PlayerRig& rig) {
                                   })
                             ->gameObject();
     btn->GetComponent<engine::UIRect>()->Place({1, 0}, {-90, 90}, {110, 110}, {0.5f, 0.5f});
+    if (_director) _director->AddComponent<frostrail::PauseKey>()->_pauseButton = btn->GetComponent<engine::UIButton>();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/story/DialogueLibrary.h"
@@ -136,7 +137,9 @@ void SnowAssembly::BuildTalkAndMap() {
   picture->AddComponent<engine::UIImage>()->sprite = sprite;
   GameObject* close = UiPiece(_scene, "CloseMapButton", mapView, {1.0f, 1.0f}, {-150, -80}, {240, 100});
   close->AddComponent<engine::UIImage>()->color = {0.25f, 0.3f, 0.38f, 1};
-  wire(close->AddComponent<engine::UIButton>(), &frostrail::GameplayManager::OnCloseMapBtnClicked);
+  auto* closeBtn = close->AddComponent<engine::UIButton>();
+  wire(closeBtn, &frostrail::GameplayManager::OnCloseMapBtnClicked);
+  mapView->AddComponent<engine::UIModal>()->closeButton = closeBtn;
   UiLabel(_scene, close, "Label", "CLOSE", 36);
   mapView->SetActive(false);
 

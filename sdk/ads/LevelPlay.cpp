@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 
@@ -212,6 +213,7 @@ engine::GameObject* LevelPlay::EnsureOverlay() {
   engine::GameObject* screen = scene.CreateObject("TestAdScreen", &root->transform());
   screen->AddComponent<engine::UIRect>()->Stretch();
   screen->AddComponent<engine::UIImage>()->color = {0.05f, 0.06f, 0.09f, 1.0f};
+  screen->AddComponent<engine::UIModal>();  // the pointer is free to reach the close button
   engine::GameObject* title = scene.CreateObject("TestAdTitle", &screen->transform());
   title->AddComponent<engine::UIRect>()->Place({0.5f, 0.6f}, {0, 0}, {1400, 200}, {0.5f, 0.5f});
   auto* titleText = title->AddComponent<engine::UIText>("", 72);

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 
@@ -16,6 +17,7 @@ namespace sdk::ads {
 
 namespace {
 constexpr int kScreenSortOrder = 1001;
+constexpr const char* kPauseHold = "app-open ad";
 }
 
 const char* AppStateName(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
@@ -121,8 +123,7 @@ void AppOpenAd::Destroy() {
 void MobileAds::ShowScreen(std::shared_ptr<AppOpenAd> ad) {
   _showing = ad;
   ++_adsShown;
-  _timeScaleBeforeAd = engine::Time::timeScale();
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold);
   if (auto* s = EnsureScreen()) s->SetActive(true);
   Post([ad] {
     if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
@@ -137,7 +138,7 @@ void MobileAds::CloseAd() {
   auto ad = std::move(_showing);
   _showing.reset();
   if (auto* s = _screen.get()) s->SetActive(false);
-  engine::Time::SetTimeScale(_timeScaleBeforeAd);
+  engine::Time::ReleasePause(kPauseHold);
   Post([ad] {
     if (ad->OnAdFullScreenContentClosed) ad->OnAdFullScreenContentClosed();
   });
@@ -159,6 +160,7 @@ engine::GameObject* MobileAds::EnsureScreen() {
   engine::GameObject* screen = scene.CreateObject("AppOpenTestAdScreen", &root->transform());
   screen->AddComponent<engine::UIRect>()->Stretch();
   screen->AddComponent<engine::UIImage>()->color = {0.04f, 0.07f, 0.1f, 1.0f};
+  screen->AddComponent<engine::UIModal>();
   engine::GameObject* title = scene.CreateObject("AppOpenTestAdTitle", &screen->transform());
   title->AddComponent<engine::UIRect>()->Place({0.5f, 0.4f}, {0, 0}, {1400, 200}, {0.5f, 0.5f});
   auto* text = title->AddComponent<engine::UIText>("Test Ad: app open", 72);

@@ -1,8 +1,8 @@
 #pragma once
 // The mobile-ads SDK's desktop stand-in for app-open ads, in test mode. Its
 // callbacks come on a later frame. A shown ad covers the window with a test-ad
-// screen and a Continue button, and holds the game (time scale 0) while it is
-// up. The application goes to the background when the window loses focus and
+// screen and a Continue button, and holds the game (a pause hold of its own)
+// while it is up. The application goes to the background when the window loses focus and
 // comes back to the foreground when it regains it after a time away (a
 // setting). Outcomes are scripted, and every call is recorded.
 #include <cstdint>
@@ -85,7 +85,6 @@ class MobileAds final : public engine::EngineSystem {
   bool _focused = true;
   double _lostFocusAt = 0;
   std::shared_ptr<AppOpenAd> _showing;
-  double _timeScaleBeforeAd = 1;
   int _adsShown = 0;
   engine::Ref<engine::GameObject> _screen;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "sdk/links/Links.h"
@@ -21,6 +22,7 @@ namespace sdk::crosspromo {
 
 namespace {
 constexpr int kPopupSortOrder = 990;
+constexpr const char* kPauseHold = "cross-promotion";
 constexpr std::size_t kMaxPromotionFileBytes = 16 * 1024;
 constexpr std::size_t kMaxTitleBytes = 200;
 
@@ -126,8 +128,7 @@ void CrossPromo::Open(std::function<void()> onClosed) {
   ++_timesShown;
   _lastShownAt = engine::Time::realtimeSinceStartup();
   _onClosed = std::move(onClosed);
-  _timeScaleBefore = engine::Time::timeScale();
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold);
   popup->SetActive(true);
 }
 
@@ -141,7 +142,7 @@ void CrossPromo::OnClose() {
   if (!_popupShown) return;
   _popupShown = false;
   if (auto* p = _popup.get()) p->SetActive(false);
-  engine::Time::SetTimeScale(_timeScaleBefore);
+  engine::Time::ReleasePause(kPauseHold);
   auto cb = std::move(_onClosed);
   _onClosed = {};
   if (cb) cb();
@@ -164,17 +165,20 @@ engine::GameObject* CrossPromo::EnsurePopup() {
   engine::GameObject* title = Child(s, "CrossPromoTitle", popup);
   title->AddComponent<engine::UIRect>()->Place({0.5f, 0.1f}, {0, 0}, {1400, 120}, {0.5f, 0.5f});
   title->AddComponent<engine::UIText>(_promotion.title, 56)->alignment = engine::TextAnchor::MiddleCenter;
+  auto* modal = popup->AddComponent<engine::UIModal>();
   auto button = [&](const char* name, const char* label, float x, engine::Color color, std::function<void()> fn) {
     engine::GameObject* b = Child(s, name, popup);
     b->AddComponent<engine::UIRect>()->Place({0.5f, 0.86f}, {x, 0}, {400, 110}, {0.5f, 0.5f});
     b->AddComponent<engine::UIImage>()->color = color;
-    b->AddComponent<engine::UIButton>()->onClick.AddPersistentListener(std::move(fn));
+    auto* btn = b->AddComponent<engine::UIButton>();
+    btn->onClick.AddPersistentListener(std::move(fn));
     engine::GameObject* l = Child(s, "Label", b);
     l->AddComponent<engine::UIRect>()->Stretch();
     l->AddComponent<engine::UIText>(label, 48)->alignment = engine::TextAnchor::MiddleCenter;
+    return btn;
   };
   button("CrossPromoGet", "Get", -240, {0.2f, 0.6f, 0.3f, 1}, [this] { OnGet(); });
-  button("CrossPromoClose", "Close", 240, {0.4f, 0.4f, 0.45f, 1}, [this] { OnClose(); });
+  modal->closeButton = button("CrossPromoClose", "Close", 240, {0.4f, 0.4f, 0.45f, 1}, [this] { OnClose(); });
   popup->SetActive(false);
   _popup = popup;
   return popup;

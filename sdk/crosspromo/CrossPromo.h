@@ -65,7 +65,6 @@ class CrossPromo final : public engine::EngineSystem {
   int _showRequests = 0;
   double _lastShownAt = 0;
   bool _everShown = false;
-  double _timeScaleBefore = 1;
   std::function<void()> _onClosed;
   engine::Ref<engine::GameObject> _popup;
 };

@@ -1,22 +1,18 @@
 // The real executable without a display: the windowed game says so and exits
 // 1 instead of running unseen; the offscreen driver, asked for, still renders.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestEngine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
+using Outcome = testsupport::CommandResult;
 
 // Runs the game with no display in its environment and `env` added. A window
 // loads GL drivers and fontconfig, which keep allocations until exit: no leak
@@ -25,15 +21,7 @@ Outcome WithoutDisplay(const std::string& env, const std::string& args) {
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ALSOFT_DRIVERS=null "
                           "ASAN_OPTIONS=detect_leaks=0 " + env + " " +
                           std::string(FROSTRAIL_EXE) + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testsupport::RunCommand(cmd);
 }
 
 TEST(Display, WithoutADisplayTheWindowedGameSaysSoAndExitsOne) {

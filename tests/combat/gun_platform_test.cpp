@@ -180,7 +180,9 @@ class GunPlatform : public ::testing::Test {
   // In isolation: the player set aboard and the monster set hunting, so each
   // hit counts; the damage level as the shop would have raised it.
   void HuntAtDamageLevel(int level) {
-    train->RegisterPlayerAboardNow(true);
+    // The detector has no volume here: its report is set, not measured.
+    train->_playerInsideTrainDetectors.front()->SetPlayerInTriggerStay(true);
+    eng.RunFrames(1, kFrame);
     monster->SetRunAwayIfHeaveDamageTakenOnChase(false);
     monster->ControlMonsterTrainState(frostrail::MonsterTrainAIController::MonsterTrainState::HUNTING_PLAYER, true);
     train->SetTrainDamageLevel(level);
@@ -247,20 +249,41 @@ class GunPlatform : public ::testing::Test {
 
 // ---- aiming --------------------------------------------------------------------
 
+// A finger on the look pad, as the touch controls write it.
+struct TouchLook : engine::InputSource {
+  float x = 0, y = 0;
+  bool fromTouch() const override { return true; }
+  void Poll(engine::InputState& s) override {
+    if (x != 0) s.AddAxis(frostrail::input_names::kMouseX, x);
+    if (y != 0) s.AddAxis(frostrail::input_names::kMouseY, y);
+  }
+};
+
+// Touch keeps the gun's own formula (a positive "Mouse Y" adds to the pitch,
+// which aims down); the mouse aims as it looks on foot, up aims up.
 TEST_F(GunPlatform, PitchStaysWithinItsLimitsAndYawTurnsFreely) {
   Load();
   Mount(0);
   gun->SetSensitivities(1, 1);
+  TouchLook finger;
+  input->AddSource(&finger);
   struct Case {
+    bool touch;
     float fromPitch, delta, pitch;
     bool limit;
   };
   // A delta of d degrees is "Mouse Y" = d / (sensitivity x frame time).
-  const Case cases[] = {{55, 10, 60, true}, {310, -20, 300, true}, {20, 5, 25, false}, {350, -5, 345, false}};
+  const Case cases[] = {{true, 55, 10, 60, true},    {true, 310, -20, 300, true}, {true, 20, 5, 25, false},
+                        {true, 350, -5, 345, false}, {false, 55, -10, 60, true},  {false, 310, 20, 300, true},
+                        {false, 20, 5, 15, false},   {false, 350, -5, 355, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.touch ? "touch" : "mouse");
     pivot->transform().SetLocalEulerAngles({c.fromPitch, 30, 0});
-    input->SetAxisOverride(frostrail::input_names::kMouseY, c.delta / static_cast<float>(kFrame));
-    input->SetAxisOverride(frostrail::input_names::kMouseX, 6 / static_cast<float>(kFrame));
+    const float y = c.delta / static_cast<float>(kFrame), x = 6 / static_cast<float>(kFrame);
+    finger.x = c.touch ? x : 0;
+    finger.y = c.touch ? y : 0;
+    input->SetAxisOverride(frostrail::input_names::kMouseY, c.touch ? 0 : y);
+    input->SetAxisOverride(frostrail::input_names::kMouseX, c.touch ? 0 : x);
     eng.RunFrames(1, kFrame);
     const Vec3 e = pivot->transform().localEulerAngles();
     EXPECT_NEAR(engine::WrapAngle360(e.x), c.pitch, 0.05f) << c.fromPitch << " + " << c.delta;
@@ -268,6 +291,7 @@ TEST_F(GunPlatform, PitchStaysWithinItsLimitsAndYawTurnsFreely) {
     EXPECT_NEAR(e.z, 0, 0.05f) << "no roll";
     EXPECT_EQ(gun->verticalLimitReached(), c.limit) << c.fromPitch << " + " << c.delta;
   }
+  input->RemoveSource(&finger);
   input->SetAxisOverride(frostrail::input_names::kMouseX, 0);
   input->SetAxisOverride(frostrail::input_names::kMouseY, 0);
   // Off the platform the pivot stays put.

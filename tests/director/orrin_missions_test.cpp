@@ -257,34 +257,71 @@ TEST_F(Missions, SpeechFourAndItsSkipArmTheBridgeAndStoreCheckpointSix) {
   }
 }
 
-TEST_F(Missions, TheVolumeSendsWendelToOrrinOncePerSceneAndOnlyAtMilestoneSix) {
-  LoadAt(1);
-  auto* fader = gm->FaderInAndOutMMFPlayer();
-  for (int m : {4, 5}) {
-    gm->SetCurrentGameplayMilestone(m);
+// The volume on A1 sends Wendel to Orrin's house when the train passes it at
+// milestone 6. A train that passed it earlier (the player drove off before
+// Wendel's third speech) cannot come back onto A1: the send-off then follows
+// milestone 6 wherever the train is. A pass after milestone 6 does nothing.
+TEST_F(Missions, TheVolumeSendsWendelToOrrinOnceWhenMilestoneSixMeetsTheTrainsPass) {
+  struct Case {
+    const char* name;
+    int passAt;
+    bool sends;
+  } cases[] = {{"at six", 6, true}, {"early, at five", 5, true}, {"early, at four", 4, true}, {"late, at seven", 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadAt(1);
+    auto* fader = gm->FaderInAndOutMMFPlayer();
+    gm->SetCurrentGameplayMilestone(c.passAt);
+    // The train's three colliders enter together.
+    for (int i = 0; i < 3; ++i) gm->OnMilestoneProgressTriggered();
+    if (c.passAt < 6) {
+      Run(2.0);
+      EXPECT_FALSE(fader->IsPlaying());
+      EXPECT_EQ(gm->CurrentGameplayMilestone(), c.passAt) << "nothing before milestone 6";
+      gm->SetCurrentGameplayMilestone(6);
+      Step();
+    }
+    EXPECT_EQ(fader->IsPlaying(), c.sends);
+    Run(1.0);
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), c.passAt < 6 ? 6 : c.passAt);
+    Run(0.4);
+    if (!c.sends) {
+      EXPECT_EQ(gm->CurrentGameplayMilestone(), c.passAt);
+      continue;
+    }
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), 7);
+    const Vec3 w = wendel->transform().position();
+    EXPECT_NEAR(glm::distance(w, Vec3(326.91f, 16.064f, -276.921f)), 0.0f, 0.05f);
+    EXPECT_NEAR(WrapAngle360(wendel->transform().eulerAngles().y), WrapAngle360(-167.0f), 0.5f);
+    EXPECT_TRUE(wendel->waitRunning());
+    // Back at 6 (a later volume pass), nothing more.
+    gm->SetCurrentGameplayMilestone(6);
+    Run(2.0);
     gm->OnMilestoneProgressTriggered();
     Run(2.0);
-    EXPECT_FALSE(fader->IsPlaying());
-    EXPECT_EQ(gm->CurrentGameplayMilestone(), m) << "an early pass does nothing";
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
   }
-  gm->SetCurrentGameplayMilestone(6);
-  // The train's three colliders enter together.
-  for (int i = 0; i < 3; ++i) gm->OnMilestoneProgressTriggered();
-  EXPECT_TRUE(fader->IsPlaying());
-  Run(1.0);
-  EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
-  Run(0.4);
-  EXPECT_EQ(gm->CurrentGameplayMilestone(), 7);
-  const Vec3 w = wendel->transform().position();
-  EXPECT_NEAR(glm::distance(w, Vec3(326.91f, 16.064f, -276.921f)), 0.0f, 0.05f);
-  EXPECT_NEAR(WrapAngle360(wendel->transform().eulerAngles().y), WrapAngle360(-167.0f), 0.5f);
-  EXPECT_TRUE(wendel->waitRunning());
-  // Back at 6 (a later volume pass), nothing more.
-  gm->SetCurrentGameplayMilestone(6);
-  Run(2.0);
+}
+
+// The early pass seen from Wendel: his third speech skipped at milestone 5,
+// he runs for a train that is no longer there; the send-off calls his
+// boarding off, so a later teleport (the bridge's) never jumps him into it.
+TEST_F(Missions, WendelSentToOrrinWhileRunningForTheTrainStaysOffIt) {
+  LoadAt(1);
+  gm->SetCurrentGameplayMilestone(5);
   gm->OnMilestoneProgressTriggered();
-  Run(2.0);
-  EXPECT_EQ(gm->CurrentGameplayMilestone(), 6);
+  wendel->SkipNPCThirdSpeechSeries();
+  ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == 7; }, 8));
+  EXPECT_TRUE(wendel->boardingStarted());
+  EXPECT_EQ(wendel->boardingJumps(), 0) << "he boarded before the send-off; the case shows nothing";
+  Run(1.0);
+  const Vec3 spot(330, 16.5f, -280);
+  wendel->TeleportToPoint(spot);
+  Run(6.0);
+  EXPECT_EQ(wendel->boardingJumps(), 0);
+  EXPECT_FALSE(wendel->isInsideTrain());
+  EXPECT_EQ(wendel->transform().parent(), nullptr);
+  EXPECT_LT(glm::distance(wendel->transform().position(), spot), 1.0f);
 }
 
 TEST_F(Missions, TheFreePlatesPulseGrowsFromTheAuthoredScaleAndARestartStopsTheRunningOne) {

@@ -167,8 +167,8 @@ TEST_F(SdlInputTest, PointersReachTheUiAndAClickIntoTheViewTakesThePointer) {
   SDL_Event esc = Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
   esc.key.keysym.sym = SDLK_ESCAPE;
   sdl.HandleEvent(esc);
+  eng.RunFrames(1);  // given back once the frame's handlers had their say
   EXPECT_FALSE(sdl.captureWanted());
-  eng.RunFrames(1);
   EXPECT_EQ(clicks, 2);
 
   // The hints follow the device used last: a pad button, then a key.

@@ -32,21 +32,21 @@ class SettingsWorld {
   scenes::menu::SettingsPanel panel;
 };
 
-TEST(SettingsPopUp, TheFirstRunStoresTheDefaultsAndRendersAtSixtyPercent) {
+TEST(SettingsPopUp, TheFirstRunStoresTheDefaultsAndRendersTheWholeWindow) {
   SettingsWorld w;
   w.Load(1920, 1080);
   w.popUp().MakeTheDefaultChecks();
   EXPECT_EQ(Prefs::GetString("last_Saved_X_Rot"), "55");
   EXPECT_EQ(Prefs::GetString("last_Saved_Y_Rot"), "85");
-  EXPECT_EQ(Prefs::GetString("last_Saved_Quality"), "60");
+  EXPECT_EQ(Prefs::GetString("last_Saved_Quality"), "100");
   EXPECT_EQ(Prefs::GetInt("originalPhone_width"), 1920);
   EXPECT_EQ(Prefs::GetInt("originalPhone_height"), 1080);
-  EXPECT_EQ(w.popUp().lastResolution(), std::make_pair(1152, 648));
-  EXPECT_EQ(engine::Screen::width(), 1152);
-  EXPECT_EQ(engine::Screen::height(), 648);
+  EXPECT_EQ(w.popUp().lastResolution(), std::make_pair(1920, 1080));
+  EXPECT_EQ(engine::Screen::width(), 1920);
+  EXPECT_EQ(engine::Screen::height(), 1080);
   EXPECT_EQ(w.popUp().horizontalSensiTextSpot->text, "85");
   EXPECT_EQ(w.popUp().verticalSensiTextSpot->text, "55");
-  EXPECT_EQ(w.popUp().graphicsQualityTextSpot->text, "60");
+  EXPECT_EQ(w.popUp().graphicsQualityTextSpot->text, "100");
 }
 
 TEST(SettingsPopUp, OneSensitivityMissingResetsBoth) {
@@ -93,8 +93,8 @@ TEST(SettingsPopUp, DamagedStoredValuesAreLoggedAndRewrittenWithTheirDefaults) {
     std::string expected;
   } cases[] = {
       {"last_Saved_Y_Rot", "fast", "85"},   {"last_Saved_Y_Rot", "nan", "85"},  {"last_Saved_X_Rot", "inf", "55"},
-      {"last_Saved_X_Rot", "9", "55"},      {"last_Saved_Y_Rot", "251", "85"},  {"last_Saved_Quality", "0", "60"},
-      {"last_Saved_Quality", "100.5", "60"}, {"last_Saved_Quality", nullptr, "60"}, {"last_Saved_X_Rot", "250", "250"},
+      {"last_Saved_X_Rot", "9", "55"},      {"last_Saved_Y_Rot", "251", "85"},  {"last_Saved_Quality", "0", "100"},
+      {"last_Saved_Quality", "100.5", "100"}, {"last_Saved_Quality", nullptr, "100"}, {"last_Saved_X_Rot", "250", "250"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + (c.stored ? c.stored : "(int)"));
@@ -125,18 +125,25 @@ TEST(SettingsPopUp, DamagedStoredValuesAreLoggedAndRewrittenWithTheirDefaults) {
   }
 }
 
-TEST(SettingsPopUp, OpenPausesAndClosingResumesAtOneWhateverCameBefore) {
-  SettingsWorld w;
-  w.Load();
-  engine::Time::SetTimeScale(0.5);
-  w.panel.panel->SetActive(true);
-  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
-  w.eng.RunSeconds(2);
-  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
-  ASSERT_TRUE(w.eng.GetOrAddSystem<engine::UISystem>().Press("CloseSettingsButton"));
-  w.eng.RunFrames(1);
-  EXPECT_FALSE(w.panel.panel->activeSelf());
-  EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1);
+// Closing gives back the pop-up's own hold only: a pause taken before it
+// (another pop-up's) still holds the game.
+TEST(SettingsPopUp, OpenPausesAndClosingGivesBackOnlyItsOwnHold) {
+  for (bool heldBefore : {false, true}) {
+    SCOPED_TRACE(heldBefore ? "another pause before" : "nothing before");
+    SettingsWorld w;
+    w.Load();
+    if (heldBefore) engine::Time::HoldPause("another pop-up");
+    w.panel.panel->SetActive(true);
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
+    w.eng.RunSeconds(2);
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 0);
+    ASSERT_TRUE(w.eng.GetOrAddSystem<engine::UISystem>().Press("CloseSettingsButton"));
+    w.eng.RunFrames(1);
+    EXPECT_FALSE(w.panel.panel->activeSelf());
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), heldBefore ? 0 : 1);
+    engine::Time::ReleasePause("another pop-up");
+    EXPECT_DOUBLE_EQ(engine::Time::timeScale(), 1);
+  }
 }
 
 TEST(SettingsPopUp, SliderValuesAreStoredAsWholeNumbersRoundedHalfAwayFromZero) {

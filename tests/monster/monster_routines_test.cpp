@@ -117,11 +117,83 @@ TEST(MonsterHunt, HeavyDamageBreaksTheHuntOffByMilestone) {
     w.ai().ControlMonsterTrainState(State::HUNTING_PLAYER, true);
     EXPECT_EQ(w.ai().GetMonsterTrainState(), c.breaksOff ? State::GOING_TO_HIDE : State::HUNTING_PLAYER);
     if (c.breaksOff) {
-      // Kept as written: the rest of the breaking pass sets the on-foot speed.
-      EXPECT_FLOAT_EQ(w.agent().maxSpeed(), 13);
-      EXPECT_FALSE(w.ai().huntRunning() && w.ai().targetSwitchRunning());
+      // The break-off follows the hunt's entry: the hide run keeps its own speed.
+      EXPECT_FLOAT_EQ(w.agent().maxSpeed(), 20);
+      EXPECT_FALSE(w.ai().huntRunning());
+      EXPECT_FALSE(w.ai().targetSwitchRunning());
       EXPECT_TRUE(w.ai().goToHideRunning());
     }
+  }
+}
+
+// A hunt that starts with the monster already under its run-away health (the
+// story's, or one the patrol starts on finding the player) turns into a hide
+// at once, and from then until it patrols again the state, the routines and
+// the director's flags all say the same: no hunt runs beside the hide, nobody
+// is hunted, no chase music, the player's weapons do nothing, ads are allowed.
+TEST(MonsterHunt, AHuntStartedTooHurtHidesWithEveryFlagAgreeingUntilItPatrols) {
+  struct Case {
+    const char* name;
+    bool aboard;
+    bool foundByPatrol;
+  } cases[] = {{"on foot, the story's hunt", false, false},
+               {"aboard, the story's hunt", true, false},
+               {"on foot, found by the patrol", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldOptions o;
+    if (c.aboard) {
+      o.train = true;
+      o.playerSpawn = {46, 0, -160};
+      o.monsterAt = {-60, 0, -120};
+    } else {
+      o.playerSpawn = {-60, 0, 0};  // 60 m: within the patrol's sight
+      o.patrol = {{-120, 0, 0}, {-125, 0, 0}};
+    }
+    World w(o);
+    w.Run(0.1);
+    if (c.aboard) w.PutPlayerAboard();
+    w.director->SetCurrentGameplayMilestone(8);
+    w.ai().TakeDamageByPlayerWeapon(50);  // 50 < 80
+    if (c.foundByPatrol) {
+      w.ai().ControlMonsterTrainState(State::PATROLING, true);
+      ASSERT_TRUE(w.RunUntil([&] { return w.ai().GetMonsterTrainState() != State::PATROLING; }, 6));
+    } else {
+      w.ai().ControlMonsterTrainState(State::HUNTING_PLAYER, true);
+    }
+    int frames = 0;
+    auto agree = [&] {
+      if (w.ai().GetMonsterTrainState() != State::GOING_TO_HIDE) return;
+      ++frames;
+      const float health = w.ai().CurrentMonsterTrainHealth();
+      w.director->OnPlayerHitBigMonsterAIByTrainWeapon(30);
+      ASSERT_TRUE(w.ai().goToHideRunning()) << frames;
+      ASSERT_FALSE(w.ai().huntRunning()) << frames;
+      ASSERT_FALSE(w.ai().targetSwitchRunning()) << frames;
+      ASSERT_FALSE(w.ai().patrolRunning()) << frames;
+      ASSERT_FALSE(w.director->PlayerIsHuntedByMonsterTrain()) << frames;
+      ASSERT_TRUE(w.director->CurrentlyAdsAreAllowed()) << frames;
+      ASSERT_FALSE(w.ai().chaseAudioOn()) << frames;
+      ASSERT_FALSE(w.ai().hornPlayed()) << frames;
+      ASSERT_FALSE(w.Shown(w.rig.hud.refs->EnemyHealthBarObj())) << frames;
+      ASSERT_FLOAT_EQ(w.ai().CurrentMonsterTrainHealth(), health) << "a hit counted at frame " << frames;
+      if (c.aboard) {
+        ASSERT_FALSE(w.engines->EnginesAreOn()) << "the hide started the train at frame " << frames;
+      }
+    };
+    agree();
+    ASSERT_EQ(w.ai().GetMonsterTrainState(), State::GOING_TO_HIDE) << "the hunt's first pass broke it off";
+    ASSERT_TRUE(w.RunUntil(
+        [&] {
+          agree();
+          return HasFatalFailure() || w.ai().GetMonsterTrainState() != State::GOING_TO_HIDE;
+        },
+        100));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(frames, 90 * 30) << "the whole hide, about 93 s";
+    EXPECT_EQ(w.ai().GetMonsterTrainState(), State::PATROLING);
+    EXPECT_TRUE(w.ai().patrolRunning());
+    EXPECT_FALSE(w.ai().huntRunning());
   }
 }
 

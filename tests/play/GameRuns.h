@@ -2,9 +2,7 @@
 // Runs the real executable headless on a fast clock, with a script and
 // snapshots taken along the way, and reads the snapshots back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 #include "tests/support/ScratchDir.h"
+
+#include "tests/support/RunCommand.h"
 
 namespace gameruns {
 
@@ -41,13 +41,9 @@ inline GameRun Play(const fs::path& dir, const std::string& tag, const fs::path&
   }
   for (double t : at) cmd += " --dump-at " + std::to_string(t) + "=" + (dir / (tag + "-" + std::to_string(t) + ".json")).string();
   cmd += " " + extra + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const testsupport::CommandResult ran = testsupport::RunCommand(cmd);
+  r.exitCode = ran.exitCode;
+  r.output = ran.output;
   auto read = [](const fs::path& f) {
     std::ifstream in(f);
     return nlohmann::json::parse(in, nullptr, false);

@@ -125,7 +125,8 @@ class PlayerActions {
     };
     engine::InputState& input = _eng.GetOrAddSystem<engine::InputState>();
     input.SetAxisOverride(frostrail::input_names::kMouseX, axis(dYaw, gun->HorizontalSensitivity()));
-    input.SetAxisOverride(frostrail::input_names::kMouseY, axis(dPitch, gun->VerticalSensitivity()));
+    // A mouse aims up with a positive axis, which lowers the pitch.
+    input.SetAxisOverride(frostrail::input_names::kMouseY, -axis(dPitch, gun->VerticalSensitivity()));
   }
 
  private:

@@ -1,6 +1,7 @@
 // Desktop play in a real window on "Snow_Scene": a click anywhere into the 3D
-// view outside a HUD button takes the pointer for mouse look, Esc gives it
-// back, and a click on a HUD button stays the HUD's.
+// view outside a HUD button takes the pointer for mouse look, Esc with no key
+// table (nothing in the game answers it) gives it back, and a click on a HUD
+// button stays the HUD's. Esc as the game binds it: pointer_popups_render_test.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -14,6 +15,7 @@
 #include "engine/ui/WindowHookup.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
+#include "tests/play/SdlPointer.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
@@ -33,31 +35,15 @@ class HudPointer : public ::testing::Test {
     eng->RunFrames(1);
     sdl = eng->GetSystem<SdlInput>();
     ASSERT_NE(sdl, nullptr);
+    pointer = std::make_unique<playtest::SdlPointer>(*eng);
+    pointer->Attach(false, false);
   }
-  void Click(Vec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-    eng->RunFrames(1);
-  }
-  void Escape() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
-    eng->RunFrames(1);
-  }
+  void Click(Vec2 at) { pointer->ClickAt(at); }
+  void Escape() { pointer->Escape(); }
   std::unique_ptr<testsupport::TestEngine> eng;
   WindowSystem* window = nullptr;
   SdlInput* sdl = nullptr;
+  std::unique_ptr<playtest::SdlPointer> pointer;
 };
 
 TEST_F(HudPointer, AClickAnywhereIntoTheViewTakesThePointerAndAButtonKeepsItsClick) {

@@ -67,7 +67,7 @@ TEST(MenuFirstRunsPlay, LanguageSettingsAndANewGameAreKeptForTheNextStart) {
   EXPECT_EQ(State(settings, "UnityLevelPlayAdsManager", "interstitialRequests"), 1);
   EXPECT_EQ(ValueText(settings, "HorizontalSensitivity"), "120") << "moved at 17 s";
   EXPECT_EQ(ValueText(settings, "VerticalSensitivity"), "55");
-  EXPECT_EQ(ValueText(settings, "GraphicsQuality"), "60");
+  EXPECT_EQ(ValueText(settings, "GraphicsQuality"), "100");
   EXPECT_EQ(Pref(one.At(15.3), "last_Saved_Y_Rot"), "85");
   const auto& closed = one.At(18.3);
   EXPECT_FALSE(Active(closed, kSettings));

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "game/content/InputNames.h"
 #include "game/player/FootStepsPlayer.h"
+#include "game/player/IsInTriggerStayWithPlayer.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "TrainTestWorld.h"
 
@@ -312,6 +313,47 @@ TEST(SteamTrain, ThePlayerAboardRidesAlongWithMarbleSteps) {
   w.Run(1.5);
   EXPECT_FALSE(w.accel->AccelerationLeverIsOnOne());
   EXPECT_FLOAT_EQ(w.loco->accelerationInput, 0);
+}
+
+// A scripted move into the cab (the tutorial's) counts at once, but only in the
+// detector that holds the player: a detector he never touched would hear no
+// exit and keep him aboard, and the train's child, wherever he walked.
+TEST(SteamTrain, AScriptedMoveAboardLastsOnlyUntilThePlayerWalksOff) {
+  TrainWorld w;
+  w.Load();
+  engine::Scene& scene = *w.eng.scenes().activeScene();
+  auto* wagon = traintest::Box(scene, "WagonDetector", {0, 2.2f, traintest::kTrainStart - 12}, {3, 2, 8},
+                               &w.trainObj->transform(), true)
+                    ->AddComponent<frostrail::IsInTriggerStayWithPlayer>();
+  w.train->_playerInsideTrainDetectors.emplace_back(wagon);
+  w.Run(0.3);
+
+  w.rig.root->transform().SetPosition(w.trainObj->transform().position() + engine::Vec3(0, traintest::kFloorTop + 0.05f, 0));
+  w.train->RegisterPlayerAboardNow(true);
+  EXPECT_TRUE(w.train->PlayerIsInsideTrain());
+  EXPECT_EQ(w.rig.root->transform().parent(), &w.trainObj->transform());
+  EXPECT_TRUE(w.detector->IsPlayerInTriggerStay());
+  EXPECT_FALSE(wagon->IsPlayerInTriggerStay()) << "he is not in the wagon";
+  w.Run(0.3);
+  ASSERT_TRUE(w.train->PlayerIsInsideTrain());
+
+  // He walks off the side with the strafe axis.
+  auto& input = w.eng.GetOrAddSystem<engine::InputState>();
+  input.SetAxisOverride(frostrail::input_names::kHorizontal, 1);
+  w.Run(4);
+  input.SetAxisOverride(frostrail::input_names::kHorizontal, 0);
+  w.Run(0.3);
+  const engine::Vec3 off = w.rig.root->transform().position() - w.trainObj->transform().position();
+  ASSERT_GT(std::abs(off.x), 5.0f) << "he did not get off";
+  EXPECT_FALSE(w.train->PlayerIsInsideTrain());
+  EXPECT_EQ(w.rig.root->transform().parent(), nullptr);
+  EXPECT_FALSE(w.detector->IsPlayerInTriggerStay());
+  EXPECT_FALSE(wagon->IsPlayerInTriggerStay());
+
+  // A claim where no detector holds him changes nothing.
+  w.train->RegisterPlayerAboardNow(true);
+  EXPECT_FALSE(w.train->PlayerIsInsideTrain());
+  EXPECT_EQ(w.rig.root->transform().parent(), nullptr);
 }
 
 TEST(SteamTrain, AStandingPassengerStaysPutOnAGradeAndCanStillWalk) {

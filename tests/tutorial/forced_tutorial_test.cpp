@@ -211,6 +211,21 @@ TEST_F(ForcedTutorialTest, FlagsAndTheFinishedKeyDecideWhichPartsRun) {
   }
 }
 
+// Step one brings the story to milestone 6, never back from a later one (the
+// send-off to Orrin's house may come first when the train passed its volume
+// before Wendel's third speech).
+TEST_F(ForcedTutorialTest, StepOneMovesTheMilestoneOnToSixButNeverBack) {
+  for (int before : {5, 6, 7}) {
+    SCOPED_TRACE(before);
+    Prefs::DeleteAll();
+    Load();
+    gm->SetCurrentGameplayMilestone(before);
+    tuto->StartForcedTutorialOne();
+    ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(1); }, 15));
+    EXPECT_EQ(gm->CurrentGameplayMilestone(), std::max(before, 6));
+  }
+}
+
 TEST_F(ForcedTutorialTest, EachHandlerActsOnlyWhileArmedAndOnceWhenCalledTwice) {
   Load();
   struct Handler {
@@ -512,6 +527,7 @@ TEST_F(ForcedTutorialTest, ThePrepareCallHidesTheHudOnlyAboardWithStepEightArmed
   };
   const Case cases[] = {
       {"on foot", false, false, false}, {"aboard, finished", true, true, false}, {"aboard", true, false, true}};
+  const Vec3 onFoot = player->transform().position();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     hud->ReactivateMobileRigUIImmediately();
@@ -520,7 +536,12 @@ TEST_F(ForcedTutorialTest, ThePrepareCallHidesTheHudOnlyAboardWithStepEightArmed
     } else {
       Prefs::DeleteKey(GameplayManager::PREF_FORCE_TUTO_Finished);
     }
+    // Put where he is said to be: only a detector that holds him counts him aboard.
+    player->transform().SetParent(nullptr, true);
+    player->transform().SetPosition(c.aboard ? train->transform().TransformPoint(frostrail::ForcedTutorial::kCabSpot)
+                                             : onFoot);
     train->RegisterPlayerAboardNow(c.aboard);
+    ASSERT_EQ(train->PlayerIsInsideTrain(), c.aboard);
     gm->PrepareForSecondAutoStopTrigger();
     EXPECT_EQ(hud->hidingActive(), c.hides);
     EXPECT_TRUE(tuto->WaitingStep(8)) << "the call arms and disarms nothing";

@@ -94,10 +94,17 @@ void EventsSystemManager::ScheduleCheck(double seconds) {
 void EventsSystemManager::StartCheckingForMetaData() {
   if (_metaDataGrabbed) return;  // applied once per run, online or not
   const ServicesSettings& st = ServicesSettings::Current();
-  if (st.metaDataBaseUrl.empty() || _settingsBad) {
+  if (st.metaDataBaseUrl.empty()) {
+    // Nothing to fetch, so nothing failed: the internet monitor would guard nothing.
     if (!_failedForGood) {
-      engine::Log::Info(st.metaDataBaseUrl.empty() ? "configuration: no server set; the services take their defaults"
-                                                   : "configuration: the stored settings are bad; the services take their defaults");
+      engine::Log::Info("configuration: no server set; the services take their defaults, the internet monitor stays off");
+      NotifyMetaDataGrabFail(false);
+    }
+    return;
+  }
+  if (_settingsBad) {
+    if (!_failedForGood) {
+      engine::Log::Info("configuration: the stored settings are bad; the services take their defaults");
       NotifyMetaDataGrabFail();
     }
     return;
@@ -222,14 +229,14 @@ bool EventsSystemManager::DistributeMetaData() {
   return true;
 }
 
-void EventsSystemManager::NotifyMetaDataGrabFail() {
+void EventsSystemManager::NotifyMetaDataGrabFail(bool monitorToo) {
   _failedForGood = true;
-  engine::Log::Warning("configuration: not available; every service takes its default");
+  if (monitorToo) engine::Log::Warning("configuration: not available; every service takes its default");
   if (auto* m = AdbomAdsManager::instance.get()) m->OnMetaDataGrabFail();
   if (auto* m = LevelPlayStateManager::instance.get()) m->OnMetaDataGrabFail();
   if (auto* m = SocialMediaManager::instance.get()) m->OnMetaDataGrabFail();
   if (auto* m = MoreGManager::instance.get()) m->OnMetaDataGrabFail();
-  if (auto* m = ServersSynchronizationManager::instance.get()) m->OnMetaDataGrabFail(false);
+  if (auto* m = ServersSynchronizationManager::instance.get(); m && monitorToo) m->OnMetaDataGrabFail(false);
   if (auto* m = OneGamePromoManager::instance.get()) m->OnMetaDataGrabFail();
   if (auto* m = NewRatingManager::instance.get()) m->OnMetaDataGrabFail();
   if (auto* m = GleyCrossPromoManager::instance.get()) m->OnMetaDataGrabFail();

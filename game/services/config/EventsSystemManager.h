@@ -3,6 +3,8 @@
 // the data folder and hands each section to the service it configures; when
 // the fetch fails for good, every service takes its failure default. Offline
 // it polls every 15 s; a failed attempt retries after 10 s, 9 attempts in all.
+// With no server named nothing is fetched: the services take their failure
+// defaults at once, but the internet monitor stays as before any document.
 // A single instance kept across scene loads.
 #include <optional>
 #include <string>
@@ -45,7 +47,8 @@ class EventsSystemManager : public engine::Component {
   void FailedAttempt();
   // False when a consumer is missing: nobody has been called then.
   bool DistributeMetaData();
-  void NotifyMetaDataGrabFail();
+  // Without the monitor when no server is named: it stays as before any document.
+  void NotifyMetaDataGrabFail(bool monitorToo = true);
 
   int _retryCount = 0;
   int _offlineCheckCount = 0;

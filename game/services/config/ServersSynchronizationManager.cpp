@@ -12,6 +12,7 @@
 #include "engine/net/Network.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/services/config/ServiceCalls.h"
@@ -26,6 +27,7 @@ constexpr float kMonitoringOffMinimum = 1200;
 constexpr float kDownloadFailedMinimum = 150;
 constexpr float kOfflineFailedMinimum = 70;
 constexpr int kPopUpSortOrder = 900;
+constexpr const char* kPauseHold = "internet required";
 
 // A damaged store must not shorten or stretch the wait without bound.
 bool SavedMinimum(float* out) {
@@ -87,6 +89,8 @@ void ServersSynchronizationManager::ApplyMonitoringState() {
     return;
   }
   StopMonitoring();
+  // Nothing watches any more, so nothing would ever take the pop-up away.
+  if (!_popUpIsHidden) HideInternetPopUp();
   if (engine::Prefs::HasKey(kValueKey)) engine::Prefs::DeleteKey(kValueKey);
   if (engine::Prefs::HasKey(kShownCountKey)) engine::Prefs::DeleteKey(kShownCountKey);
   _minimumPlaytimeToActivateSystem = _basePlaytimeToActivateSystem = kMonitoringOffMinimum;
@@ -120,6 +124,8 @@ engine::Routine ServersSynchronizationManager::MonitorInternetRoutine() {
     // Idle: a check every 10 s until the minimum has passed and the network is gone.
     for (;;) {
       _internetIsReachable = InternetReachable();
+      // A restart (a document that came meanwhile) finds the pop-up still up.
+      if (_internetIsReachable && !_popUpIsHidden) HideInternetPopUp();
       if (!_internetIsReachable && engine::Time::realtimeSinceStartup() > _minimumPlaytimeToActivateSystem &&
           _monitoringSystemIsON)
         break;
@@ -139,7 +145,7 @@ engine::Routine ServersSynchronizationManager::MonitorInternetRoutine() {
 void ServersSynchronizationManager::ShowInternetPopUp() {
   if (!_popUpIsHidden) return;
   _popUpIsHidden = false;
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold, this);
   if (auto* p = _serversMsgUICanvasObj.get()) p->SetActive(true);
   if (engine::Prefs::HasKey(kShownCountKey)) {
     engine::Prefs::SetInt(kShownCountKey, engine::Prefs::GetInt(kShownCountKey) + 1);
@@ -152,7 +158,7 @@ void ServersSynchronizationManager::ShowInternetPopUp() {
 
 void ServersSynchronizationManager::HideInternetPopUp() {
   if (auto* p = _serversMsgUICanvasObj.get()) p->SetActive(false);
-  engine::Time::SetTimeScale(1);
+  engine::Time::ReleasePause(kPauseHold, this);
   _popUpIsHidden = true;
   LogMonitorEvent("Player_Activated_Internet");
 }
@@ -165,14 +171,15 @@ void ServersSynchronizationManager::BuildDefaultPopUp() {
   engine::Scene& s = gameObject().scene();
   engine::GameObject* root = s.CreateObject("InternetRequiredCanvas", &transform());
   root->AddComponent<engine::Canvas>()->sortOrder = kPopUpSortOrder;
+  root->AddComponent<engine::UIModal>();  // only the network's return closes it
   engine::GameObject* back = s.CreateObject("Background", &root->transform());
   back->AddComponent<engine::UIRect>()->Stretch();
   back->AddComponent<engine::UIImage>()->color = {0.02f, 0.03f, 0.06f, 0.92f};
   engine::GameObject* text = s.CreateObject("InternetErrorText", &root->transform());
   text->AddComponent<engine::UIRect>()->Place({0.5f, 0.5f}, {0, 0}, {1400, 400}, {0.5f, 0.5f});
   auto* t = text->AddComponent<engine::UIText>(
-      "Internet required\n\nFrostrail needs a connection to go on. Turn your network back on; the game resumes by "
-      "itself.",
+      "Internet required\n\nFrostrail needs a network connection to go on. The game resumes when the network "
+      "returns.",
       56);
   t->alignment = engine::TextAnchor::MiddleCenter;
   _serversMsgUICanvasObj = root;

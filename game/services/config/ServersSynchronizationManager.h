@@ -1,7 +1,7 @@
 #pragma once
 // The internet-required monitor: once the game has run for a minimum real
 // time, it checks the network every 10 s and, while the network is
-// unreachable, holds the game (time scale 0) behind the "internet required"
+// unreachable, holds the game (a pause hold) behind the "internet required"
 // pop-up until it returns. The configuration switches it and sets the minimum;
 // both are saved for the next launch, and each showing shortens the minimum of
 // later launches. A single instance kept across scene loads.

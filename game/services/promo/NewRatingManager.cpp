@@ -11,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/services/config/ServiceCalls.h"
@@ -22,6 +23,7 @@ namespace frostrail {
 
 namespace {
 constexpr int kPopUpSortOrder = 800;
+constexpr const char* kPauseHold = "rating";
 constexpr int kDefaultStars = 5;
 
 // A five-pointed star: gold when filled, a pale outline when empty.
@@ -89,13 +91,13 @@ void NewRatingManager::ShowPopUp() {
   for (auto& s : _starsImages) {
     if (auto* img = s.get()) img->sprite = _emptyStarSprite;
   }
-  engine::Time::SetTimeScale(0);
+  engine::Time::HoldPause(kPauseHold, this);
   if (auto* p = _ratingUICanvasObj.get()) p->SetActive(true);
 }
 
 void NewRatingManager::HidePopUp() {
   _lastRequestTime = static_cast<float>(engine::Time::realtimeSinceStartup());
-  engine::Time::SetTimeScale(1);
+  engine::Time::ReleasePause(kPauseHold, this);
   if (auto* p = _ratingUICanvasObj.get()) p->SetActive(false);
 }
 
@@ -144,6 +146,7 @@ void NewRatingManager::BuildDefaultPopUp() {
   engine::Scene& s = gameObject().scene();
   engine::GameObject* root = s.CreateObject("RatingCanvas", &transform());
   root->AddComponent<engine::Canvas>()->sortOrder = kPopUpSortOrder;
+  auto* modal = root->AddComponent<engine::UIModal>();
   auto piece = [&](const char* name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
     engine::GameObject* go = s.CreateObject(name, &parent->transform());
     go->AddComponent<engine::UIRect>()->Place(anchor, pos, size, {0.5f, 0.5f});
@@ -166,13 +169,16 @@ void NewRatingManager::BuildDefaultPopUp() {
   auto button = [&](const char* name, const char* label, engine::Vec2 pos, engine::Color color, std::function<void()> fn) {
     engine::GameObject* b = piece(name, root, {0.5f, 0.5f}, pos, {460, 110});
     b->AddComponent<engine::UIImage>()->color = color;
-    b->AddComponent<engine::UIButton>()->onClick.AddPersistentListener(std::move(fn));
+    auto* btn = b->AddComponent<engine::UIButton>();
+    btn->onClick.AddPersistentListener(std::move(fn));
     engine::GameObject* l = s.CreateObject("Label", &b->transform());
     l->AddComponent<engine::UIRect>()->Stretch();
     l->AddComponent<engine::UIText>(label, 46)->alignment = engine::TextAnchor::MiddleCenter;
+    return btn;
   };
   button("SubmitRatingBtn", "Submit", {-260, 200}, {0.2f, 0.55f, 0.3f, 1}, [this] { OnSubmitRatingBtnClicked(); });
-  button("NotNowBtn", "Not now", {260, 200}, {0.35f, 0.35f, 0.4f, 1}, [this] { OnNotNowBtnClicked(); });
+  // Esc is "not now".
+  modal->closeButton = button("NotNowBtn", "Not now", {260, 200}, {0.35f, 0.35f, 0.4f, 1}, [this] { OnNotNowBtnClicked(); });
   _ratingUICanvasObj = root;
 }
 

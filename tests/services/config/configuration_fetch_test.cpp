@@ -303,16 +303,19 @@ TEST(ConfigurationFetch, ANetworkLostAfterADownloadStartedIsReportedToTheMonitor
   EXPECT_EQ(notices(), 2);
 }
 
+// With no server named nothing failed: the monitor is not switched on. A
+// named server whose stored texts are bad takes the whole failure path.
 TEST(ConfigurationFetch, NoServerOrABadStoredTextGivesTheDefaultsAtOnceWithoutTraffic) {
   struct Case {
     const char* name;
     std::function<void(frostrail::ServicesSettings&, const World&)> settings;
     bool offline;
+    bool noServer = false;
   };
   auto enc = [](const std::string& s) { return *frostrail::StringDecryptor::EncryptString(s); };
   const Case cases[] = {
-      {"no server address", [](auto& st, const World&) { st.metaDataBaseUrl.clear(); }, false},
-      {"no server address, offline", [](auto& st, const World&) { st.metaDataBaseUrl.clear(); }, true},
+      {"no server address", [](auto& st, const World&) { st.metaDataBaseUrl.clear(); }, false, true},
+      {"no server address, offline", [](auto& st, const World&) { st.metaDataBaseUrl.clear(); }, true, true},
       {"a piece not Base64", [](auto& st, const World&) { st.metaDataBaseUrl = {"not base64!"}; }, false},
       {"a piece deciphered with another key",
        [](auto& st, const World&) { st.metaDataBaseUrl = {"YoDWmFitL+6zGA8vJRJIQx=="}; }, false},
@@ -333,11 +336,16 @@ TEST(ConfigurationFetch, NoServerOrABadStoredTextGivesTheDefaultsAtOnceWithoutTr
     w.Build(*s);
     w.events->StartCheckingForMetaData();
     w.Run(1);
-    EXPECT_TRUE(FailureDefaultsOnce(w));
+    std::vector<std::string> order = kFailureOrder;
+    if (c.noServer) std::erase(order, "ServersSynchronizationManager.OnMetaDataGrabFail");
+    EXPECT_EQ(RecordedServiceCalls(), order);
+    EXPECT_TRUE(w.events->failedForGood());
+    EXPECT_EQ(w.sdk->CountCalls("Init"), 1);
+    EXPECT_EQ(w.monitor->monitoringSystemIsON(), !c.noServer);
     EXPECT_EQ(w.events->offlineCheckCount(), 0);
     EXPECT_TRUE(w.server.requests().empty());
     w.events->StartCheckingForMetaData();
-    EXPECT_EQ(RecordedServiceCalls().size(), kFailureOrder.size());
+    EXPECT_EQ(RecordedServiceCalls().size(), order.size());
   }
 }
 

@@ -97,8 +97,8 @@ TEST(InternetMonitor, OfflineBeforeTheMinimumNothingShowsThenTheGameHoldsUntilTh
   EXPECT_GT(engine::Time::realtimeSinceStartup(), 60);
   EXPECT_EQ(engine::Time::timeScale(), 0);
   EXPECT_TRUE(w.eng.GetOrAddSystem<engine::UISystem>().IsTextShown(
-      "Internet required\n\nFrostrail needs a connection to go on. Turn your network back on; the game resumes by "
-      "itself."));
+      "Internet required\n\nFrostrail needs a network connection to go on. The game resumes when the network "
+      "returns."));
   EXPECT_EQ(engine::Prefs::GetInt(ServersSynchronizationManager::kShownCountKey), 1);
   EXPECT_FLOAT_EQ(w.monitor->minimumPlaytimeToActivateSystem(), 60) << "the first showing does not shorten";
   // While shown it reads the network every 0.5 s and stays up.

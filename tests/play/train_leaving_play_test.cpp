@@ -1,0 +1,100 @@
+// Getting off the train in the real "Snow_Scene": whichever way the player
+// came aboard (jumped in at the get-in spot, or seated in the cab by the
+// tutorial's second stop) and whichever way he leaves on foot (walking off
+// the wagon after the gun platform, jumping off a rolling train), he is no
+// longer aboard, no longer the train's child, and walks on normal ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/player/FootStepsPlayer.h"
+#include "game/tutorial/ForcedTutorial.h"
+#include "tests/play/AxisTrainPlay.h"
+
+using namespace engine;
+
+namespace {
+
+class TrainLeavingPlay : public playtest::AxisTrainPlay {
+ protected:
+  float DistanceToTrain() const {
+    Vec3 d = player->transform().position() - trainObj->transform().position();
+    d.y = 0;
+    return glm::length(d);
+  }
+  // Walks sideways with the strafe axis, on the side away from `awayFrom`,
+  // until `metres` from the train.
+  bool StrafeAway(const Vec3& awayFrom, float metres, double limit) {
+    const Vec3 right = player->transform().right();
+    const float side = glm::dot(right, player->transform().position() - awayFrom) >= 0 ? 1.0f : -1.0f;
+    input->SetAxisOverride(frostrail::input_names::kHorizontal, side);
+    const bool far = RunUntil([&] { return DistanceToTrain() > metres; }, limit);
+    input->SetAxisOverride(frostrail::input_names::kHorizontal, 0);
+    eng.RunSeconds(0.5);
+    return far;
+  }
+  void ExpectOnFoot() {
+    EXPECT_FALSE(train->PlayerIsInsideTrain());
+    EXPECT_EQ(player->transform().parent(), nullptr) << "still the train's child";
+    auto* steps = frostrail::FootStepsPlayer::instance.get();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps->ActiveSettings().normalFootSteps, steps->NormalFootstepsSettings().normalFootSteps);
+  }
+};
+
+// Continued at checkpoint 2 with the tutorial never finished: driving on, the
+// second stop seats the player in the cab (line 20) and sends him to the gun
+// platform (line 21); he leaves the platform, walks off the wagon and away.
+TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOffTheWagon) {
+  tutorialFinished = false;
+  Load(2, 1, 1, 1);
+  MakePlayer();
+  auto* tuto = director()._forcedTutorial.get();
+  ASSERT_NE(tuto, nullptr);
+  ASSERT_TRUE(tuto->WaitingStep(8));
+  auto line = [&] { return tuto->_fakeVignetteUICanvas->activeInHierarchy() ? tuto->lastLineShown() : -1; };
+  Board();
+  DriveOff();
+  ASSERT_TRUE(RunUntil([&] { return line() == 20; }, 120)) << "the second stop";
+  ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(9); }, 10));
+  ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 40));
+  ASSERT_TRUE(train->PlayerIsInsideTrain());
+  ManTheGun();
+  ASSERT_TRUE(RunUntil([&] { return line() == 21; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return line() == -1; }, 10));
+  LeaveTheGun();
+  ASSERT_TRUE(train->PlayerIsInsideTrain());
+
+  GameObject* storage = scene->Find("Buildings/StorageHouse/StorageHouseDoor");
+  ASSERT_NE(storage, nullptr);
+  ASSERT_TRUE(StrafeAway(storage->transform().position(), 45, 40)) << "at " << DistanceToTrain() << " m";
+  ExpectOnFoot();
+  // And he stays put while the train stands, 45 m off.
+  eng.RunSeconds(2);
+  EXPECT_GT(DistanceToTrain(), 44);
+  ExpectOnFoot();
+}
+
+// Jumped in at the get-in spot; with the train rolling, off the gun platform
+// and a jump over the side.
+TEST_F(TrainLeavingPlay, JumpingOffARollingTrain) {
+  Load(2, 1, 1, 1);
+  MakePlayer();
+  Board();
+  DriveOff();
+  eng.RunSeconds(2);
+  ManTheGun();
+  LeaveTheGun();
+  ASSERT_TRUE(train->PlayerIsInsideTrain());
+  ASSERT_GT(loco->speed(), 5);
+  const Vec3 right = player->transform().right();
+  input->SetAxisOverride(frostrail::input_names::kHorizontal, 1);
+  eng.RunSeconds(0.3);
+  act->TapHud(Hud()->JumpButton());
+  ASSERT_TRUE(RunUntil([&] { return DistanceToTrain() > 15; }, 20));
+  input->SetAxisOverride(frostrail::input_names::kHorizontal, 0);
+  EXPECT_GT(glm::dot(player->transform().position() - trainObj->transform().position(), right), -5.0f);
+  ExpectOnFoot();
+}
+
+}  // namespace
