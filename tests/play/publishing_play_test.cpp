@@ -42,6 +42,7 @@
 #include "sdk/links/Links.h"
 #include "tests/support/LoopbackHttps.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 using frostrail::testing::LoopbackHttps;
@@ -225,11 +226,7 @@ TEST_F(PublishingPlay, SnowSceneLosingItsNetworkAfterTheMinimumHoldsTheGameUntil
     "gleyAdsMetaData": {"AdsAreON": false},
     "internetMonitorMetaData": {"InternetMonitoringSystemIsON": true, "MinimumPlaytimeToStartMonitoring": 30},
     "gameHasSpecialRemoteMetaData": false})");
-  scenes::SnowSceneOptions o;
-  o.buildNavMesh = false;
-  o.trees = false;
-  scenes::RegisterSnowScene(eng->scenes(), o);
-  ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+  ASSERT_TRUE(testsupport::LoadSnowScene(*eng));
   auto* events = frostrail::EventsSystemManager::instance.get();
   ASSERT_TRUE(RunUntil([&] { return events->metaDataGrabbed(); }, 10));
   auto* monitor = frostrail::ServersSynchronizationManager::instance.get();

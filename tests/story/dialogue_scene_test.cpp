@@ -15,6 +15,7 @@
 #include "game/story/SpeechBlock.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ class DialogueSceneTest : public ::testing::Test {
   }
   void TearDown() override { Log::SetSink(nullptr); }
   bool Load(const std::filesystem::path& dialogueDir) {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    o.dialogueDir = dialogueDir;
-    scenes::RegisterSnowScene(eng.scenes(), o);
+    testsupport::RegisterSnowScene(eng, {.dialogueDir = dialogueDir});
     return eng.scenes().LoadNow(scenes::kSnowSceneName) && eng.scenes().activeScene();
   }
   void CopyShipped(const char* file) {

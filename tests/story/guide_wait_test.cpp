@@ -4,7 +4,6 @@
 // player), and what boarding changes for good.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -24,6 +23,8 @@
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
 #include "scenes/snow/PlayerRig.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ class GuideWaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frostrail::RemoteGameplayFlags::ApplyRemoteFlags(false, false, true, false);
-    scenes::SnowSceneOptions o;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng, {.navMesh = true}));
     scene = eng.scenes().activeScene();
     eng.RunFrames(1);
     gm = frostrail::GameplayManager::instance.get();
@@ -69,12 +67,7 @@ class GuideWaitTest : public ::testing::Test {
     wendel->TriggerWaitForNextMilestoneRoutine();
   }
 
-  Engine eng{[] {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-guide-" + std::to_string(::getpid()));
-    return o;
-  }()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   frostrail::GameplayManager* gm = nullptr;
   FirstStoryNPCController* wendel = nullptr;
