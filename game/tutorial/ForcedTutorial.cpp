@@ -67,7 +67,6 @@ void ForcedTutorial::DeclareSceneReferences(engine::SceneReferences& r) const {
   r.Need("_tutoImage", _tutoImage);
   r.Need("_stepFiveArrowSpriteObj", _stepFiveArrowSpriteObj);
   r.Need("_stepFiveCubeObj", _stepFiveCubeObj);
-  r.Need("_caseLessonSpot", _caseLessonSpot);
   r.Need("_stepSixArrowSpriteObj", _stepSixArrowSpriteObj);
   r.Need("_stepSixCubeObj", _stepSixCubeObj);
   r.Need("_stepSevenArrowSpriteObj", _stepSevenArrowSpriteObj);
@@ -187,16 +186,12 @@ bool ForcedTutorial::PlayerIsInsideTrain() const {
   return train && train->PlayerIsInsideTrain();
 }
 
-void ForcedTutorial::PutPlayerAtCabSpot(engine::GameObject* spot) {
+void ForcedTutorial::PutPlayerAtCabSpot() {
   auto* p = Player();
   auto* train = _steamTrainController.get();
   if (!p || !train) return;
   p->transform().SetParent(&train->transform(), true);
-  if (spot) {
-    p->transform().SetPosition(spot->transform().position());
-  } else {
-    p->transform().SetLocalPosition(kCabSpot);
-  }
+  p->transform().SetLocalPosition(kCabSpot);
   // Aboard from this frame on, not from the next trigger contact.
   train->RegisterPlayerAboardNow(true);
 }

@@ -285,7 +285,7 @@ TEST_F(ModelsRender, TheCabsControlsStandOutAndMove) {
   Transform* spot = t.Find("CabSpot");
   ASSERT_NE(spot, nullptr);
   // The driver's eye, on the cab's floor at the cab spot, looking at the three controls.
-  const Vec3 eyeLocal(spot->localPosition().x, 2.05f + 1.6f, spot->localPosition().z);
+  const Vec3 eyeLocal = spot->localPosition() + Vec3(0, 1.6f, 0);
   const char* controls[] = {"EnginesSwitch", "AccelerationLever", "EmergencyBrakesLever"};
   Vec3 middle(0);
   for (const char* c : controls) middle += t.Find(c)->position() / 3.0f;
