@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneReferences.h"
 
 namespace engine {
 
@@ -24,7 +25,9 @@ void SceneManager::UnloadAll() {
   }
 }
 
-void SceneManager::Register(const std::string& name, Builder builder) { _builders[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder, References check) {
+  _builders[name] = {std::move(builder), check};
+}
 
 void SceneManager::LoadScene(const std::string& name) {
   _pendingName = name;
@@ -48,7 +51,7 @@ std::unique_ptr<Scene> SceneManager::Build(const std::string& name) {
   scene->BeginBuild();
   bool ok = false;
   try {
-    ok = it->second(*scene);
+    ok = it->second.build(*scene);
   } catch (const std::exception& e) {
     Log::Error("scene '", name, "' failed to build: ", e.what());
   }
@@ -56,6 +59,16 @@ std::unique_ptr<Scene> SceneManager::Build(const std::string& name) {
     Log::Error("scene '", name, "' did not start: its data is incomplete");
     scene->_building = false;  // tear down without running any handler
     return nullptr;
+  }
+  if (it->second.check == References::Checked) {
+    const auto missing = FindMissingSceneReferences(*scene);
+    if (!missing.empty()) {
+      for (const MissingSceneReference& m : missing) Log::Error("scene '", name, "': ", m.Describe(), " is not set");
+      Log::Error("scene '", name, "' did not start: ", missing.size(), " scene reference",
+                 missing.size() == 1 ? " is" : "s are", " missing");
+      scene->_building = false;
+      return nullptr;
+    }
   }
   return scene;
 }

@@ -33,11 +33,15 @@ class SceneManager {
   // A builder assembles a scene; returning false means the data was bad and the
   // scene must not start half-built.
   using Builder = std::function<bool(Scene&)>;
+  // After a build, every component's declared references are checked and a
+  // scene with one left empty does not start. A test that builds a piece in
+  // isolation, with its neighbours left out on purpose, says so.
+  enum class References { Checked, Unchecked };
 
   explicit SceneManager(Engine& engine);
   ~SceneManager();
 
-  void Register(const std::string& name, Builder builder);
+  void Register(const std::string& name, Builder builder, References check = References::Checked);
   bool Has(const std::string& name) const { return _builders.count(name) != 0; }
 
   // Switches at the start of the next frame.
@@ -58,7 +62,11 @@ class SceneManager {
   void SwitchTo(std::unique_ptr<Scene> next);
 
   Engine& _engine;
-  std::map<std::string, Builder> _builders;
+  struct Registered {
+    Builder build;
+    References check;
+  };
+  std::map<std::string, Registered> _builders;
   std::unique_ptr<Scene> _persistent;
   std::unique_ptr<Scene> _active;
   std::string _pendingName;

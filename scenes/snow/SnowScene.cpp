@@ -98,11 +98,8 @@ bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
   SnowAssembly assembly(scene, *data, options);
   assembly._dialogue = &dialogue;
   assembly.Build();
-  if (!assembly._dialogueError.empty()) {
-    engine::Log::Error("Snow_Scene: ", assembly._dialogueError, "; the scene does not start");
-    return false;
-  }
-  return true;
+  for (const std::string& e : assembly._dataErrors) engine::Log::Error("Snow_Scene: ", e, "; the scene does not start");
+  return assembly._dataErrors.empty();
 }
 
 void RegisterSnowScene(engine::SceneManager& scenes, SnowSceneOptions options) {

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "TestScene.h"
+#include <fstream>
 #include "engine/core/Log.h"
 #include "engine/core/Files.h"
 
@@ -167,4 +168,21 @@ TEST(ReadWholeFile, OnlyRegularFilesWithinTheLimitAreRead) {
     EXPECT_EQ(got, c.expected) << c.path << " limit " << c.limit;
     EXPECT_EQ(error.empty(), c.expected.has_value()) << c.path << ": " << error;
   }
+}
+
+// A link placed in the data folder must not lead a read out of it.
+TEST(DataFolder, ALinkAtTheLeafDoesNotLeadOutOfTheFolder) {
+  const testsupport::ScratchDir scratch("leaflink");
+  const fs::path base = scratch.path();
+  {
+    std::ofstream out(base / "secret.txt");
+    out << "outside";
+  }
+  DataFolder d(base / "data");
+  ASSERT_TRUE(d.usable());
+  fs::create_symlink(base / "secret.txt", d.root() / "remoteConfig.json");
+  Log::SetSink([](LogLevel, std::string_view) {});
+  EXPECT_FALSE(d.Read("remoteConfig.json").has_value());
+  EXPECT_FALSE(d.Resolve("remoteConfig.json").has_value());
+  Log::SetSink(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/WindowHookup.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/SnowScene.h"
 
 namespace playtest {
 
@@ -15,10 +16,7 @@ inline engine::WindowSystem* OpenSnowSceneWindow(engine::Engine& eng, int width,
   wo.vsync = false;
   engine::WindowSystem& window = engine::OpenGameWindow(eng, wo);
   if (!window.ok()) return nullptr;
-  scenes::SnowSceneOptions so;
-  so.buildNavMesh = false;
-  so.trees = trees;
-  scenes::RegisterSnowScene(eng.scenes(), so);
+  testsupport::RegisterSnowScene(eng, {.trees = trees});
   return eng.scenes().LoadNow(scenes::kSnowSceneName) ? &window : nullptr;
 }
 
