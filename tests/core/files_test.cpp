@@ -19,7 +19,8 @@ TEST(DataFolder, NamesFromOutsideNeverLeaveTheFolder) {
   DataFolder d(root);
   ASSERT_TRUE(d.usable());
   fs::create_directories(root / "sub");
-  fs::create_symlink("/tmp", root / "escape");
+  const testsupport::ScratchDir outside("outside");
+  fs::create_symlink(outside.path(), root / "escape");
   // Links that stay inside are refused too: what they lead to can change under the game.
   fs::create_symlink(root / "sub", root / "inside");
   fs::create_symlink(root / "sub" / "icon.png", root / "leaf.png");
@@ -50,7 +51,7 @@ TEST(DataFolder, NamesFromOutsideNeverLeaveTheFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "sub"), fs::directory_iterator()), 1)
       << "nothing came into the folder a link leads to";
   EXPECT_FALSE(fs::exists(root.parent_path() / "outside.txt"));
-  EXPECT_FALSE(fs::exists("/tmp/evil.txt"));
+  EXPECT_FALSE(fs::exists(outside / "evil.txt"));
   EXPECT_EQ(d.Read("sub/icon.png"), "data");
   EXPECT_TRUE(d.Delete("sub/icon.png"));
   EXPECT_FALSE(d.Exists("sub/icon.png"));
