@@ -155,6 +155,8 @@ void SnowAssembly::BuildTrackMesh(GameObject* go, const Route& r) {
     return p.y - deckUnder > _map.terrain.GridHeight(p.x, p.z);
   };
   auto mesh = std::make_shared<Mesh>(), spanMesh = std::make_shared<Mesh>();
+  // Nothing reads the batches back: the renderer's copy is the only one kept.
+  mesh->releaseAfterUpload = spanMesh->releaseAfterUpload = true;
   for (std::size_t a = 0; a < r.samples.size();) {
     std::size_t b = a;
     while (b + 1 < r.samples.size() && onBridge(b + 1) == onBridge(a)) ++b;
@@ -176,6 +178,7 @@ void SnowAssembly::BuildTrackMesh(GameObject* go, const Route& r) {
   }
   AddRenderer(go, mesh, _palette.steel);
   auto sleepers = std::make_shared<Mesh>(), spanSleepers = std::make_shared<Mesh>();
+  sleepers->releaseAfterUpload = spanSleepers->releaseAfterUpload = true;
   auto sleeper = Mesh::Box({_map.rails.gauge + 0.9f, 0.16f, 0.28f});
   for (float d = 0.6f; d < r.length; d += 1.3f) {
     Vec3 p = r.PointAt(d), t = r.TangentAt(d);

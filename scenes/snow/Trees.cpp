@@ -27,6 +27,8 @@ void SnowAssembly::BuildTrees() {
                           &root->transform(), {c.x, 0, c.y}, 0, layers::kProps);
     MarkObstacle(go);
     auto needles = std::make_shared<Mesh>(), trunks = std::make_shared<Mesh>();
+    // Nothing reads the batches back: the renderer's copy is the only one kept.
+    needles->releaseAfterUpload = trunks->releaseAfterUpload = true;
     for (const Tree* tr : list) {
       Vec3 local = tr->base - Vec3(c.x, 0, c.y);
       go->AddComponent<engine::CapsuleCollider>(0.35f, 3.0f, local + Vec3(0, 1.5f, 0));

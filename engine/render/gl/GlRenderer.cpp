@@ -246,6 +246,11 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     SweepMeshes();
   }
   Gathered g = Gather(engine);
+  // Big static meshes live on the GPU only: sent up at once, in view or not,
+  // so their arrays go now instead of when the player first looks their way.
+  for (MeshRenderer* r : g.renderers) {
+    if (r->mesh && r->mesh->releaseAfterUpload && !r->mesh->released()) Upload(r->mesh);
+  }
   RenderLook look = g.settings ? g.settings->look : RenderLook{};
   static const SunLight kDefaultSun;
   const SunLight& sun = g.sun ? *g.sun : kDefaultSun;
