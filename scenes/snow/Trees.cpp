@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace scenes {
 
@@ -41,7 +42,8 @@ void SnowAssembly::BuildTrees() {
     }
     AddRenderer(go, needles, _palette.pine);
     GameObject* tk = MakeLocal(_scene, "Trunks", &go->transform(), Vec3(0), layers::kProps);
-    AddRenderer(tk, trunks, _palette.woodDark);
+    // Far off, the crowns hide what shows of a trunk below them.
+    AddRenderer(tk, trunks, _palette.woodDark)->drawDistance = 250.0f;
   }
 }
 
