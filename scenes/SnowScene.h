@@ -28,6 +28,8 @@ inline constexpr int kDestructibleByWeapon = 12;
 inline constexpr int kProps = 13;
 // The monster's contact volume: the guns aim at its body, not at this.
 inline constexpr int kMonsterContact = 14;
+// The monster's ram volume: it meets the player's train alone.
+inline constexpr int kMonsterRam = 15;
 // Both terrain layers: a tile the culler hides is still ground to every query.
 inline constexpr unsigned kTerrainLayers = (1u << kTerrain) | (1u << kFpvCameraIgnore);
 }  // namespace layers

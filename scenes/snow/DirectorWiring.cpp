@@ -1,10 +1,13 @@
 #include "scenes/snow/DirectorWiring.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/nav/Nav.h"
+#include "engine/physics/Shapes.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/render/Particles.h"
@@ -21,6 +24,7 @@
 #include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "scenes/snow/MonsterBesideTrain.h"
 #include "scenes/snow/DirectorRig.h"
 
 namespace scenes {
@@ -45,6 +49,20 @@ engine::RouteSpline* RouteFor(engine::Scene& s, const MapData& map, int checkpoi
   return go ? go->GetComponent<engine::RouteSpline>() : nullptr;
 }
 
+// What the train's solid body and walls cover on the ground, in its own
+// frame (the things used aboard stick out at its sides on their own layer).
+Footprint FootprintOf(const GameObject& train) {
+  Footprint f;
+  for (const engine::BoxCollider* c : train.GetComponentsInChildren<engine::BoxCollider>()) {
+    if (c->isTrigger() || c->gameObject().layer() != train.layer()) continue;
+    const engine::Vec3 at = train.transform().InverseTransformPoint(c->transform().TransformPoint(c->center()));
+    f.halfWidth = std::max(f.halfWidth, std::abs(at.x) + c->size().x * 0.5f);
+    f.back = std::min(f.back, at.z - c->size().z * 0.5f);
+    f.front = std::max(f.front, at.z + c->size().z * 0.5f);
+  }
+  return f;
+}
+
 }  // namespace
 
 MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agentEnabled,
@@ -54,6 +72,7 @@ MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agen
   MonsterTrainRigOptions o;
   o.layer = layers::kMonsterTrain;
   o.contactLayer = layers::kMonsterContact;
+  o.ramLayer = layers::kMonsterRam;
   o.playerLayer = engine::LayerBit(layers::kPlayer);
   o.agentEnabled = agentEnabled;
   o.tag = tags::kMonster;
@@ -63,6 +82,9 @@ MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agen
     if (b.name == "ContactVolume") {
       o.contactCenter = b.center;
       o.contactSize = b.size;
+    } else if (b.name == "RamVolume") {
+      o.ramCenter = b.center;
+      o.ramSize = b.size;
     }
   }
   o.blueMaterial = std::move(blue);
@@ -138,12 +160,23 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
     if (GameObject* go = Find(s, "Points/Hide/" + p->name)) monster->_hidingPoints.emplace_back(go);
   }
   if (GameObject* trainObj = Find(s, names::kSteamTrain)) {
-    for (int i = 1; i <= 3; ++i) {
-      if (auto* t = trainObj->transform().Find("FollowPoint" + std::to_string(i))) {
-        monster->_followingPlayerTrainTRs.emplace_back(&t->gameObject());
+    // The chase points are placed where the monster's body clears the train's.
+    auto* around = trainObj->AddComponent<MonsterBesideTrain>();
+    around->monster = &monster->gameObject();
+    around->train = FootprintOf(*trainObj);
+    for (bool red : {false, true}) {
+      for (const MonsterSolidPart& part : MonsterSolidParts(red)) {
+        around->body.halfWidth = std::max(around->body.halfWidth, part.size.x * 0.5f);
+        around->body.back = std::min(around->body.back, part.center.z - part.size.z * 0.5f);
+        around->body.front = std::max(around->body.front, part.center.z + part.size.z * 0.5f);
       }
-      if (auto* t = trainObj->transform().Find("AttackPoint" + std::to_string(i))) {
-        monster->_attackingPlayerTrainTRs.emplace_back(&t->gameObject());
+    }
+    for (int i = 1; i <= 3; ++i) {
+      for (const char* kind : {"FollowPoint", "AttackPoint"}) {
+        engine::Transform* t = trainObj->transform().Find(kind + std::to_string(i));
+        if (!t) continue;
+        (*kind == 'F' ? monster->_followingPlayerTrainTRs : monster->_attackingPlayerTrainTRs).emplace_back(&t->gameObject());
+        around->points.push_back({&t->gameObject(), t->localPosition()});
       }
     }
   }

@@ -85,12 +85,13 @@ TEST_F(WholeStory, FromCheckpointSixTheBridgeFallsAndTheGameIsWon) {
   HearWendelsLastLine();
 }
 
-// The train waits on the bridge's deck for the monster, which comes right up
-// to it: from the gun platform the shots at its body hit it close by as well.
+// The train waits short of the bridge for the monster, which comes right up
+// beside it (on the deck there is no room beside the train: it stays behind):
+// from the gun platform the shots at its body hit it close by as well.
 TEST_F(WholeStory, TheGunHitsTheMonsterRightBesideTheTrain) {
   ContinueAt(6, {.damage = 5, .armor = 5, .plates = 4, .health = "90.00"});
   HearOrrinsLastSpeech();
-  MineTheBridge(true);
+  MineTheBridge();
   Board();
   ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
   ManTheGun();
