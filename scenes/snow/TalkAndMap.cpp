@@ -23,6 +23,7 @@
 #include "game/director/TalkAndMapKeys.h"
 #include "game/player/PlayerMoveController.h"
 #include "scenes/map/MapPicture.h"
+#include "scenes/snow/ScreenBands.h"
 #include "scenes/snow/SnowAssembly.h"
 
 namespace scenes {
@@ -105,15 +106,20 @@ void SnowAssembly::BuildTalkAndMap() {
     });
   };
 
-  // The talk canvas: the subtitle along the bottom, the skip button at its right.
+  // The talk canvas: the subtitle band along the top, the skip button at its
+  // right; sized by the window's height as the HUD is, so the band stays
+  // clear of the HUD's corners (the pause button's and the map's) at any width.
   GameObject* talk = _scene.CreateObject(names::kTalkCanvas);
-  talk->AddComponent<engine::Canvas>()->sortOrder = 20;
-  GameObject* panel = UiPiece(_scene, "TalkPanel", talk, {0.5f, 0.0f}, {0, 150}, {1500, 190});
+  auto* talkCanvas = talk->AddComponent<engine::Canvas>();
+  talkCanvas->sortOrder = 20;
+  talkCanvas->matchWidthOrHeight = 1;
+  GameObject* panel = UiPiece(_scene, "TalkPanel", talk, {0.5f, 0.0f}, {0, 150}, {0, 190});
+  StretchAcross(panel);
   panel->AddComponent<engine::UIImage>()->color = {0.02f, 0.03f, 0.06f, 0.62f};
   auto* line = UiLabel(_scene, panel, "TalkText", "", 42);
   line->color = {1.0f, 0.96f, 0.86f, 1};
   line->gameObject().SetActive(false);
-  GameObject* skip = UiPiece(_scene, names::kSkipButton, talk, {1.0f, 0.0f}, {-170, 150}, {220, 110});
+  GameObject* skip = UiPiece(_scene, names::kSkipButton, talk, {1.0f, 0.0f}, {-150, 150}, {220, 100});
   auto* skipImg = skip->AddComponent<engine::UIImage>();
   skipImg->color = {0.95f, 0.75f, 0.25f, 1};
   auto* skipBtn = skip->AddComponent<engine::UIButton>();

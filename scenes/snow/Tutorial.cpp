@@ -29,6 +29,7 @@
 #include "game/tutorial/ForcedTutorial.h"
 #include "game/tutorial/TutorialVolumes.h"
 #include "scenes/map/MapPicture.h"
+#include "scenes/snow/ScreenBands.h"
 #include "scenes/snow/SnowAssembly.h"
 
 namespace scenes {
@@ -153,17 +154,22 @@ std::shared_ptr<engine::Sprite> Slide(const MapData& map, const MapImage& image,
 void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
   GameObject* canvas = _scene.CreateObject("TutorialCanvas");
   // Over the map view and its markers: the lesson talks over the map.
-  canvas->AddComponent<engine::Canvas>()->sortOrder = 37;
+  auto* tutorialCanvas = canvas->AddComponent<engine::Canvas>();
+  tutorialCanvas->sortOrder = 37;
+  tutorialCanvas->matchWidthOrHeight = 1;
   GameObject* vignette = _scene.CreateObject("FakeVignettePanel", &canvas->transform());
   vignette->AddComponent<engine::UIRect>()->Stretch();
   // Takes presses: while it shows, only the panel's own words count.
   vignette->AddComponent<engine::UIImage>()->color = {0.0f, 0.0f, 0.02f, 0.55f};
   // Along the top edge (canvas y runs down from it), the line starting 20 units into its background.
-  GameObject* normal = Piece(_scene, "NormalTextBackground", canvas, {0.5f, 0.0f}, {0, 150}, {1500, 210});
+  GameObject* normal = Piece(_scene, "NormalTextBackground", canvas, {0.5f, 0.0f}, {0, 150}, {0, 210});
+  StretchAcross(normal);
   Picture(normal, {0.03f, 0.04f, 0.08f, 0.85f});
-  GameObject* big = Piece(_scene, "BigTextBackground", canvas, {0.5f, 0.0f}, {0, 200}, {1600, 380});
+  GameObject* big = Piece(_scene, "BigTextBackground", canvas, {0.5f, 0.0f}, {0, 200}, {0, 380});
+  StretchAcross(big);
   Picture(big, {0.03f, 0.04f, 0.08f, 0.9f});
-  GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 0.0f}, {0, 245}, {1440, 360});
+  GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 0.0f}, {0, 245}, {0, 360});
+  StretchAcross(textObj, kCornerMargin + 30);
   auto* text = textObj->AddComponent<engine::UIText>("", 34);
   text->alignment = engine::TextAnchor::UpperCenter;
   tuto._fakeVignetteUICanvas = canvas;

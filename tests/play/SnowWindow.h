@@ -2,6 +2,8 @@
 // The real "Snow_Scene" in a window (the offscreen driver in tests), as the
 // render tests see it: without the navigation mesh, trees only when asked.
 #include "engine/core/SceneManager.h"
+#include "engine/render/Png.h"
+#include "engine/render/WindowSystem.h"
 #include "engine/ui/WindowHookup.h"
 #include "scenes/SnowScene.h"
 
@@ -20,6 +22,14 @@ inline engine::WindowSystem* OpenSnowSceneWindow(engine::Engine& eng, int width,
   so.trees = trees;
   scenes::RegisterSnowScene(eng.scenes(), so);
   return eng.scenes().LoadNow(scenes::kSnowSceneName) ? &window : nullptr;
+}
+
+// The next frame as the window draws it (after `frames` more to settle); empty when none was kept.
+inline engine::PixelImage CaptureFrame(engine::Engine& eng, engine::WindowSystem& window, int frames = 1) {
+  eng.RunFrames(frames);
+  window.RequestCapture();
+  eng.RunFrames(1);
+  return window.capturedFrame() ? *window.capturedFrame() : engine::PixelImage{};
 }
 
 }  // namespace playtest
