@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/TextCase.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
@@ -52,6 +54,7 @@ std::string ForcedTutorial::MissingReference() const {
       {"_gameplayManager", static_cast<bool>(_gameplayManager)},
       {"_stepDataTextSpot", static_cast<bool>(_stepDataTextSpot)},
       {"_tutorialsSpeechBlock", _tutorialsSpeechBlock != nullptr},
+      {"_desktopSpeechBlock", _desktopSpeechBlock != nullptr},
       {"_fakeVignetteUICanvas", static_cast<bool>(_fakeVignetteUICanvas)},
       {"_fakeVignettePanelObj", static_cast<bool>(_fakeVignettePanelObj)},
       {"_bigTextBackgroundObj", static_cast<bool>(_bigTextBackgroundObj)},
@@ -150,14 +153,23 @@ std::string ForcedTutorial::UpperCaseFor(std::string_view text, SpeechBlock::Gam
   return engine::UpperCaseUtf8(text, IcuLocale(language));
 }
 
+const SpeechBlock* ForcedTutorial::LinesForPlayer() const {
+  const engine::UISystem* ui = gameObject().scene().engine().GetSystem<engine::UISystem>();
+  const bool touch = ui && ui->touchInput();
+  if (!touch && _desktopSpeechBlock) return _desktopSpeechBlock.get();
+  return _tutorialsSpeechBlock.get();
+}
+
 std::string ForcedTutorial::TutorialLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
 }
 
 std::string ForcedTutorial::SlideLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetLine(index), SpeechBlock::CurrentLanguage());
 }
 
 void ForcedTutorial::ShowLine(int index) {

@@ -8,14 +8,20 @@
 
 namespace scenes {
 
-inline constexpr float kCornerMargin = 290;
+// Canvas units left free at the left (the pause button) and at the right
+// (the map's hint, the skip button).
+inline constexpr float kLeftCornerWidth = 170;
+inline constexpr float kRightCornerWidth = 290;
 
-// Across the parent's width less `margin` at each side, keeping its height.
-inline void StretchAcross(engine::GameObject* go, float margin = kCornerMargin) {
+// Across the parent's width between the corners, less `inset` more at each
+// side, keeping its height.
+inline void StretchAcross(engine::GameObject* go, float inset = 0) {
   if (auto* r = go->GetComponent<engine::UIRect>()) {
+    const float left = kLeftCornerWidth + inset, right = kRightCornerWidth + inset;
     r->anchorMin.x = 0;
     r->anchorMax.x = 1;
-    r->sizeDelta.x = -2 * margin;
+    r->sizeDelta.x = -(left + right);
+    r->anchoredPosition.x = (left - right) * 0.5f;
   }
 }
 

@@ -169,7 +169,7 @@ void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
   StretchAcross(big);
   Picture(big, {0.03f, 0.04f, 0.08f, 0.9f});
   GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 0.0f}, {0, 245}, {0, 360});
-  StretchAcross(textObj, kCornerMargin + 30);
+  StretchAcross(textObj, 30);
   auto* text = textObj->AddComponent<engine::UIText>("", 34);
   text->alignment = engine::TextAnchor::UpperCenter;
   tuto._fakeVignetteUICanvas = canvas;
@@ -290,7 +290,8 @@ void SnowAssembly::BuildTutorial() {
   if (!gm || !_dialogue) return;
   std::string error;
   auto lines = _dialogue->Require("TutorialMessages", &error);
-  if (!lines) {
+  auto desktopLines = lines ? _dialogue->Require("TutorialMessagesDesktop", &error) : nullptr;
+  if (!lines || !desktopLines) {
     if (_dialogueError.empty()) _dialogueError = error;
     return;
   }
@@ -298,6 +299,7 @@ void SnowAssembly::BuildTutorial() {
   gm->_forcedTutorial = tuto;
   tuto->_gameplayManager = gm;
   tuto->_tutorialsSpeechBlock = lines;
+  tuto->_desktopSpeechBlock = desktopLines;
   BuildTutorialPanel(*tuto);
   BuildTutorialMapPieces(*tuto, *gm);
 
@@ -402,9 +404,11 @@ void SnowAssembly::BuildTutorial() {
 
   // Every character the tutorial's lines can show, upper-cased, in the stored language.
   const auto language = frostrail::SpeechBlock::CurrentLanguage();
-  for (const auto& l : lines->Lines(language)) engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, language));
-  for (const auto& l : lines->Lines(frostrail::SpeechBlock::GameLanguage::ENGLISH)) {
-    engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, frostrail::SpeechBlock::GameLanguage::ENGLISH));
+  for (const auto* block : {lines.get(), desktopLines.get()}) {
+    for (const auto& l : block->Lines(language)) engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, language));
+    for (const auto& l : block->Lines(frostrail::SpeechBlock::GameLanguage::ENGLISH)) {
+      engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, frostrail::SpeechBlock::GameLanguage::ENGLISH));
+    }
   }
   engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(frostrail::SpeechBlock::TutorialPrefix(language), language));
 }
