@@ -90,7 +90,8 @@ class SnowAssembly {
   void BuildTutorial();                    // Tutorial.cpp: the forced tutorial's panel, markers and volumes
   void BuildTutorialPanel(frostrail::ForcedTutorial& tuto);
   void BuildTutorialMapPieces(frostrail::ForcedTutorial& tuto, frostrail::GameplayManager& gm);
-  engine::GameObject* TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size);
+  // Frames `target` (a point with nothing to show: a cube of `emptySize`); hidden until its step.
+  engine::GameObject* TutorialCube(const std::string& name, engine::GameObject* target, float emptySize);
   engine::GameObject* TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos);
   // The map picture, drawn by BuildTalkAndMap; the tutorial lays its lesson over it.
   const MapImage* _mapImage = nullptr;

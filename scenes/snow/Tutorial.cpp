@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Shapes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/Sprite.h"
@@ -148,6 +151,39 @@ std::shared_ptr<engine::Sprite> Slide(const MapData& map, const MapImage& image,
   return engine::Sprite::FromPixels(name, n, n, std::move(px));
 }
 
+// What a tutorial cube frames, in the target's own space: the box the
+// interaction ray hits and every mesh it shows, a hand's breadth clear; an
+// empty point gets a cube of `emptySize` around it.
+engine::MeshBounds TutorialFrameBounds(GameObject* target, float emptySize) {
+  constexpr float kClearance = 0.08f;
+  bool any = false;
+  engine::MeshBounds b;
+  auto add = [&](const Vec3& p) {
+    b.min = any ? glm::min(b.min, p) : p;
+    b.max = any ? glm::max(b.max, p) : p;
+    any = true;
+  };
+  const engine::Mat4 toTarget = target->transform().worldToLocalMatrix();
+  auto addBox = [&](const engine::Mat4& toWorld, const Vec3& lo, const Vec3& hi) {
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+      add(Vec3(toTarget * toWorld * engine::Vec4(corner, 1)));
+    }
+  };
+  for (auto* r : target->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (!r->mesh) continue;
+    addBox(r->transform().localToWorldMatrix(), r->mesh->bounds().min, r->mesh->bounds().max);
+  }
+  if (auto* box = target->GetComponent<engine::BoxCollider>()) {
+    addBox(target->transform().localToWorldMatrix(), box->center() - box->size() * 0.5f,
+           box->center() + box->size() * 0.5f);
+  }
+  if (!any) return {Vec3(-emptySize * 0.5f), Vec3(emptySize * 0.5f)};
+  b.min -= Vec3(kClearance);
+  b.max += Vec3(kClearance);
+  return b;
+}
+
 }  // namespace
 
 // The darkening canvas, the line and its two backgrounds.
@@ -265,15 +301,35 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   tuto._arrowSignMapBackBtnObj = arrow;
 }
 
-// An arrow and a cube over a thing to use: the cube glows around it, the arrow points down at it.
-GameObject* SnowAssembly::TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size) {
+// An arrow and a cube over a thing to use: the cube's edges frame it, the arrow points down at it.
+GameObject* SnowAssembly::TutorialCube(const std::string& name, GameObject* target, float emptySize) {
   static std::shared_ptr<engine::Material> mat = [] {
-    auto m = engine::Material::Create({0.3f, 1.0f, 0.45f, 0.35f}, "TutorialCube");
+    auto m = engine::Material::Create({0.35f, 1.0f, 0.45f, 1}, "TutorialCube");
     m->unlit = true;
     return m;
   }();
-  GameObject* cube = MakeLocal(_scene, name, parent, localPos, layers::kIgnoreRaycast);
-  AddRenderer(cube, engine::Mesh::Box({size, size, size}), mat);
+  const engine::MeshBounds b = TutorialFrameBounds(target, emptySize);
+  // Beside the target, in its frame: its own children (and the highlight the
+  // ray gives them) stay its own.
+  Transform& t = target->transform();
+  GameObject* cube = MakeLocal(_scene, name, t.parent(), t.localPosition(), layers::kIgnoreRaycast);
+  cube->transform().SetLocalRotation(t.localRotation());
+  cube->transform().SetLocalScale(t.localScale());
+  // The twelve edges, each a thin bar.
+  const float bar = std::clamp(glm::length(b.max - b.min) * 0.025f, 0.02f, 0.08f);
+  const Vec3 size = b.max - b.min, c = b.center();
+  auto edges = std::make_shared<engine::Mesh>();
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (int corner = 0; corner < 4; ++corner) {
+      Vec3 at = c, extent(bar);
+      extent[axis] = size[axis] + bar;
+      at[u] = (corner & 1) ? b.max[u] : b.min[u];
+      at[v] = (corner & 2) ? b.max[v] : b.min[v];
+      edges->Append(*engine::Mesh::Box(extent), Pose(at));
+    }
+  }
+  AddRenderer(cube, edges, mat);
   cube->SetActive(false);
   return cube;
 }
@@ -310,9 +366,11 @@ void SnowAssembly::BuildTutorial() {
     return p ? p->transform().localPosition() : Vec3(0);
   };
   auto mark = [&](const char* point, const std::string& step, engine::Ref<GameObject>& arrow, engine::Ref<GameObject>* cube) {
-    if (!train || !Child(_train, point)) return;
-    arrow = TutorialArrow(step + "Arrow", train, at(point) + Vec3(0, 1.1f, 0));
-    if (cube) *cube = TutorialCube(step + "Cube", train, at(point), 0.7f);
+    GameObject* control = Child(_train, point);
+    if (!train || !control) return;
+    const float top = TutorialFrameBounds(control, 0.7f).max.y;
+    arrow = TutorialArrow(step + "Arrow", train, at(point) + Vec3(0, top + 0.9f, 0));
+    if (cube) *cube = TutorialCube(step + "Cube", control, 0.7f);
   };
   mark("GetInSpotLeft", "TutoStepOne", tuto->_stepOneArrowSpriteObj, &tuto->_stepOneCubeObj);
   mark("EnginesSwitch", "TutoStepTwo", tuto->_stepTwoArrowSpriteObj, &tuto->_stepTwoCubeObj);
@@ -329,7 +387,7 @@ void SnowAssembly::BuildTutorial() {
     const std::string name = "StepZeroCube" + std::to_string(i);
     GameObject* p = Child(tutorialPoints, name);
     if (!p) continue;
-    tuto->_stepZeroCubesList.emplace_back(TutorialCube(name + "Marker", &p->transform(), Vec3(0), 1.6f));
+    tuto->_stepZeroCubesList.emplace_back(TutorialCube(name + "Marker", p, 1.6f));
     if (i == 1) tuto->_stepZeroArrowSpriteObj = TutorialArrow("StepZeroArrow", &p->transform(), {0, 1.8f, 0});
   }
   // Orrin's house, and the storage house's door the gun platform is shown.
@@ -338,7 +396,7 @@ void SnowAssembly::BuildTutorial() {
     tuto->_stepSevenArrowSpriteObj = TutorialArrow("TutoStepSevenArrow", &orrin->transform(), {0, 1.2f, 0});
   }
   if (GameObject* door = _scene.Find("Buildings/StorageHouse/StorageHouseDoor")) {
-    tuto->_stepNineCubeObj = TutorialCube("TutoStepNineCube", &door->transform(), {0, 1.5f, 0}, 3.5f);
+    tuto->_stepNineCubeObj = TutorialCube("TutoStepNineCube", door, 3.5f);
     tuto->_stepNineArrowSpriteObj = TutorialArrow("TutoStepNineArrow", &door->transform(), {0, 4.5f, 0});
   }
   if (const Place* start = _map.FindPlace("TutorialOneStart")) {
