@@ -4,6 +4,7 @@
 // SnowScene.cpp calls them in the order the scene's meaning depends on.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "scenes/SnowScene.h"
@@ -38,6 +39,10 @@ class SnowAssembly {
       : _scene(scene), _map(map), _options(options) {}
 
   void Build();
+  // The parts of Build in stages, in its order: an async load builds a stage a frame.
+  using Part = void (SnowAssembly::*)();
+  static const std::vector<std::vector<Part>>& Stages();
+  void BuildStage(const std::vector<Part>& parts);
   // The checked dialogue the characters speak from; set before Build.
   const frostrail::DialogueLibrary* _dialogue = nullptr;
   // Set when a block the scene needs is missing: the scene must not start.
@@ -53,7 +58,10 @@ class SnowAssembly {
   std::map<std::string, engine::RouteSpline*> _splines;
   std::map<std::string, engine::SwitchSensor*> _sensorsByRoute;
 
-  void SetLayerNames();                    // SnowScene.cpp
+  void BuildDirector();                    // SnowScene.cpp: the director's object, the layers
+  void SetLayerNames();
+  void BuildTreesWhenAsked();
+  void WireDirectorAndServices();
   void BuildTerrain();                     // TerrainTiles.cpp
   void BuildRails();                       // Rails.cpp: routes, switches, sensors, levers
   void BuildTrackMesh(engine::GameObject* go, const Route& route);
