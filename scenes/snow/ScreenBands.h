@@ -3,10 +3,23 @@
 // canvases sized by the window's height (as the HUD's are) whose bands run
 // across the width less the HUD's corners, where the pause button (left) and
 // the map (right) sit.
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 
 namespace scenes {
+
+// A root canvas sized by the window's height, as the HUD's are.
+inline engine::GameObject* HeightCanvas(engine::Scene& scene, const std::string& name, int sortOrder) {
+  engine::GameObject* go = scene.CreateObject(name);
+  auto* canvas = go->AddComponent<engine::Canvas>();
+  canvas->sortOrder = sortOrder;
+  canvas->matchWidthOrHeight = 1;
+  return go;
+}
 
 // Canvas units left free at the left (the pause button) and at the right
 // (the map's hint, the skip button).

@@ -22,6 +22,7 @@ class ForcedTutorial;
 class GameplayManager;
 class NextTargetPosUpdater;
 class PlayerInMachineGunController;
+class TalkAndMapKeys;
 struct PlayerRig;
 }
 
@@ -92,7 +93,8 @@ class SnowAssembly {
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
   void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
-  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
+  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, keys
+  void BuildMapView(frostrail::TalkAndMapKeys& keys);  // MapView.cpp: the player's map, its names and marks
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
   void BuildTutorial();                    // Tutorial.cpp: the forced tutorial's panel, markers and volumes

@@ -32,6 +32,7 @@
 #include "game/tutorial/ForcedTutorial.h"
 #include "game/tutorial/TutorialVolumes.h"
 #include "scenes/map/MapPicture.h"
+#include "scenes/map/PlayerMap.h"
 #include "scenes/snow/ScreenBands.h"
 #include "scenes/snow/SnowAssembly.h"
 
@@ -41,6 +42,11 @@ namespace {
 
 using engine::Vec2;
 using frostrail::ForcedTutorial;
+
+// The slides' side on the map view's canvas (1080 units high), and in pixels:
+// enough for a 2560 x 1440 window, where they are shown 587 pixels wide.
+constexpr float kSlideSize = 440;
+constexpr int kSlidePixels = 600;
 
 GameObject* Piece(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
   GameObject* go = s.CreateObject(name, &parent->transform());
@@ -111,7 +117,7 @@ std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& i
     if (!r) continue;
     for (const Vec3& p : r->samples) {
       float fx = 0, fy = 0;
-      image.WorldToPixel(map, p.x, p.z, &fx, &fy);
+      image.WorldToPixel(p.x, p.z, &fx, &fy);
       for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
           const int x = static_cast<int>(fx) + dx, y = static_cast<int>(fy) + dy;
@@ -128,27 +134,10 @@ std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& i
   return engine::Sprite::FromPixels("TutorialRoad", w, h, std::move(px));
 }
 
-// A square crop of the map picture around a world point: one slide of the lesson.
-std::shared_ptr<engine::Sprite> Slide(const MapData& map, const MapImage& image, const std::string& name, Vec3 at,
-                                      float metres) {
-  float cx = 0, cy = 0;
-  image.WorldToPixel(map, at.x, at.z, &cx, &cy);
-  const int half = std::max(8, static_cast<int>(metres * 0.5f * image.pixelsPerMetre));
-  const int n = half * 2;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const int sx = std::clamp(static_cast<int>(cx) - half + x, 0, image.width - 1);
-      const int sy = std::clamp(static_cast<int>(cy) - half + y, 0, image.height - 1);
-      const std::size_t s = (static_cast<std::size_t>(sy) * image.width + sx) * 3;
-      const std::size_t d = (static_cast<std::size_t>(y) * n + x) * 4;
-      px[d] = image.rgb[s];
-      px[d + 1] = image.rgb[s + 1];
-      px[d + 2] = image.rgb[s + 2];
-      px[d + 3] = 255;
-    }
-  }
-  return engine::Sprite::FromPixels(name, n, n, std::move(px));
+// One slide of the lesson: the player's map around a world point, drawn for the size it is shown at.
+std::shared_ptr<engine::Sprite> Slide(const MapData& map, const std::string& name, Vec3 at, float metres, int pixels) {
+  const MapImage img = RenderPlayerMap(map, AreaAround(at.x, at.z, metres), pixels);
+  return engine::Sprite::FromPixels(name, img.width, img.height, img.Rgba());
 }
 
 // What a tutorial cube frames, in the target's own space: the box the
@@ -188,11 +177,8 @@ engine::MeshBounds TutorialFrameBounds(GameObject* target, float emptySize) {
 
 // The darkening canvas, the line and its two backgrounds.
 void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
-  GameObject* canvas = _scene.CreateObject("TutorialCanvas");
   // Over the map view and its markers: the lesson talks over the map.
-  auto* tutorialCanvas = canvas->AddComponent<engine::Canvas>();
-  tutorialCanvas->sortOrder = 37;
-  tutorialCanvas->matchWidthOrHeight = 1;
+  GameObject* canvas = HeightCanvas(_scene, "TutorialCanvas", 37);
   GameObject* vignette = _scene.CreateObject("FakeVignettePanel", &canvas->transform());
   vignette->AddComponent<engine::UIRect>()->Stretch();
   // Takes presses: while it shows, only the panel's own words count.
@@ -227,7 +213,7 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   // Canvas units of a world point on the picture, from its centre (canvas y runs down, as its rows do).
   auto onPicture = [&](float x, float z) {
     float px = 0, py = 0;
-    image.WorldToPixel(_map, x, z, &px, &py);
+    image.WorldToPixel(x, z, &px, &py);
     return Vec2((px / image.width - 0.5f) * size.x, (py / image.height - 0.5f) * size.y);
   };
   auto ring = [&](const std::string& name, GameObject* parent, Vec2 at, float diameter, engine::Color color) {
@@ -275,7 +261,7 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   // The slides, in the map view's lower left corner (over its far south-west,
   // away from the places the lesson names): the train's house, a switch
   // lever, Orrin's house and the storage house.
-  GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 1.0f}, {250, -250}, {440, 440});
+  GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 1.0f}, {250, -250}, {kSlideSize, kSlideSize});
   auto* slideImg = Picture(slide, {1, 1, 1, 1});
   slide->SetActive(false);
   tuto._tutoImage = slideImg;
@@ -290,12 +276,12 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
     } else {
       continue;
     }
-    tuto._tutoSpritesList.push_back(Slide(_map, image, "TutoSlide" + std::to_string(i + 1), at, 160));
+    tuto._tutoSpritesList.push_back(Slide(_map, "TutoSlide" + std::to_string(i + 1), at, 160, kSlidePixels));
   }
 
   // The map's back button and the arrow that points at it.
   tuto._mapBackBtnObj = Child(mapView, "CloseMapButton");
-  GameObject* arrow = Piece(_scene, "ArrowSignMapBackBtn", mapView, {1.0f, 1.0f}, {-360, -80}, {90, 70});
+  GameObject* arrow = Piece(_scene, "ArrowSignMapBackBtn", mapView, {1.0f, 0.0f}, {-330, 45}, {80, 60});
   Picture(arrow, gold)->sprite = ArrowSprite();
   arrow->SetActive(false);
   tuto._arrowSignMapBackBtnObj = arrow;

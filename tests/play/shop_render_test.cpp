@@ -38,17 +38,13 @@ const UIText& TextAt(Scene& scene, const std::string& path) {
 }
 
 TEST(ShopRender, EveryRowAndButtonReadsWithItsLevelAndPriceAtEveryDesktopSize) {
-  struct Size {
-    int w, h;
-  };
-  for (const Size size : {Size{800, 600}, Size{1280, 720}, Size{1260, 540}, Size{2560, 1440}}) {
-    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+  const playtest::WindowSize sizes[] = {{800, 600}, {1280, 720}, {1260, 540}, {2560, 1440}};
+  for (const playtest::WindowSize& size : sizes) {
+    SCOPED_TRACE(size.name());
     testsupport::TestEngine eng;
-    WindowSystem* shown = playtest::OpenSnowSceneWindow(eng, size.w, size.h);
+    WindowSystem* shown = playtest::OpenQuietSnowScene(eng, size.w, size.h);
     ASSERT_NE(shown, nullptr);
     WindowSystem& window = *shown;
-    eng.RunFrames(2);
-    frostrail::GameplayManager::instance->HideCinematicsAndTalksCanvas();
     auto* train = frostrail::SteamTrainController::instance.get();
     ASSERT_NE(train, nullptr);
     train->SetTrainSpeedLevel(10);
@@ -59,10 +55,7 @@ TEST(ShopRender, EveryRowAndButtonReadsWithItsLevelAndPriceAtEveryDesktopSize) {
     ASSERT_NE(panel, nullptr);
     panel->SetActive(true);
     const PixelImage shot = playtest::CaptureFrame(eng, window, 2);
-    if (const char* dir = std::getenv("FROSTRAIL_SHOTS")) {
-      WritePng(std::filesystem::path(dir) / ("shop_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png"),
-               shot);
-    }
+    playtest::KeepShot("shop_" + size.name(), shot);
     UISystem& ui = *eng.GetSystem<UISystem>();
 
     EXPECT_EQ(TextAt(scene, "MetalPlatesCounter").text, "12 METAL PLATES");

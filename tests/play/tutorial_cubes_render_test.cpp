@@ -68,11 +68,9 @@ int GreenAround(const PixelImage& img, int x, int y, int r) {
 
 TEST(TutorialCubesRender, EachCabCubeFramesItsControlWithoutCoveringIt) {
   testsupport::TestEngine eng;
-  WindowSystem* window = playtest::OpenSnowSceneWindow(eng, 1280, 720);
+  WindowSystem* window = playtest::OpenQuietSnowScene(eng, 1280, 720);
   ASSERT_NE(window, nullptr);
-  eng.RunFrames(2);
   auto* gm = frostrail::GameplayManager::instance.get();
-  gm->HideCinematicsAndTalksCanvas();
   auto* tuto = gm->_forcedTutorial.get();
   ASSERT_NE(tuto, nullptr);
   auto* player = frostrail::PlayerMoveController::instance.get();
@@ -99,9 +97,7 @@ TEST(TutorialCubesRender, EachCabCubeFramesItsControlWithoutCoveringIt) {
     c.cube->SetActive(true);
     const PixelImage on = playtest::CaptureFrame(eng, *window);
     c.cube->SetActive(false);
-    if (const char* dir = std::getenv("FROSTRAIL_SHOTS")) {
-      WritePng(std::filesystem::path(dir) / (std::string("tutorial_cube_") + c.control + ".png"), on);
-    }
+    playtest::KeepShot(std::string("tutorial_cube_") + c.control, on);
     const ScreenRect seen = OnScreen(*control, on.height);
     ASSERT_TRUE(seen.x > 0 && seen.y > 0 && seen.xMax() < on.width && seen.yMax() < on.height)
         << "the control is out of view";

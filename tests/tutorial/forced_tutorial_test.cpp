@@ -47,7 +47,7 @@
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/map/MapData.h"
-#include "scenes/map/MapPicture.h"
+#include "scenes/map/PlayerMap.h"
 
 namespace {
 
@@ -608,12 +608,10 @@ TEST_F(ForcedTutorialTest, TheMapCirclesAndThePlayerMarkerStandWhereThePictureSh
   auto picture = ui->ScreenRectOf(*scene->Find(std::string(scenes::names::kMapView) + "/MapPicture"));
   ASSERT_TRUE(picture.has_value());
   auto map = scenes::SnowMapData();
-  const scenes::MapImage img = scenes::RenderMapPicture(*map, 0.5f);
-  // Where on the picture (0..1 from its top left) a world point and a piece stand.
+  const scenes::MapArea whole = scenes::WholeMap(*map);
+  // Where on the picture (0..1 from its top left: the whole map, north up) a world point and a piece stand.
   auto expected = [&](const Vec3& at) {
-    float px = 0, py = 0;
-    img.WorldToPixel(*map, at.x, at.z, &px, &py);
-    return Vec2(px / img.width, py / img.height);
+    return Vec2((at.x - whole.westX) / whole.width, (whole.northZ - at.z) / whole.depth);
   };
   auto shown = [&](GameObject& piece) {
     auto r = ui->ScreenRectOf(piece);
