@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   eo.realClock = !opt.fast;
   if (opt.seed) eo.seed = *opt.seed;
   eo.lockDataFolder = true;
+  eo.logFileName = "frostrail.log";
   engine::Engine eng(eo);
   if (!eng.dataFolderHolder().empty()) {
     std::cerr << "frostrail: the data folder is in use by " << eng.dataFolderHolder() << "; one game at a time\n";

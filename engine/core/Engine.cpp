@@ -39,12 +39,14 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_opti
   if (ours && _options.lockDataFolder && _files->usable()) {
     _lock = DataFolderLock::Acquire(_files->root(), &_dataFolderHolder);
     if (_lock) {
+      OpenLogFile();
       RemoveInterruptedWrites(_files->root());
     } else if (!_dataFolderHolder.empty()) {
       Log::Error("the data folder ", _files->root().string(), " is in use by ", _dataFolderHolder);
       ours = false;
     } else {
       // A folder that cannot be locked (some network mounts) is still played on.
+      OpenLogFile();
       Log::Warning("the data folder ", _files->root().string(),
                    " could not be locked; two games on it would overwrite each other");
     }
@@ -58,6 +60,17 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)), _rng(_opti
   _scenes = std::make_unique<SceneManager>(*this);
 }
 
+void Engine::OpenLogFile() {
+  if (_options.logFileName.empty()) return;
+  std::string why;
+  _logFile = LogFile::Open(*_files, _options.logFileName, LogFile::kDefaultLimit, &why);
+  if (!_logFile) {
+    Log::Warning("the log is not kept in ", (_files->root() / _options.logFileName).string(), ": ", why);
+    return;
+  }
+  Log::SetFile(_logFile);
+}
+
 Engine::~Engine() {
   _scenes->UnloadAll();
   _scheduler->Clear();
@@ -67,6 +80,7 @@ Engine::~Engine() {
   _systemOrder.clear();
   // Systems go last-added first: later systems may lean on earlier ones.
   while (!_systems.empty()) _systems.pop_back();
+  if (_logFile && Log::file() == _logFile) Log::SetFile(nullptr);
   g_current = _previous;
 }
 

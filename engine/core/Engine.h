@@ -23,6 +23,7 @@ class Component;
 class ManualClock;
 class DataFolder;
 class DataFolderLock;
+class LogFile;
 class PreferenceStore;
 class Scene;
 class SceneManager;
@@ -54,6 +55,9 @@ struct EngineOptions {
   // One game per data folder (the app sets it). When another process holds
   // the folder, dataFolderHolder() names it and nothing is read or saved.
   bool lockDataFolder = false;
+  // The engine's log also goes to this file in the data folder (the app sets
+  // it; empty: stderr only). Written only by a game that holds its folder.
+  std::string logFileName;
 };
 
 class Engine {
@@ -147,6 +151,7 @@ class Engine {
  private:
   void AddSystemImpl(std::type_index type, std::unique_ptr<EngineSystem> s);
   void FixedSteps();
+  void OpenLogFile();
   std::vector<EngineSystem*> SystemsSnapshot() const;
 
   EngineOptions _options;
@@ -160,6 +165,7 @@ class Engine {
   std::unique_ptr<DataFolder> _files;
   std::unique_ptr<DataFolderLock> _lock;
   std::string _dataFolderHolder;
+  std::shared_ptr<LogFile> _logFile;
   std::unique_ptr<PreferenceStore> _prefs;
   std::unique_ptr<Scheduler> _scheduler;
   std::unique_ptr<SceneManager> _scenes;

@@ -119,25 +119,40 @@ bool KeepLinkedCopy(const fs::path& from, const fs::path& to, std::string* error
   return AtomicWriteFile(to, *text, error);
 }
 
-std::size_t RemoveInterruptedWrites(const fs::path& dir) {
-  auto isTempName = [](const std::string& n) {
-    // ".<name>.XXXXXX", as AtomicWriteFile and KeepLinkedCopy make them.
-    if (n.size() < 9 || n[0] != '.' || n[n.size() - 7] != '.') return false;
-    for (std::size_t i = n.size() - 6; i < n.size(); ++i) {
-      if (!std::isalnum(static_cast<unsigned char>(n[i]))) return false;
-    }
-    return true;
-  };
-  std::size_t removed = 0;
+namespace {
+// ".<name>.XXXXXX", as AtomicWriteFile and KeepLinkedCopy make them.
+bool IsTempName(const std::string& n) {
+  if (n.size() < 9 || n[0] != '.' || n[n.size() - 7] != '.') return false;
+  for (std::size_t i = n.size() - 6; i < n.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(n[i]))) return false;
+  }
+  return true;
+}
+
+// The data folder's own subfolders are one or two levels deep.
+constexpr int kCleanUpDepth = 4;
+
+void FindInterruptedWrites(const fs::path& dir, int depth, std::vector<fs::path>& doomed) {
   std::error_code ec;
-  std::vector<fs::path> doomed;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
     std::error_code sec;
+    // A link to a folder is not one: what it points at is never looked into.
     auto st = fs::symlink_status(p, sec);
-    if (sec || fs::is_directory(st)) continue;
-    if (isTempName(p.filename().string())) doomed.push_back(p);
+    if (sec) continue;
+    if (fs::is_directory(st)) {
+      if (depth > 0) FindInterruptedWrites(p, depth - 1, doomed);
+      continue;
+    }
+    if (IsTempName(p.filename().string())) doomed.push_back(p);
   }
+}
+}  // namespace
+
+std::size_t RemoveInterruptedWrites(const fs::path& dir) {
+  std::vector<fs::path> doomed;
+  FindInterruptedWrites(dir, kCleanUpDepth, doomed);
+  std::size_t removed = 0;
   for (const fs::path& p : doomed) {
     if (::unlink(p.c_str()) == 0) ++removed;
   }
@@ -145,13 +160,18 @@ std::size_t RemoveInterruptedWrites(const fs::path& dir) {
   return removed;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBytes, std::string* error) {
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBytes, std::string* error,
+                                         FileLinks links) {
   auto fail = [&](std::string what) -> std::optional<std::string> {
     if (error) *error = std::move(what);
     return std::nullopt;
   };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  const int noFollow = links == FileLinks::Refuse ? O_NOFOLLOW : 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | noFollow);
+  if (fd < 0) {
+    if (errno == ELOOP && noFollow) return fail("a link, not followed");
+    return fail(std::string("cannot open: ") + std::strerror(errno));
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -190,6 +210,33 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBy
   ::close(fd);
   data.resize(got);
   return data;
+}
+
+bool AppendWholeLines(int fd, std::string_view lines, std::string* error) {
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + ": " + std::strerror(errno);
+    return false;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("cannot look at the file");
+  const off_t start = st.st_size;
+  std::string text;
+  char last = '\n';
+  // A line cut off earlier (a crash mid-write) is ended, so the next one stays its own.
+  if (start > 0 && ::pread(fd, &last, 1, start - 1) != 1) return fail("cannot read the file's end");
+  if (last != '\n') text.push_back('\n');
+  text.append(lines);
+  if (!WriteAll(fd, text)) {
+    const int e = errno;
+    // Never leave half a line for the next append to be glued to.
+    if (::ftruncate(fd, start) != 0) {
+      errno = e;
+      return fail("cannot write, nor cut the file back");
+    }
+    errno = e;
+    return fail("cannot write");
+  }
+  return true;
 }
 
 namespace {
@@ -266,22 +313,36 @@ DataFolder::DataFolder(fs::path root) : _root(std::move(root)) {
   }
 }
 
-std::optional<fs::path> DataFolder::Resolve(std::string_view name) const {
-  if (!_readable) return std::nullopt;  // no folder: nothing is inside it
-  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+std::optional<fs::path> DataFolder::Resolve(std::string_view name, std::string* why) const {
+  auto refuse = [&](std::string reason) -> std::optional<fs::path> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (!_readable) return refuse("there is no usable data folder");
+  if (name.empty() || name.find('\0') != std::string_view::npos) return refuse("not a file name");
   fs::path rel(name);
-  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return refuse("outside the data folder");
   for (const auto& part : rel) {
-    if (part == ".." || part == ".") return std::nullopt;
+    // An empty part is a trailing slash, which would follow a link at the name before it.
+    if (part == ".." || part == "." || part.empty()) return refuse("outside the data folder");
   }
-  fs::path full = _root / rel;
-  // A link inside the folder, at any level including the name itself, must not lead out of it.
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(full, ec);
-  if (ec) return std::nullopt;
-  auto [r, p] = std::mismatch(_root.begin(), _root.end(), real.begin(), real.end());
-  if (r != _root.end()) return std::nullopt;
-  return full;
+  // No link at any level, whether it leads out of the folder or back into it.
+  fs::path at = _root;
+  for (const auto& part : rel) {
+    at /= part;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno == ENOENT) break;  // the rest is made when written
+      return refuse(std::string("cannot look at it: ") + std::strerror(errno));
+    }
+    if (S_ISLNK(st.st_mode)) {
+      std::string reason = "'";  // in steps: g++ 12 warns falsely on "'" + string&&
+      reason += part.string();
+      reason += "' is a link, which is not followed";
+      return refuse(std::move(reason));
+    }
+  }
+  return _root / rel;
 }
 
 bool DataFolder::Exists(std::string_view name) const {
@@ -290,19 +351,21 @@ bool DataFolder::Exists(std::string_view name) const {
   return p && fs::is_regular_file(*p, ec);
 }
 
-std::optional<std::string> DataFolder::Read(std::string_view name) const {
-  auto p = Resolve(name);
+std::optional<std::string> DataFolder::Read(std::string_view name, std::size_t maxBytes) const {
+  std::string why;
+  auto p = Resolve(name, &why);
   if (!p) {
-    Log::Error("refused to read '", name, "': outside the data folder");
+    Log::Error("refused to read '", name, "': ", why);
     return std::nullopt;
   }
-  return ReadWholeFile(*p);
+  return ReadWholeFile(*p, maxBytes, nullptr, FileLinks::Refuse);
 }
 
 bool DataFolder::Write(std::string_view name, std::string_view data) const {
-  auto p = Resolve(name);
+  std::string why;
+  auto p = Resolve(name, &why);
   if (!p) {
-    Log::Error("refused to write '", name, "': outside the data folder");
+    Log::Error("refused to write '", name, "': ", why);
     return false;
   }
   std::error_code ec;
@@ -316,10 +379,49 @@ bool DataFolder::Write(std::string_view name, std::string_view data) const {
 }
 
 bool DataFolder::Delete(std::string_view name) const {
-  auto p = Resolve(name);
-  if (!p) return false;
+  std::string why;
+  auto p = Resolve(name, &why);
+  if (!p) {
+    Log::Error("refused to delete '", name, "': ", why);
+    return false;
+  }
+  return ::unlink(p->c_str()) == 0;
+}
+
+bool DataFolder::AppendLines(std::string_view name, std::string_view lines, bool sync, std::string* error) const {
+  std::string why;
+  auto p = Resolve(name, &why);
+  if (!p) {
+    if (error) *error = "refused: " + why;
+    return false;
+  }
   std::error_code ec;
-  return fs::remove(*p, ec);
+  fs::create_directories(p->parent_path(), ec);
+  const int fd = ::open(p->c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    if (error) *error = errno == ELOOP ? std::string("refused: a link, which is not followed")
+                                       : std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  bool ok = AppendWholeLines(fd, lines, error);
+  if (ok && sync && ::fsync(fd) != 0) {
+    if (error) *error = std::string("cannot sync: ") + std::strerror(errno);
+    ok = false;
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool DataFolder::KeepCopy(std::string_view name, std::string_view copyName) const {
+  std::string why;
+  auto from = Resolve(name, &why);
+  auto to = from ? Resolve(copyName, &why) : std::nullopt;
+  std::string err;
+  if (!from || !to || !KeepLinkedCopy(*from, *to, &err)) {
+    Log::Error("cannot keep a copy of '", name, "' as '", copyName, "': ", from && to ? err : why);
+    return false;
+  }
+  return true;
 }
 
 // Facade on the current engine's data folder.
@@ -338,5 +440,7 @@ bool Files::Exists(std::string_view n) { return F() && F()->Exists(n); }
 std::optional<std::string> Files::Read(std::string_view n) { return F() ? F()->Read(n) : std::nullopt; }
 bool Files::Write(std::string_view n, std::string_view d) { return F() && F()->Write(n, d); }
 bool Files::Delete(std::string_view n) { return F() && F()->Delete(n); }
+bool Files::KeepCopy(std::string_view n, std::string_view c) { return F() && F()->KeepCopy(n, c); }
+DataFolder Files::Folder() { return F() ? *F() : DataFolder(fs::path()); }
 
 }  // namespace engine

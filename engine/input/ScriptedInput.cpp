@@ -104,6 +104,10 @@ std::optional<std::vector<ScriptEntry>> Parse(const std::string& text, const Scr
       if (w.size() != 4) return fail("slide needs a name and a value");
       auto v = ParseNumber(w[3]);
       if (!v) return fail("'" + w[3] + "' is not a number");
+      if (std::abs(*v) > kMaxScriptSlideValue) {
+        return fail("slider value " + w[3] + " of '" + e.name + "' is outside -" +
+                    std::to_string(long(kMaxScriptSlideValue)) + ".." + std::to_string(long(kMaxScriptSlideValue)));
+      }
       e.kind = ScriptEntry::Kind::Slide;
       e.value = static_cast<float>(*v);
     } else if (verb == "tap" || verb == "press") {

@@ -43,12 +43,16 @@ struct ScriptInputNames {
 // Largest look-axis value a script may hold: far past any real mouse flick,
 // small enough that no sum or product of it overflows.
 inline constexpr float kMaxScriptLookValue = 1000.0f;
+// Largest slider value a script may set: far past any slider's range, and
+// still a finite float that every slider clamps into its own.
+inline constexpr float kMaxScriptSlideValue = 1000000.0f;
 // Scripts are hand-written timelines; anything larger is not one.
 inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
 // Parses a script; on error names the line. Axis and button names must be
 // among `names.inputs` (a typo would otherwise replay as no input at all);
-// move-axis values lie in -1..1, look-axis values within kMaxScriptLookValue.
+// move-axis values lie in -1..1, look-axis values within kMaxScriptLookValue,
+// slider values within kMaxScriptSlideValue.
 std::optional<std::vector<ScriptEntry>> ParseInputScript(const std::string& text, const ScriptInputNames& names,
                                                          ScriptParseError* error);
 // Same for tests that script names of their own: any name, every axis value

@@ -441,7 +441,11 @@ bool NavMeshSystem::BuildImpl(const std::vector<const HeightfieldCollider*>& ter
   NavBakeKey key;
   if (!cacheName.empty()) {
     Engine* e = Engine::Current();
-    if (e && e->files().usable()) cachePath = e->files().Resolve(cacheName);
+    std::string why;
+    if (e && e->files().usable()) {
+      cachePath = e->files().Resolve(cacheName, &why);
+      if (!cachePath) Log::Warning("NavMesh: the bake is not kept in the data folder (", cacheName, ": ", why, ")");
+    }
   }
   bool fromCache = false;
   if (cachePath) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/Log.h"
+
 namespace frostrail {
 
 namespace {
@@ -12,11 +14,19 @@ GameLog::Sink& CurrentSink() {
 }  // namespace
 
 void GameLog::LogInfo(std::string_view message) {
-  if (auto& s = CurrentSink()) s(Level::Info, message);
+  if (auto& s = CurrentSink()) {
+    s(Level::Info, message);
+    return;
+  }
+  engine::Log::Write(engine::LogLevel::Info, message);
 }
 
 void GameLog::LogError(std::string_view message) {
-  if (auto& s = CurrentSink()) s(Level::Error, message);
+  if (auto& s = CurrentSink()) {
+    s(Level::Error, message);
+    return;
+  }
+  engine::Log::Write(engine::LogLevel::Error, message);
 }
 
 void GameLog::SetSink(Sink sink) { CurrentSink() = std::move(sink); }

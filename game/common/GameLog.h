@@ -1,6 +1,7 @@
 #pragma once
-// The game's logging facade. The shipped build prints nothing; a sink can be
-// installed (tests, developer runs) to see what the game reports.
+// The game's logging facade: its lines go to the engine's log (stderr, and
+// the log file in the data folder). A sink installed in its place (tests)
+// takes them instead.
 #include <functional>
 #include <string_view>
 
@@ -14,7 +15,7 @@ class GameLog {
   static void LogInfo(std::string_view message);
   static void LogError(std::string_view message);
 
-  // Empty: silent again.
+  // Empty: back to the engine's log.
   static void SetSink(Sink sink);
 };
 

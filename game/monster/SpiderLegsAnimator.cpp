@@ -26,6 +26,8 @@ bool SpiderLegsAnimator::GetBool(std::string_view name) const {
 void SpiderLegsAnimator::Start() {
   _rest.clear();
   for (auto& leg : _legs) _rest.push_back(leg ? leg->transform().localRotation() : engine::kQuatIdentity);
+  _kneeRest.clear();
+  for (auto& knee : _knees) _kneeRest.push_back(knee ? knee->transform().localRotation() : engine::kQuatIdentity);
 }
 
 void SpiderLegsAnimator::LateUpdate() {
@@ -56,8 +58,16 @@ void SpiderLegsAnimator::Pose() {
     bool group = ((i % 2) ^ ((i / 2) % 2)) != 0;
     float p = _phase + (group ? engine::kPi : 0.0f);
     float swing = std::sin(p) * _swingDegrees * _gait;
-    float lift = std::max(0.0f, std::cos(p)) * _liftDegrees * _gait * (i % 2 ? -1.0f : 1.0f);
-    _legs[i]->transform().SetLocalRotation(_rest[i] * engine::QuatFromEuler({swing, 0, lift}));
+    // Legs reach down and out from the hips: a turn about the forward axis
+    // raises a right-hand foot when positive, a left-hand one when negative;
+    // a turn about up sends a right-hand foot back when positive.
+    const float side = i % 2 ? 1.0f : -1.0f;
+    float lift = std::max(0.0f, std::cos(p)) * _liftDegrees * _gait * side;
+    const engine::Vec3 turn = _sweepAroundUp ? engine::Vec3(0, -swing * side, lift) : engine::Vec3(swing, 0, lift);
+    _legs[i]->transform().SetLocalRotation(_rest[i] * engine::QuatFromEuler(turn));
+    if (i < _knees.size() && i < _kneeRest.size() && _knees[i]) {
+      _knees[i]->transform().SetLocalRotation(_kneeRest[i] * engine::QuatFromEuler({0, 0, -lift * _kneeFold}));
+    }
   }
 }
 

@@ -18,11 +18,20 @@ class SpiderLegsAnimator : public engine::Component {
  public:
   // Leg pivots (at the hip), in pairs left/right from back to front.
   std::vector<engine::Ref<engine::GameObject>> _legs;
+  // Knee pivots, one per leg in the same order (none: stiff legs).
+  std::vector<engine::Ref<engine::GameObject>> _knees;
   // The object whose travel drives the gait: the monster's root.
   engine::Ref<engine::GameObject> _body;
   float _strideLength = 4.0f;    // metres per full step cycle
   float _swingDegrees = 28.0f;   // fore-and-aft swing at full gait
-  float _liftDegrees = 12.0f;    // sideways lift while a leg swings forward
+  // Legs that reach out sideways sweep fore and aft round the vertical, so a
+  // foot on the ground stays on it; legs that hang down (a person's) swing
+  // about the sideways axis.
+  bool _sweepAroundUp = false;
+  float _liftDegrees = 12.0f;    // a leg swinging forward rises at its hip by this much
+  // The knee folds back this share of its hip's rise, so the foot comes up
+  // rather than out.
+  float _kneeFold = 0.7f;
 
   void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;
@@ -43,7 +52,7 @@ class SpiderLegsAnimator : public engine::Component {
   float _gait = 0;  // 0 standing .. 1 full stride
   engine::Vec3 _lastBodyPos{0, 0, 0};
   bool _hasLast = false;
-  std::vector<engine::Quat> _rest;
+  std::vector<engine::Quat> _rest, _kneeRest;
 };
 
 }  // namespace frostrail

@@ -82,15 +82,15 @@ std::size_t InGameMetalPlatesManager::remainingPlates() const {
 
 std::vector<std::string> InGameMetalPlatesManager::ReadConsumedFile() const {
   auto text = engine::Files::Read(_localFileName);
-  if (!text) {
-    GameLog::LogError("InGameMetalPlatesManager: cannot read " + _localFileName + "; no plate counts as picked");
-    return {};
-  }
   std::vector<std::string> names;
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  auto doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
   const nlohmann::json* list = doc.is_object() && doc.contains("consumedPlates") ? &doc["consumedPlates"] : nullptr;
   if (!list || !list->is_array()) {
-    GameLog::LogError("InGameMetalPlatesManager: " + _localFileName + " is damaged; no plate counts as picked");
+    // The next pick-up writes a sound file over it: what it held is kept beside it first.
+    const std::string copy = _localFileName + ".damaged";
+    const bool kept = engine::Files::Exists(_localFileName) && engine::Files::KeepCopy(_localFileName, copy);
+    GameLog::LogError("InGameMetalPlatesManager: " + _localFileName + (text ? " is damaged" : " cannot be read") +
+                      "; no plate counts as picked" + (kept ? " (its content is kept in " + copy + ")" : ""));
     return {};
   }
   for (const auto& n : *list) {

@@ -7,6 +7,7 @@
 
 #include "engine/destruction/Destructible.h"
 #include "engine/physics/Physics.h"
+#include "scenes/snow/Models.h"
 
 namespace scenes {
 
@@ -15,18 +16,33 @@ void SnowAssembly::BuildBridge() {
   const Route* route = _map.FindRoute(b.route);
   GameObject* root = Make(_scene, b.name, nullptr, (b.a + b.b) * 0.5f);
   root->SetActive(true);
-  // The deck, as one walkable mesh along the span.
+  // The deck, as one walkable mesh along the span, in a frame turned along
+  // the span so that it breaks into pieces lying along it.
+  const Vec3 along = glm::normalize(b.b - b.a);
+  const Quat heading = Yaw(std::atan2(along.x, along.z) * engine::kRad2Deg);
+  const Quat toDeck = glm::inverse(heading);
   std::vector<Vec3> verts;
   std::vector<int> tris;
   float half = b.deckWidth * 0.5f, top = -_map.rails.railHeight + 0.05f, bottom = top - b.deckThickness;
   Vec3 origin = root->transform().position();
   int rows = 0;
+  auto railings = std::make_shared<Mesh>();
   for (float d = b.s0 - 3; d <= b.s1 + 3 + 1e-3f; d += 2.0f, ++rows) {
     Vec3 p = route->PointAt(std::min(d, route->length)) - origin, t = route->TangentAt(d), side(t.z, 0, -t.x);
-    verts.push_back(p + Vec3(0, top, 0) - side * half);
-    verts.push_back(p + Vec3(0, top, 0) + side * half);
-    verts.push_back(p + Vec3(0, bottom, 0) - side * half);
-    verts.push_back(p + Vec3(0, bottom, 0) + side * half);
+    verts.push_back(toDeck * (p + Vec3(0, top, 0) - side * half));
+    verts.push_back(toDeck * (p + Vec3(0, top, 0) + side * half));
+    verts.push_back(toDeck * (p + Vec3(0, bottom, 0) - side * half));
+    verts.push_back(toDeck * (p + Vec3(0, bottom, 0) + side * half));
+    // A post of the railing on each side every 2 m, its top rail to the next.
+    const float yaw = std::atan2(t.x, t.z) * engine::kRad2Deg;
+    for (float sgn : {-1.0f, 1.0f}) {
+      const Vec3 edge = toDeck * (p + Vec3(0, top, 0) + side * (half - 0.15f) * sgn);
+      railings->Append(*Mesh::Box({0.15f, 1.1f, 0.15f}), Pose(edge + Vec3(0, 0.55f, 0)));
+      if (d + 2.0f <= b.s1 + 3 + 1e-3f) {
+        railings->Append(*Mesh::Box({0.1f, 0.12f, 2.0f}), Pose(edge + Vec3(0, 1.05f, 0) + toDeck * t,
+                                                                 toDeck * Yaw(yaw)));
+      }
+    }
   }
   for (int i = 0; i + 1 < rows; ++i) {
     int a = i * 4, n = a + 4;
@@ -37,6 +53,7 @@ void SnowAssembly::BuildBridge() {
     }
   }
   GameObject* deck = MakeLocal(_scene, "Deck", &root->transform(), Vec3(0), layers::kDestructibleByWeapon);
+  deck->transform().SetLocalRotation(heading);
   deck->AddComponent<engine::MeshCollider>(verts, tris);
   // The rails laid over the span go down with the deck.
   if (GameObject* span = _scene.Find(std::string(names::kRailsRoot) + "/" + b.route + "/BridgeSpan")) {
@@ -45,6 +62,7 @@ void SnowAssembly::BuildBridge() {
   // The fifth body the explosion brings down: the deck itself.
   auto* dd = deck->AddComponent<engine::Destructible>();
   dd->size = {b.deckWidth, b.deckThickness, glm::length(b.b - b.a)};
+  dd->center = {0, (top + bottom) * 0.5f, 0};
   dd->fragmentCount = 24;
   {
     auto mesh = std::make_shared<Mesh>();
@@ -54,6 +72,8 @@ void SnowAssembly::BuildBridge() {
     }
     mesh->RecalculateNormals();
     AddRenderer(deck, mesh, _palette.woodDark);
+    AddRenderer(MakeLocal(_scene, "Railings", &deck->transform(), Vec3(0), layers::kDefault), railings, _palette.wood);
+    ShowFragments(deck, _palette.woodDark);
   }
   for (std::size_t i = 0; i < b.pillarTops.size(); ++i) {
     Vec3 top3 = b.pillarTops[i];
@@ -81,10 +101,21 @@ void SnowAssembly::BuildBridge() {
                 _palette.stone);
     GameObject* bomb = MakeLocal(_scene, "BombModel", &p->transform(), post + Vec3(0, 0.85f, 0), layers::kDefault);
     bomb->SetActive(false);
+    PlaceModel(_scene, "props.glb", &bomb->transform(), layers::kDefault, "K23Bomb");
     GameObject* vfx = MakeLocal(_scene, "ExplosionVFX", &p->transform(), {0, -h * 0.5f + 2.5f, 0}, layers::kDefault);
     (void)vfx;
-    AddRenderer(p, Mesh::Box(size), _palette.stone);
-    AddRenderer(bomb, BoxAt({0.45f, 0.5f, 0.45f}, Vec3(0)), _palette.locoTrim);
+    // Masonry: a footing, the shaft with a darker band every few metres, a cap under the deck.
+    auto pillar = std::make_shared<Mesh>();
+    pillar->Append(*Mesh::Box(size));
+    pillar->Append(*Mesh::Box({size.x + 0.6f, 1.2f, size.z + 0.6f}), Pose({0, -h * 0.5f + 1.6f, 0}));
+    pillar->Append(*Mesh::Box({size.x + 0.4f, 0.5f, size.z + 0.4f}), Pose({0, h * 0.5f - 0.25f, 0}));
+    AddRenderer(p, pillar, _palette.stone);
+    auto bands = std::make_shared<Mesh>();
+    for (float y = -h * 0.5f + 4.0f; y < h * 0.5f - 1.5f; y += 4.0f) {
+      bands->Append(*Mesh::Box({size.x + 0.1f, 0.3f, size.z + 0.1f}), Pose({0, y, 0}));
+    }
+    if (!bands->indices.empty()) AddRenderer(MakeLocal(_scene, "Bands", &p->transform(), Vec3(0), layers::kDefault), bands, _palette.stoneDark);
+    ShowFragments(p, _palette.stone);
   }
   // The zone the train must cross and leave before the bridge can blow.
   Vec3 mid = (b.a + b.b) * 0.5f;

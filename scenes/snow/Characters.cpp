@@ -1,9 +1,11 @@
 // The people: Wendel the guide (a path-finding agent with his speeches, runs
 // and cab seat), Orrin and Tobiah.
 #include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/Models.h"
 #include "scenes/snow/Speakers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,11 +29,10 @@ namespace scenes {
 
 GameObject* SnowAssembly::Figure(const std::string& name, const Vec3& at, float yaw, bool agent) {
   GameObject* go = Make(_scene, name, nullptr, at, yaw, layers::kDefault);
-  auto body = std::make_shared<Mesh>();
-  body->Append(*Mesh::Capsule(0.32f, 1.3f, 8), Pose({0, 0.75f, 0}));
-  AddRenderer(go, body, _palette.cloth);
-  GameObject* head = MakeLocal(_scene, "Head", &go->transform(), {0, 1.62f, 0}, layers::kDefault);
-  AddRenderer(head, Mesh::Sphere(0.2f, 6, 8), _palette.skin);
+  // Each person's own model (tools/models/characters.py): feet at the origin, limbs on pivots.
+  std::string file = name + ".glb";
+  std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+  PlaceModel(_scene, file, &go->transform(), layers::kDefault, "Figure");
   // Solid: the player bumps into people. Kinematic, so the collider follows a walking agent.
   AddKinematicBody(go);
   go->AddComponent<engine::CapsuleCollider>(0.35f, 1.8f, Vec3(0, 0.9f, 0));
@@ -122,6 +123,15 @@ void SnowAssembly::WireGuide() {
   guide->_gameplayManager = gm;
   auto* animator = w->AddComponent<frostrail::SpiderLegsAnimator>();
   animator->_body = w;
+  // His legs and arms swing as he walks: left leg with right arm. A person's
+  // limbs swing fore and aft only, a stride of two steps to a cycle.
+  GameObject* figure = Child(w, "Figure");
+  for (const char* limb : {"LegL", "LegR", "ArmL", "ArmR"}) {
+    animator->_legs.emplace_back(ModelPart(_scene, figure, limb, figure ? &figure->transform() : &w->transform(), Vec3(0)));
+  }
+  animator->_strideLength = 1.8f;
+  animator->_swingDegrees = 30.0f;
+  animator->_liftDegrees = 0.0f;
   guide->_npcAnimator = animator;
   guide->_lookAtNPCTargetTR = Child(w, "LookAtTarget");
   if (player) guide->_lookAtPlayerTargetTR = &player->gameObject();

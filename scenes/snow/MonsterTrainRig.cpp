@@ -8,10 +8,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/monster/SpiderLegsAnimator.h"
+#include "scenes/snow/Models.h"
 
 namespace scenes {
 
@@ -27,13 +29,8 @@ GameObject* Local(engine::Scene& s, const std::string& name, GameObject* parent,
   return go;
 }
 
-engine::MeshRenderer* Renderer(GameObject* go, std::shared_ptr<engine::Mesh> mesh,
-                               std::shared_ptr<engine::Material> mat) {
-  mesh->MarkChanged();
-  return go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(mat));
-}
-
-// One variant: body, eight legs on hip pivots, steam outlets.
+// One variant: its collider, its model (tools/models/monster.py) with the
+// eight legs on hip and knee pivots, steam outlets on its chimneys.
 void BuildVariant(engine::Scene& s, GameObject* v, GameObject* root, bool red, const MonsterTrainRigOptions& o,
                   frostrail::SpiderTrainData& data) {
   const int layer = o.layer;
@@ -44,37 +41,40 @@ void BuildVariant(engine::Scene& s, GameObject* v, GameObject* root, bool red, c
   data._allColliders.emplace_back(body);
   data._frontViewCameraPos = {0.0f, 4.5f, red ? 17.0f : 16.0f};
   data._frontViewCameraRot = {8.0f, 180.0f, 0.0f};
-  // Parts 0..2 carry the body colour the remote options change.
-  const char* parts[] = {"Boiler", "Cab", "Tender"};
-  const Vec3 sizes[] = {{2.6f, 2.6f, 7.0f}, {3.0f, 3.2f, 3.0f}, {2.8f, 2.2f, 4.0f}};
-  const Vec3 centers[] = {{0, 4.0f, 3.0f}, {0, 4.4f, -2.0f}, {0, 3.8f, -5.5f}};
-  auto bodyMat = red ? o.redMaterial : o.blueMaterial;
-  for (int i = 0; i < 3; ++i) {
-    GameObject* p = Local(s, parts[i], v, centers[i], layer);
-    data._modelRenderers.emplace_back(Renderer(p, engine::Mesh::Box(sizes[i]), bodyMat));
+  // The hide of each variant is a slot: the standard one starts blue (the
+  // colour choice swaps it later), the red one keeps its red.
+  auto hide = red ? o.redMaterial : o.blueMaterial;
+  const char* hideName = red ? "RedMonsterHide" : "MonsterBody";
+  engine::ModelInstanceOptions mo;
+  mo.slotMaterial = [hide, hideName](const engine::ModelMaterial& m) {
+    return m.name == hideName ? hide : std::shared_ptr<engine::Material>();
+  };
+  GameObject* model = PlaceModel(s, red ? "monster_red.glb" : "monster.glb", &v->transform(), layer,
+                                 red ? "RedBody" : "StandardBody", mo);
+  // Renderers 0..2 carry the body colour: the boiler's, the cab's and the tender's hide.
+  for (const char* part : {"Boiler", "Cab", "Tender"}) {
+    for (engine::MeshRenderer* r : engine::ModelRenderers(engine::FindInModel(model, part))) {
+      if (r->material == hide) data._modelRenderers.emplace_back(r);
+    }
   }
-  GameObject* eye = Local(s, "Lamp", v, {0, 4.6f, 6.6f}, layer);
-  auto lampMat = engine::Material::Create({1.0f, 0.85f, 0.4f, 1}, "MonsterLamp");
-  lampMat->unlit = true;
-  data._modelRenderers.emplace_back(Renderer(eye, engine::Mesh::Sphere(0.45f, 6, 8), lampMat));
+  for (engine::MeshRenderer* r : engine::ModelRenderers(model)) {
+    if (r->material != hide) data._modelRenderers.emplace_back(r);
+  }
 
   auto* animator = v->AddComponent<frostrail::SpiderLegsAnimator>();
   animator->_body = root;
+  animator->_sweepAroundUp = true;
   data._animator = animator;
-  GameObject* legs = Local(s, "Legs", v, Vec3(0), layer);
+  GameObject* legsParent = model ? model : v;
   for (int i = 0; i < 8; ++i) {
     const float side = i % 2 ? 1.0f : -1.0f, z = -5.0f + (i / 2) * 3.2f;
-    GameObject* hip = Local(s, "Leg" + std::to_string(i), legs, {side * 1.3f, 4.8f, z}, layer);
-    GameObject* upper = Local(s, "Upper", hip, {side * 1.3f, -1.2f, 0}, layer);
-    upper->transform().SetLocalEulerAngles({0, 0, side * 40});
-    GameObject* lower = Local(s, "Lower", hip, {side * 2.9f, -3.4f, 0}, layer);
-    lower->transform().SetLocalEulerAngles({0, 0, -side * 15});
-    data._modelRenderers.emplace_back(Renderer(upper, engine::Mesh::Box({0.35f, 3.4f, 0.35f}), o.legsMaterial));
-    data._modelRenderers.emplace_back(Renderer(lower, engine::Mesh::Box({0.3f, 3.0f, 0.3f}), o.legsMaterial));
-    animator->_legs.emplace_back(hip);
+    const std::string leg = "Leg" + std::to_string(i);
+    animator->_legs.emplace_back(ModelPart(s, model, leg, &legsParent->transform(), {side * 1.3f, 4.8f, z}));
+    if (GameObject* knee = engine::FindInModel(model, leg + "Knee")) animator->_knees.emplace_back(knee);
   }
   for (int k = 0; k < 2; ++k) {
-    GameObject* outlet = Local(s, "SteamOutlet" + std::to_string(k), v, {k ? 0.8f : -0.8f, 6.2f, 4.5f}, layer);
+    const std::string name = "SteamOutlet" + std::to_string(k);
+    GameObject* outlet = ModelPart(s, model, name, &legsParent->transform(), {k ? 0.8f : -0.8f, 6.5f, 4.5f});
     auto* steam = outlet->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Steam);
     steam->playOnAwake = false;
     data._steamOutletsVFXs.emplace_back(steam);

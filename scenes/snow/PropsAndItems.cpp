@@ -2,6 +2,9 @@
 // the metal plates to collect.
 #include "scenes/snow/SnowAssembly.h"
 
+#include "engine/render/Model.h"
+#include "scenes/snow/Models.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,27 +15,19 @@
 
 namespace scenes {
 
-namespace {
-
-engine::Ref<engine::MeshRenderer> RendererOf(GameObject* go) { return go->GetComponent<engine::MeshRenderer>(); }
-
-}  // namespace
-
 void SnowAssembly::BuildProps() {
   GameObject* root = _scene.CreateObject("Props");
   for (const PropDesc& p : _map.props) {
     GameObject* go = Make(_scene, p.name, &root->transform(), p.position, p.yaw, layers::kProps);
     if (p.kind == "table") {
-      auto mesh = std::make_shared<Mesh>();
-      mesh->Append(*Mesh::Box({2.6f, 0.1f, 1.0f}), Pose({0, 0.95f, 0}));
-      for (float x : {-1.2f, 1.2f}) {
-        for (float z : {-0.4f, 0.4f}) mesh->Append(*Mesh::Box({0.1f, 0.9f, 0.1f}), Pose({x, 0.45f, z}));
+      PlaceModel(_scene, "props.glb", &go->transform(), layers::kProps, "Table");
+    } else if (p.kind == "launcher" || p.kind == "fireThrower") {
+      // The weapon the story gives, lying on its table, smaller than on the gun.
+      if (GameObject* w = PlaceModel(_scene, "weapons.glb", &go->transform(), layers::kProps,
+                                     p.kind == "launcher" ? "RocketsLauncher" : "FireThrower")) {
+        w->transform().SetLocalPosition({0, 0.05f, -0.35f});
+        w->transform().SetLocalScale(Vec3(0.45f));
       }
-      AddRenderer(go, mesh, _palette.wood);
-    } else if (p.kind == "launcher") {
-      AddRenderer(go, BoxAt({1.4f, 0.25f, 0.25f}, Vec3(0)), _palette.locoTrim);
-    } else if (p.kind == "fireThrower") {
-      AddRenderer(go, BoxAt({1.2f, 0.3f, 0.3f}, Vec3(0)), _palette.steel);
     } else if (p.kind == "fire") {
       AddRenderer(go, Cone(3.0f, 4.0f, 6), _palette.fire);
       go->SetActive(false);  // started by the story
@@ -68,26 +63,38 @@ void SnowAssembly::BuildItems() {
     Vec3 size = it.kind == "lockedBox" ? Vec3(1.0f, 0.6f, 0.7f) : Vec3(0.5f, 0.3f, 0.4f);
     if (it.itemUniqueID == "houseKey1") size = {0.3f, 0.1f, 0.1f};
     AddBoxCollider(go, size + Vec3(0.2f), Vec3(0));
-    auto mat = _palette.Own({0.7f, 0.55f, 0.25f, 1}, it.name + "Mat");
-    AddRenderer(go, Mesh::Box(size), mat);
+    // Its model (tools/models/props.py), with materials of its own for the hover's glow.
+    const char* look = it.kind == "lockedBox"               ? "RocketsBox"
+                       : it.itemUniqueID == "houseKey1"     ? "HouseKey"
+                       : it.itemName == "K23 Bomb"          ? "K23Bomb"
+                                                            : "PlatesBox";
+    GameObject* model = PlaceItemModel(_scene, "props.glb", &go->transform(), layers::kInteractable, look);
+    // What glows and hides with the item; a box's contents go on their own.
+    GameObject* contents = engine::FindInModel(model, "Contents");
+    std::vector<engine::Ref<engine::MeshRenderer>> renderers;
+    std::shared_ptr<Material> mat;
+    for (engine::MeshRenderer* r : engine::ModelRenderers(model)) {
+      if (contents && (&r->gameObject() == contents || r->transform().IsChildOf(contents->transform()))) continue;
+      renderers.emplace_back(r);
+      if (!mat) mat = r->material;
+    }
+    if (!mat) mat = _palette.Own({0.7f, 0.55f, 0.25f, 1}, it.name + "Mat");
     if (it.kind == "lockedBox") {
-      GameObject* lid = MakeLocal(_scene, "Lid", &go->transform(), {0, size.y * 0.5f, -size.z * 0.5f}, layers::kInteractable);
-      AddRenderer(lid, BoxAt({size.x, 0.1f, size.z}, {0, 0.05f, size.z * 0.5f}), _palette.woodDark);
-      GameObject* content = MakeLocal(_scene, "Contents", &go->transform(), Vec3(0), layers::kInteractable);
-      AddRenderer(content, BoxAt({0.8f, 0.3f, 0.2f}, {0, 0.05f, 0}), _palette.locoTrim);
+      GameObject* lid = ModelPart(_scene, model, "Lid", &go->transform(), {0, size.y * 0.5f, -size.z * 0.5f});
+      GameObject* content = ModelPart(_scene, model, "Contents", &go->transform(), Vec3(0));
       // The open box stays where it is, its content taken.
       auto* box = go->AddComponent<frostrail::LockedBox>();
       box->_itemData = frostrail::MakeItem(it.itemName, it.itemUniqueID, false);
       box->_keyItemName = it.keyItem.empty() ? box->_keyItemName : it.keyItem;
-      box->_itemRenderers = {RendererOf(go), RendererOf(lid)};
-      box->_boxContentsRenderers = {RendererOf(content)};
+      box->_itemRenderers = renderers;
+      for (engine::MeshRenderer* r : engine::ModelRenderers(content)) box->_boxContentsRenderers.emplace_back(r);
       box->_itemMat = mat;
       box->_openTransform = lid;
       box->_localOpenStateRot = {-110, 0, 0};
     } else {
       auto* pickup = go->AddComponent<frostrail::CollectibleItem>();
       pickup->_itemData = frostrail::MakeItem(it.itemName, it.itemUniqueID, true);
-      pickup->_itemRenderers = {RendererOf(go)};
+      pickup->_itemRenderers = renderers;
       pickup->_itemMat = mat;
     }
     if (it.hiddenAtStart && it.group.empty()) go->SetActive(false);
@@ -99,17 +106,18 @@ void SnowAssembly::BuildPlates() {
   GameObject* root = _scene.CreateObject("MetalPlates");
   // Remembers the picked plates across loads, in the data folder.
   root->AddComponent<frostrail::InGameMetalPlatesManager>();
-  auto mesh = Mesh::Box({0.7f, 0.08f, 0.7f});
   for (const Plate& p : _map.plates) {
     GameObject* go = Make(_scene, p.name, &root->transform(), p.position, 0, layers::kInteractable);
     go->SetTag(tags::kInteractable);
     AddBoxCollider(go, {0.9f, 0.4f, 0.9f}, Vec3(0));
-    // Each its own material: the highlight is on the one looked at.
-    auto mat = _palette.Own({0.7f, 0.72f, 0.78f, 1}, p.name + "Mat");
-    AddRenderer(go, mesh, mat);
+    // Each its own materials: the highlight is on the one looked at.
+    GameObject* model = PlaceItemModel(_scene, "props.glb", &go->transform(), layers::kInteractable, "MetalPlate");
     auto* plate = go->AddComponent<frostrail::PickableMetalPlate>();
-    plate->_metalPlateRenderers = {RendererOf(go)};
-    plate->_metalPlateMat = mat;
+    for (engine::MeshRenderer* r : engine::ModelRenderers(model)) {
+      plate->_metalPlateRenderers.emplace_back(r);
+      if (!plate->_metalPlateMat) plate->_metalPlateMat = r->material;
+    }
+    if (!plate->_metalPlateMat) plate->_metalPlateMat = _palette.Own({0.7f, 0.72f, 0.78f, 1}, p.name + "Mat");
   }
 }
 

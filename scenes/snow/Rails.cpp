@@ -2,6 +2,8 @@
 // junction, a sensor near the end of each route into one, and the levers.
 #include "scenes/snow/SnowAssembly.h"
 
+#include "scenes/snow/Models.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,11 +74,8 @@ void SnowAssembly::BuildRails() {
     GameObject* locked = MakeLocal(_scene, "CantBeChangedSign", &go->transform(), {0, 2.6f, 0}, layers::kDefault);
     locked->SetActive(false);
     left->SetActive(false);
-    auto base = std::make_shared<Mesh>();
-    base->Append(*Mesh::Box({0.6f, 0.5f, 0.6f}), Pose({0, 0.25f, 0}));
-    base->Append(*Mesh::Cylinder(0.06f, 1.8f, 6), Pose({0, 1.1f, 0}));
-    AddRenderer(go, base, _palette.steel);
-    AddRenderer(handle, BoxAt({0.1f, 0.9f, 0.1f}, {0, 0.45f, 0}), _palette.locoTrim);
+    PlaceModel(_scene, "props.glb", &go->transform(), layers::kInteractable, "SwitchLeverStand");
+    PlaceModel(_scene, "props.glb", &handle->transform(), layers::kInteractable, "SwitchLeverHandle");
     // Each arrow has its own look: the chosen direction's turns green.
     auto rightMat = Material::Create({1, 1, 1, 1}, "Lever_" + lv.zone + "_RightArrow");
     auto leftMat = Material::Create({1, 1, 1, 1}, "Lever_" + lv.zone + "_LeftArrow");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/destruction/Destructible.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
@@ -67,6 +68,17 @@ engine::BoxCollider* AddBoxCollider(GameObject* go, const Vec3& size, const Vec3
   auto* collider = go->AddComponent<engine::BoxCollider>(size, center);
   collider->SetTrigger(trigger);
   return collider;
+}
+
+void ShowFragments(GameObject* go, std::shared_ptr<Material> material) {
+  auto* d = go->GetComponent<engine::Destructible>();
+  if (!d) return;
+  d->Prepare();
+  for (GameObject* piece : d->fragments()) {
+    auto* mark = piece->GetComponent<engine::DestructionFragment>();
+    if (!mark) continue;
+    AddRenderer(piece, Mesh::Box(mark->size), material);
+  }
 }
 
 void MarkObstacle(GameObject* go) {

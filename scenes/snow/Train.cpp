@@ -4,6 +4,9 @@
 // the gun platform's weapons, with the chuff, steam and brakes effects.
 #include "scenes/snow/SnowAssembly.h"
 
+#include "engine/render/Model.h"
+#include "scenes/snow/Models.h"
+
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
@@ -29,9 +32,13 @@
 #include "game/train/GetPlayerInTrain.h"
 #include "game/train/SteamTrainController.h"
 #include "game/train/SteamTrainEffects.h"
+#include "game/train/SteamTrainWheels.h"
 #include "game/train/TrainUpgradesCase.h"
 
 namespace scenes {
+
+// The gun's pivot above the turret's top: its barrels clear the cab's roof.
+constexpr float kGunPivotHeight = 2.75f;
 
 void SnowAssembly::BuildTrain() {
   const TrainStart* fresh = _map.StartForCheckpoint(1);
@@ -42,33 +49,32 @@ void SnowAssembly::BuildTrain() {
                layers::kSteamTrain);
   _train->SetTag(tags::kSteamTrain);
   AddKinematicBody(_train);
-  // Chassis, boiler and cab, tender-wagon with the gun platform.
+  // Chassis, boiler and smokebox, cab floor, and the wagon's deck (level
+  // with the cab's floor, as its model is) with its water tank.
   AddBoxCollider(_train, {2.8f, 1.2f, 24.0f}, {0, 1.0f, -1.5f});
-  AddBoxCollider(_train, {2.2f, 2.2f, 8.0f}, {0, 2.7f, 6.0f});
+  AddBoxCollider(_train, {1.9f, 1.9f, 8.4f}, {0, 2.6f, 6.1f});
   AddBoxCollider(_train, {2.9f, 0.2f, 3.8f}, {0, 1.95f, 0.0f});  // cab floor
+  AddBoxCollider(_train, {2.7f, 0.2f, 11.4f}, {0, 1.95f, -7.6f});
+  AddBoxCollider(_train, {2.5f, 1.2f, 2.7f}, {0, 2.65f, -11.85f});
   auto* loco = _train->AddComponent<engine::Locomotive>();
   loco->routes.emplace_back(_splines[route->name]);
   loco->SetCustomStart(0, dist);
-  auto body = std::make_shared<Mesh>(), trim = std::make_shared<Mesh>();
-  Quat alongZ = engine::QuatFromEuler({90, 0, 0});
-  body->Append(*Mesh::Box({2.4f, 0.9f, 24.0f}), Pose({0, 0.95f, -1.5f}));
-  body->Append(*Mesh::Cylinder(1.1f, 8.4f, 12), Pose({0, 2.7f, 6.0f}, alongZ));
-  body->Append(*Mesh::Cylinder(0.35f, 1.6f, 8), Pose({0, 4.3f, 8.8f}));  // chimney
-  body->Append(*Mesh::Box({3.0f, 0.25f, 3.8f}), Pose({0, 4.6f, 0}));      // cab roof
-  for (float x : {-1.4f, 1.4f}) {
-    body->Append(*Mesh::Box({0.12f, 2.6f, 0.2f}), Pose({x, 3.2f, 1.8f}));
-    body->Append(*Mesh::Box({0.12f, 2.6f, 0.2f}), Pose({x, 3.2f, -1.8f}));
+  // The engine, its cab and wagon (tools/models/locomotive.py); its running gear turns with the speed.
+  GameObject* model = PlaceModel(_scene, "locomotive.glb", &_train->transform(), layers::kSteamTrain, "Locomotive");
+  auto* gear = _train->AddComponent<frostrail::SteamTrainWheels>();
+  gear->_locomotive = loco;
+  for (const char* axle : {"DriverAxle0", "DriverAxle1", "DriverAxle2"}) {
+    if (GameObject* a = engine::FindInModel(model, axle)) gear->_axles.emplace_back(a);
   }
-  body->Append(*Mesh::Box({2.8f, 1.3f, 0.15f}), Pose({0, 2.6f, 1.85f}));   // cab front
-  body->Append(*Mesh::Box({2.8f, 0.5f, 9.5f}), Pose({0, 2.1f, -7.5f}));    // wagon bed
-  body->Append(*Mesh::Cylinder(0.9f, 1.0f, 10), Pose({0, 2.85f, -7.5f}));  // gun ring
-  for (float z : {-11.5f, -8.0f, -4.0f, 2.5f, 5.5f, 8.5f}) {
-    for (float x : {-1.1f, 1.1f}) trim->Append(*Mesh::Cylinder(0.55f, 0.2f, 10), Pose({x, 0.55f, z}, engine::QuatFromEuler({0, 0, 90})));
+  for (const char* side : {"L", "R"}) {
+    GameObject* rod = engine::FindInModel(model, std::string("CouplingRod") + side);
+    GameObject* main = engine::FindInModel(model, std::string("MainRod") + side);
+    GameObject* head = engine::FindInModel(model, std::string("Crosshead") + side);
+    if (!rod || !main || !head) continue;
+    gear->_couplingRods.emplace_back(rod);
+    gear->_mainRods.emplace_back(main);
+    gear->_crossheads.emplace_back(head);
   }
-  trim->Append(*Mesh::Box({2.5f, 0.3f, 0.3f}), Pose({0, 1.3f, 10.4f}));  // buffer beam
-  AddRenderer(_train, body, _palette.loco);
-  GameObject* wheels = MakeLocal(_scene, "Wheels", &_train->transform(), Vec3(0), layers::kSteamTrain);
-  AddRenderer(wheels, trim, _palette.locoTrim);
   // Points the train's and the story's components use, riding with the train.
   for (const auto& [name, local] : _map.train.points) {
     MakeLocal(_scene, name, &_train->transform(), local, layers::kSteamTrain);
@@ -77,16 +83,21 @@ void SnowAssembly::BuildTrain() {
     GameObject* d = MakeLocal(_scene, b.name, &_train->transform(), b.center, layers::kIgnoreRaycast);
     AddBoxCollider(d, b.size, Vec3(0), true);
   }
-  // Cab controls and spots are interactable: the ray finds them on their layer.
-  for (const char* n : {"EnginesSwitch", "AccelerationLever", "EmergencyBrakesLever", "UpgradesCase",
-                        "GunPlatformSpot", "GetInSpotLeft", "GetInSpotRight"}) {
+  // Cab controls and spots are interactable: the ray finds them on their
+  // layer. Each wears its own model, with materials of its own for the hover's glow.
+  // The get-in spots are the cab's steps and grab rails, drawn with the body.
+  const std::pair<const char*, const char*> looks[] = {
+      {"EnginesSwitch", "EnginesSwitchBox"}, {"AccelerationLever", "AccelerationStand"},
+      {"EmergencyBrakesLever", "BrakesStand"}, {"UpgradesCase", "UpgradesCase"},
+      {"GunPlatformSpot", "GunSpotSign"},     {"GetInSpotLeft", ""},
+      {"GetInSpotRight", ""}};
+  for (const auto& [n, look] : looks) {
     Transform* t = _train->transform().Find(n);
     if (!t) continue;
     t->gameObject().SetLayer(layers::kInteractable);
     t->gameObject().SetTag(tags::kInteractable);
     AddBoxCollider(&t->gameObject(), {0.5f, 0.6f, 0.5f}, Vec3(0));
-    GameObject* model = MakeLocal(_scene, "Model", t, Vec3(0), layers::kInteractable);
-    AddRenderer(model, Mesh::Box({0.25f, 0.45f, 0.25f}), _palette.Own({0.75f, 0.6f, 0.2f, 1}, std::string(n) + "Mat"));
+    if (*look) PlaceItemModel(_scene, "locomotive.glb", t, layers::kInteractable, look);
   }
   for (const char* cam : {"GunPlatformCam", "TutoStepNineCam", "WendelEndingCam"}) {
     if (Transform* t = _train->transform().Find(cam)) {
@@ -125,10 +136,10 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   train->_monsterTrainDamagePerHitPerAmorLvl = {5.0f, 4.5f, 4.0f, 3.5f, 3.0f, 2.5f, 2.0f, 1.75f, 1.5f, 1.25f};
 
   // The acceleration lever and the brakes: a handle that turns on a pivot.
-  auto handle = [&](GameObject* control, const Vec3& euler) {
+  auto handle = [&](GameObject* control, const Vec3& euler, const char* look) {
     GameObject* h = MakeLocal(_scene, "Handle", &control->transform(), {0, 0.05f, 0}, layers::kInteractable);
     h->transform().SetLocalEulerAngles(euler);
-    AddRenderer(h, BoxAt({0.06f, 0.55f, 0.06f}, {0, 0.27f, 0}), _palette.locoTrim);
+    PlaceItemModel(_scene, "locomotive.glb", &h->transform(), layers::kInteractable, look);
     return h;
   };
   GameObject* accelObj = Point(_train, "AccelerationLever");
@@ -137,26 +148,25 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   auto* accel = accelObj->AddComponent<frostrail::TrainAccelerationLever>();
   auto* brakes = brakesObj->AddComponent<frostrail::TrainEmergencyBrakesLever>();
   auto* engines = enginesObj->AddComponent<frostrail::TrainEnginesController>();
-  accel->_leverToRotate = handle(accelObj, accel->_localRotAtZero);
+  accel->_leverToRotate = handle(accelObj, accel->_localRotAtZero, "AccelerationHandle");
   accel->_steamTrainController = loco;
   accel->_trainEmergencyBrakesLever = brakes;
   accel->_onLeverSwitchedSFXPlayer = AddSound(accelObj, "LeverClunk");
-  brakes->_leverToRotate = handle(brakesObj, brakes->_localRotAtBrakesOff);
+  brakes->_leverToRotate = handle(brakesObj, brakes->_localRotAtBrakesOff, "BrakesHandle");
   brakes->_steamTrainController = loco;
   brakes->_trainAccelerationLever = accel;
   brakes->_onLeverSwitchedSFXPlayer = AddSound(brakesObj, "LeverClunk");
   engines->_steamTrainController = loco;
   engines->_trainAccelerationLever = accel;
   engines->_onInteractSFXPlayer = AddSound(enginesObj, "SwitchClick");
-  auto light = [&](const char* name, const Vec4& color, float x) {
+  // Each state shows its lamp and the switch's toggle thrown its way.
+  auto light = [&](const char* name, float x) {
     GameObject* l = MakeLocal(_scene, name, &enginesObj->transform(), {x, 0.3f, 0}, layers::kSteamTrain);
-    auto mat = Material::Create(color, name);
-    mat->unlit = true;
-    AddRenderer(l, BoxAt({0.1f, 0.1f, 0.05f}, Vec3(0)), mat);
+    PlaceModel(_scene, "locomotive.glb", &l->transform(), layers::kSteamTrain, name);
     return l;
   };
-  engines->_enginesAreONObj = light("EnginesOnLight", {0.1f, 1.0f, 0.2f, 1}, -0.08f);
-  engines->_enginesAreOFFObj = light("EnginesOffLight", {1.0f, 0.15f, 0.1f, 1}, 0.08f);
+  engines->_enginesAreONObj = light("EnginesOnLight", -0.08f);
+  engines->_enginesAreOFFObj = light("EnginesOffLight", 0.08f);
   train->_trainAccelerationLever = accel;
 
   // Jumping in from either side lands on the cab floor.
@@ -204,26 +214,32 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
 
   // The weapon models on the platform, one shown at a time, and the range finder's glass.
   const char* kinds[] = {"MachineGunOne", "RocketsLauncher", "FireThrower", "SuperMachineGun"};
-  const Vec4 colors[] = {{0.35f, 0.35f, 0.38f, 1}, {0.3f, 0.4f, 0.25f, 1}, {0.55f, 0.25f, 0.1f, 1}, {0.2f, 0.2f, 0.5f, 1}};
-  // The pivot the gun turns carries the models, the muzzle and the gun's camera.
-  GameObject* pivot = MakeLocal(_scene, "WeaponPivot", &platform->transform(), {0, 0.9f, 0}, layers::kSteamTrain);
-  if (GameObject* cam = Point(_train, "GunPlatformCam")) cam->transform().SetParent(&pivot->transform(), true);
+  // The pivot the gun turns carries the models, the muzzle and the gun's
+  // camera; it stands on its mount high enough that the gun, aimed ahead,
+  // fires over the cab's roof.
+  PlaceModel(_scene, "locomotive.glb", &platform->transform(), layers::kSteamTrain, "GunMount");
+  GameObject* pivot = MakeLocal(_scene, "WeaponPivot", &platform->transform(), {0, kGunPivotHeight, 0}, layers::kSteamTrain);
+  // The gun's eye sits above and behind the barrels, looking down a little
+  // so that its centre meets their line some 30 m out.
+  if (GameObject* cam = Point(_train, "GunPlatformCam")) {
+    cam->transform().SetParent(&pivot->transform(), true);
+    cam->transform().SetLocalEulerAngles({2.5f, 0, 0});
+  }
   GameObject* models[4];
   for (int k = 0; k < 4; ++k) {
     models[k] = MakeLocal(_scene, kinds[k], &pivot->transform(), Vec3(0), layers::kSteamTrain);
-    auto barrel = std::make_shared<Mesh>();
-    barrel->Append(*Mesh::Box({0.5f, 0.45f, 0.8f}), Pose(Vec3(0)));
-    barrel->Append(*Mesh::Box({k == 1 ? 0.35f : 0.14f, k == 1 ? 0.35f : 0.14f, 1.6f}), Pose({0, 0.05f, 1.1f}));
-    AddRenderer(models[k], barrel, Material::Create(colors[k], std::string(kinds[k]) + "Mat"));
+    PlaceModel(_scene, "weapons.glb", &models[k]->transform(), layers::kSteamTrain, kinds[k]);
   }
   BuildGunPlatformWeapons(gun, pivot, models);
-  GameObject* range = MakeLocal(_scene, "RangeFinder", &platform->transform(), {0, 1.25f, 0.3f}, layers::kSteamTrain);
+  GameObject* range = MakeLocal(_scene, "RangeFinder", &platform->transform(), {0.24f, kGunPivotHeight - 0.3f, 0.2f},
+                                layers::kSteamTrain);
   auto rangeMat = Material::Create({1, 1, 1, 1}, "RangeFinderGlass");
   rangeMat->unlit = true;
-  AddRenderer(range, BoxAt({0.2f, 0.12f, 0.2f}, Vec3(0)), rangeMat);
+  AddRenderer(range, BoxAt({0.12f, 0.12f, 0.12f}, Vec3(0)), rangeMat);
 
   // The rack on the cab's back wall: one item per weapon, shown while owned and not mounted.
   GameObject* rack = Point(_train, "WeaponRack");
+  PlaceModel(_scene, "locomotive.glb", &rack->transform(), layers::kSteamTrain, "WeaponRackBoard");
   auto* arsenal = rack->AddComponent<frostrail::TrainWeaponsManager>();
   arsenal->_playerInMachineGunController = gun;
   arsenal->_rangeGunMatToModify = rangeMat;
@@ -232,8 +248,16 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   for (int k = 0; k < 4; ++k) {
     items[k] = Usable(_scene, std::string("Rack") + kinds[k], &rack->transform(), {0, 0, -0.45f + 0.3f * k},
                       {0.25f, 0.5f, 0.25f});
-    auto mat = _palette.Own(colors[k], std::string("Rack") + kinds[k] + "Mat");
-    AddRenderer(items[k], BoxAt({0.12f, 0.45f, 0.12f}, Vec3(0)), mat);
+    // The same weapon, small, standing on its butt on the rack.
+    GameObject* small = PlaceItemModel(_scene, "weapons.glb", &items[k]->transform(), layers::kInteractable, kinds[k]);
+    std::shared_ptr<Material> mat;
+    if (small) {
+      small->transform().SetLocalPosition({0, -0.2f, 0});
+      small->transform().SetLocalEulerAngles({-90, 0, 0});
+      small->transform().SetLocalScale(Vec3(0.3f));
+      if (auto* r = small->GetComponentInChildren<engine::MeshRenderer>(true)) mat = r->material;
+    }
+    if (!mat) mat = _palette.Own({0.4f, 0.4f, 0.42f, 1}, std::string("Rack") + kinds[k] + "Mat");
     auto* handler = items[k]->AddComponent<frostrail::TrainWeaponHandler>();
     handler->_trainWeaponsManager = arsenal;
     handler->_trainWeaponHandler = static_cast<Kind>(k);
@@ -251,7 +275,7 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   // Chuff and steam from the chimney, screech and sparks from the wheels.
   auto* fx = _train->AddComponent<frostrail::SteamTrainEffects>();
   fx->_locomotive = loco;
-  GameObject* chimney = MakeLocal(_scene, "ChimneySteam", &_train->transform(), {0, 5.2f, 8.8f}, layers::kSteamTrain);
+  GameObject* chimney = MakeLocal(_scene, "ChimneySteam", &_train->transform(), {0, 4.75f, 9.55f}, layers::kSteamTrain);
   fx->_chuffSFXPlayer = AddSound(chimney, "TrainChuffLoop", true);
   fx->_chimneySteamVFX = chimney->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Steam);
   GameObject* wheels = MakeLocal(_scene, "BrakeSparks", &_train->transform(), {0, 0.2f, 2.5f}, layers::kSteamTrain);

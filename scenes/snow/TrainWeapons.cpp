@@ -4,6 +4,8 @@
 // and flame zone, the burn effect, and each weapon's damage table.
 #include "scenes/snow/SnowAssembly.h"
 
+#include "scenes/snow/Models.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
@@ -62,10 +64,8 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   smokeFX->settings.drift = {0, 1.2f, 0};
   gun->_overheatedMachineGunOneVFX = smokeFX;
   gun->_machineGunFirePoint = muzzle;
-  // The super machine gun's barrel section spins while it fires.
-  GameObject* section = MakeLocal(_scene, "RotationSection", &models[3]->transform(), {0, 0.05f, 1.5f}, layers::kSteamTrain);
-  AddRenderer(section, BoxAt({0.26f, 0.26f, 0.5f}, Vec3(0)), _palette.locoTrim);
-  gun->_rotationSection = section;
+  // The super machine gun's barrels spin while it fires.
+  gun->_rotationSection = ModelPart(_scene, models[3], "RotationSection", &models[3]->transform(), {0, 0.05f, 0.3f});
 
   // Sparks where the bullets land, in the world, reused from a pool.
   GameObject* sparkTemplate = MakeLocal(_scene, "MachineGunHitSparkles", &templates->transform(), Vec3(0), layers::kIgnoreRaycast);
@@ -86,8 +86,7 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   GameObject* tube = MakeLocal(_scene, "LauncherTube", &models[1]->transform(), {0, 0.05f, 1.1f}, layers::kSteamTrain);
   tube->transform().SetLocalRotation(engine::LookRotation({1, 0, 0}, {0, 1, 0}));
   GameObject* dummy = MakeLocal(_scene, "FakeRocketWarHead", &tube->transform(), Vec3(0), layers::kSteamTrain);
-  auto rocketMat = Material::Create({0.55f, 0.2f, 0.15f, 1}, "R65RocketMat");
-  AddRenderer(dummy, BoxAt({0.9f, 0.18f, 0.18f}, Vec3(0)), rocketMat);
+  PlaceModel(_scene, "weapons.glb", &dummy->transform(), layers::kSteamTrain, "R65Rocket");
   gun->_fakeRocketWarHead = dummy;
 
   GameObject* rocketObj = MakeLocal(_scene, "R65WarHead", &templates->transform(), Vec3(0), layers::kIgnoreRaycast);
@@ -96,10 +95,9 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   rocket->_rocketWarHeadRb = rocketObj->GetComponent<engine::Rigidbody>();
   // A trigger until launched: the loaded rocket pushes nothing in the tube.
   rocket->_rocketCollider = AddBoxCollider(rocketObj, {0.9f, 0.2f, 0.2f}, Vec3(0), true);
-  rocket->_rocketHeadRenderer = [&] {
-    AddRenderer(rocketObj, BoxAt({0.9f, 0.18f, 0.18f}, Vec3(0)), rocketMat);
-    return rocketObj->GetComponent<engine::MeshRenderer>();
-  }();
+  if (GameObject* look = PlaceModel(_scene, "weapons.glb", &rocketObj->transform(), layers::kIgnoreRaycast, "R65Rocket")) {
+    rocket->_rocketHeadRenderer = look->GetComponentInChildren<engine::MeshRenderer>(true);
+  }
   rocket->_rocketNoseTR = MakeLocal(_scene, "Nose", &rocketObj->transform(), {-0.45f, 0, 0}, layers::kIgnoreRaycast);
   GameObject* exhaust = MakeLocal(_scene, "Exhaust", &rocketObj->transform(), {0.45f, 0, 0}, layers::kIgnoreRaycast);
   exhaust->transform().SetLocalRotation(engine::AngleAxis(-90, {0, 0, 1}));  // up: out of the tail

@@ -1,10 +1,5 @@
 #include "sdk/analytics/Analytics.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 
 #include "engine/core/Files.h"
@@ -13,9 +8,13 @@
 
 namespace sdk::analytics {
 
-JsonLinesWriter::JsonLinesWriter(std::filesystem::path file) : _file(std::move(file)) {
+JsonLinesWriter::JsonLinesWriter(engine::DataFolder folder, std::string name)
+    : _folder(std::move(folder)), _name(std::move(name)), _file(_folder.root() / _name) {
   _worker = std::thread([this] { Run(); });
 }
+
+JsonLinesWriter::JsonLinesWriter(const std::filesystem::path& file)
+    : JsonLinesWriter(engine::DataFolder(file.parent_path()), file.filename().string()) {}
 
 JsonLinesWriter::~JsonLinesWriter() {
   {
@@ -65,26 +64,10 @@ void JsonLinesWriter::Run() {
       text += l;
       text += '\n';
     }
-    bool ok = false;
-    std::error_code ec;
-    std::filesystem::create_directories(_file.parent_path(), ec);
-    const int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ok = true;
-      std::size_t off = 0;
-      while (off < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + off, text.size() - off);
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          ok = false;
-          break;
-        }
-        off += static_cast<std::size_t>(n);
-      }
-      if (ok && ::fsync(fd) != 0) ok = false;
-      ::close(fd);
-    }
-    if (!ok) engine::Log::Error("analytics: cannot append to ", _file.string(), ": ", std::strerror(errno));
+    std::string why;
+    const bool ok = _folder.AppendLines(_name, text, true, &why);
+    if (!ok) engine::Log::Error("analytics: cannot append to ", _file.string(), " (", why, "); ", batch.size(),
+                                " lines are lost");
     {
       std::lock_guard lock(_mutex);
       (ok ? _written : _failures) += static_cast<long long>(batch.size());
@@ -139,7 +122,7 @@ AnalyticsService* AnalyticsService::Get() {
   return e ? &e->GetOrAddSystem<AnalyticsService>() : nullptr;
 }
 
-AnalyticsService::AnalyticsService() : _writer(engine::Files::persistentDataPath() / kLogFileName) {}
+AnalyticsService::AnalyticsService() : _writer(engine::Files::Folder(), kLogFileName) {}
 
 void AnalyticsService::BeginFrame() {
   if (collector.empty()) return;

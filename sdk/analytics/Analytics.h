@@ -1,8 +1,10 @@
 #pragma once
 // Desktop stand-ins for the two analytics services. Both append to one
 // JSON-lines log in the data folder; a frame only queues a line, a worker
-// thread writes each batch and syncs it to disk. A line torn by a crash is
-// skipped when the log is read back.
+// thread writes each batch and syncs it to disk. Lines are only written
+// whole (a full disk cuts a failed batch back); a line torn by a crash is
+// ended before the next batch and skipped when the log is read back. The log
+// is never written through a link.
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -15,16 +17,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "sdk/analytics/Uploader.h"
 
 namespace sdk::analytics {
 
 inline constexpr const char* kLogFileName = "analytics.jsonl";
 
-// Appends lines to one file on its own thread.
+// Appends lines to one file of a folder on its own thread.
 class JsonLinesWriter {
  public:
-  explicit JsonLinesWriter(std::filesystem::path file);
+  JsonLinesWriter(engine::DataFolder folder, std::string name);
+  // The file's own folder.
+  explicit JsonLinesWriter(const std::filesystem::path& file);
   JsonLinesWriter(const JsonLinesWriter&) = delete;
   JsonLinesWriter& operator=(const JsonLinesWriter&) = delete;
   // Writes what is queued, then joins the worker.
@@ -40,6 +45,8 @@ class JsonLinesWriter {
 
  private:
   void Run();
+  engine::DataFolder _folder;
+  std::string _name;
   std::filesystem::path _file;
   mutable std::mutex _mutex;
   std::condition_variable _wake;

@@ -1,8 +1,12 @@
 #include "sdk/analytics/Uploader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -21,7 +25,7 @@ std::filesystem::path OffsetFile(const std::filesystem::path& log) { return log.
 
 // A kept offset that is not a number, or lies past the log's end (a new log), starts again at 0.
 long long LoadOffset(const std::filesystem::path& log) {
-  auto text = engine::ReadWholeFile(OffsetFile(log), 64);
+  auto text = engine::ReadWholeFile(OffsetFile(log), 64, nullptr, engine::FileLinks::Refuse);
   if (!text) return 0;
   long long v = 0;
   try {
@@ -36,13 +40,25 @@ long long LoadOffset(const std::filesystem::path& log) {
   return ec || static_cast<unsigned long long>(v) > size ? 0 : v;
 }
 
+// The log itself, never what a link in its place points at: nothing else is sent.
 std::optional<std::string> ReadFrom(const std::filesystem::path& file, long long start, std::size_t max) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(start);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string out(max, '\0');
-  in.read(out.data(), static_cast<std::streamsize>(max));
-  out.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t got = 0;
+  while (got < max) {
+    const ssize_t n = ::pread(fd, out.data() + got, max - got, static_cast<off_t>(start + static_cast<long long>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
   return out;
 }
 

@@ -103,6 +103,7 @@ TEST(Runner, BadOptionsAndBadScriptsExitWithTwoAndNameTheProblem) {
   }
   { std::ofstream(dir / "typo.txt") << "0 axis Vertical 1\n0.5 axis Vertcal 0\n"; }
   { std::ofstream(dir / "huge.txt") << "0.2 axis \"Mouse X\" 3.4e38\n"; }
+  { std::ofstream(dir / "slide.txt") << "0.5 slide HorizontalSensitivitySlider 120\n0.6 slide RenderScaleSlider 1e39\n"; }
   fs::create_directories(dir / "folder");
   struct Case {
     std::string args;
@@ -115,6 +116,7 @@ TEST(Runner, BadOptionsAndBadScriptsExitWithTwoAndNameTheProblem) {
       {"--headless --fast --seconds 1 --scene NoSuchScene", "NoSuchScene"},
       {"--headless --fast --seconds 1 --script " + (dir / "typo.txt").string(), "typo.txt:2"},
       {"--headless --fast --seconds 1 --script " + (dir / "huge.txt").string(), "huge.txt:1"},
+      {"--headless --fast --seconds 1 --script " + (dir / "slide.txt").string(), "slide.txt:2"},
       {"--headless --fast --seconds 1 --script " + (dir / "folder").string(), "not a regular file"},
       {"--headless --fast --seconds 1 --script /dev/zero", "/dev/zero"},
   };

@@ -136,10 +136,18 @@ TEST(SavedData, TheBackupIsKeptWithoutReadingTheCurrentFileAgain) {
 TEST(SavedData, TempFilesOfInterruptedSavesAreRemovedAtStartUp) {
   const testsupport::ScratchDir scratch;
   const fs::path dir = scratch.path();
-  for (const char* name : {".prefs.json.Ab12Cd", ".prefs.json.bak.x9Y8z7", ".remoteConfig.json.QQQQQQ"}) {
+  // The subfolders too; a folder reached through a link is someone else's.
+  const testsupport::ScratchDir elsewhere("elsewhere");
+  fs::create_directories(dir / "cache");
+  fs::create_directories(dir / "more-games");
+  fs::create_symlink(elsewhere.path(), dir / "linked");
+  WriteText(elsewhere / ".theirs.bin.Ab12Cd", "not ours");
+  for (const char* name : {".prefs.json.Ab12Cd", ".prefs.json.bak.x9Y8z7", ".remoteConfig.json.QQQQQQ",
+                           "cache/.navmesh-Snow_Scene.bin.k3J9xQ", "more-games/.rails.png.Zz9Yy8"}) {
     WriteText(dir / name, "half a save");
   }
-  for (const char* name : {"notes.txt", ".hidden", ".prefs.json.toolongname", "prefs.json.Ab12Cd"}) {
+  for (const char* name : {"notes.txt", ".hidden", ".prefs.json.toolongname", "prefs.json.Ab12Cd",
+                           "cache/navmesh-Snow_Scene.bin", "more-games/rails.png"}) {
     WriteText(dir / name, "keep");
   }
   EngineOptions o = PersistentOn(dir);
@@ -148,12 +156,15 @@ TEST(SavedData, TempFilesOfInterruptedSavesAreRemovedAtStartUp) {
     QuietLog log;
     Engine eng(o);
   }
-  for (const char* name : {".prefs.json.Ab12Cd", ".prefs.json.bak.x9Y8z7", ".remoteConfig.json.QQQQQQ"}) {
+  for (const char* name : {".prefs.json.Ab12Cd", ".prefs.json.bak.x9Y8z7", ".remoteConfig.json.QQQQQQ",
+                           "cache/.navmesh-Snow_Scene.bin.k3J9xQ", "more-games/.rails.png.Zz9Yy8"}) {
     EXPECT_FALSE(fs::exists(dir / name)) << name;
   }
-  for (const char* name : {"notes.txt", ".hidden", ".prefs.json.toolongname", "prefs.json.Ab12Cd"}) {
+  for (const char* name : {"notes.txt", ".hidden", ".prefs.json.toolongname", "prefs.json.Ab12Cd",
+                           "cache/navmesh-Snow_Scene.bin", "more-games/rails.png"}) {
     EXPECT_TRUE(fs::exists(dir / name)) << name;
   }
+  EXPECT_TRUE(fs::exists(elsewhere / ".theirs.bin.Ab12Cd"));
 }
 
 TEST(SavedData, AReadOnlyFolderStillGivesTheSavedPreferencesAndSaysOnceThatNothingIsSaved) {

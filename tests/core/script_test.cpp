@@ -70,6 +70,11 @@ TEST(InputScript, NamesAndValuesOutsideWhatTheGameReadsAreRefusedByLine) {
       {"0 axis \"Mouse Y\" -1e4\n", 1, "Mouse Y"},
       {"0 axis Vertical -1\n0 axis Horizontal 0.5\n0 axis \"Mouse X\" 250\n0 axis \"Mouse Y\" -1000\n", 0, ""},
       {"0 button Jump down\n1 tap Sprint\n2 press \"Any UI Button\"\n", 0, ""},
+      // A slider clamps what it gets, but a float overflowing to infinity would set its minimum.
+      {"0 slide HorizontalSensitivitySlider 120\n1 slide RenderScaleSlider 1e39\n", 2, "1e39"},
+      {"0 slide RenderScaleSlider -1000001\n", 1, "-1000000..1000000"},
+      {"0 slide RenderScaleSlider nan\n", 1, "not a number"},
+      {"0 slide RenderScaleSlider 1000000\n0 slide RenderScaleSlider -1e6\n0 slide RenderScaleSlider 55.5\n", 0, ""},
   };
   for (const auto& c : cases) {
     ScriptParseError err;

@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double last = 0;
   for (const auto& e : *entries) {
     if (!std::isfinite(e.time) || e.time < last || !std::isfinite(e.value)) std::abort();
-    if (std::abs(e.value) > engine::kMaxScriptLookValue) std::abort();
+    // Each kind within its own bound: a slider takes more than an axis.
+    const float bound =
+        e.kind == engine::ScriptEntry::Kind::Slide ? engine::kMaxScriptSlideValue : engine::kMaxScriptLookValue;
+    if (std::abs(e.value) > bound) std::abort();
+    if (e.kind == engine::ScriptEntry::Kind::Button && e.value != 0 && e.value != 1) std::abort();
     last = e.time;
   }
   return 0;

@@ -5,7 +5,8 @@
 // reloaded through its restore, and later the game is started again: the
 // picked plate stays gone and the plate count is kept, while the inventory
 // (in memory only) holds just what the restore gives and the key lies in the
-// world again. A fresh game after that shows every plate again.
+// world again. A fresh game after that shows every plate again. A restore
+// over a damaged plates file keeps it aside, and the next pick-up writes anew.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,11 +14,15 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -113,7 +118,7 @@ class Session {
     return best;
   }
   static bool PlateGone(GameObject* plate) {
-    auto* r = plate->GetComponent<MeshRenderer>();
+    auto* r = plate->GetComponentInChildren<MeshRenderer>(true);
     return !plate->GetComponent<frostrail::PickableMetalPlate>() && r && !r->enabled() &&
            plate->layer() != scenes::layers::kInteractable;
   }
@@ -152,7 +157,7 @@ TEST_F(PickupsPlay, APickedPlateStaysGoneAcrossARestoreAndARestartWhileTheInvent
     EXPECT_EQ(s.Prompt(), "Pick Metal Plate");
     s.Use();
     EXPECT_EQ(s.Plates(), before + 1);
-    EXPECT_FALSE(plate->GetComponent<MeshRenderer>()->enabled());
+    EXPECT_FALSE(plate->GetComponentInChildren<MeshRenderer>(true)->enabled());
     EXPECT_TRUE(Files::Exists(frostrail::InGameMetalPlatesManager::kDefaultFileName));
     platesAfterPick = s.Plates();
 
@@ -228,8 +233,47 @@ TEST_F(PickupsPlay, APickedPlateStaysGoneAcrossARestoreAndARestartWhileTheInvent
     EXPECT_FALSE(Files::Exists(frostrail::InGameMetalPlatesManager::kDefaultFileName)) << "a fresh game forgets";
     GameObject* plate = s.scene->Find("MetalPlates/" + plateName);
     EXPECT_NE(plate->GetComponent<frostrail::PickableMetalPlate>(), nullptr) << "every plate lies there again";
-    EXPECT_TRUE(plate->GetComponent<MeshRenderer>()->enabled());
+    EXPECT_TRUE(plate->GetComponentInChildren<MeshRenderer>(true)->enabled());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A consumed-plates file damaged on disk: the restore says so in the log and
+// keeps what it held beside it; the next pick-up writes a sound file.
+TEST_F(PickupsPlay, ADamagedPlatesFileIsKeptAsideAndThePickUpAfterItWritesASoundOne) {
+  const std::string damaged = "{\"consumedPlates\": [\"MetalPlate_03\", \"MetalPl";
+  Session s(dir.path());
+  s.Load();
+  ASSERT_TRUE(Files::Write(frostrail::InGameMetalPlatesManager::kDefaultFileName, damaged));
+  Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, 2);
+  Prefs::SetInt(GameplayManager::PREF_REVIVE_OR_NOT, 1);
+  std::vector<std::string> errors;
+  Log::SetSink([&](LogLevel level, std::string_view m) {
+    if (level == LogLevel::Error) errors.emplace_back(m);
+  });
+  s.Load();
+  ASSERT_EQ(GameplayManager::instance->startedFromCheckpoint(), 2);
+  const std::string kept = std::string(frostrail::InGameMetalPlatesManager::kDefaultFileName) + ".damaged";
+  EXPECT_EQ(Files::Read(kept).value_or(""), damaged);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("inGamePlatesStatus.json is damaged"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(kept), std::string::npos) << "the line says where it went: " << errors[0];
+
+  // A plate on the way from the checkpoint.
+  GameObject* plate = s.scene->Find("MetalPlates/MetalPlate_09");
+  ASSERT_NE(plate, nullptr);
+  s.StepUpTo(plate);
+  ASSERT_EQ(s.Prompt(), "Pick Metal Plate");
+  s.Use();
+  Log::SetSink(nullptr);
+  auto text = Files::Read(frostrail::InGameMetalPlatesManager::kDefaultFileName);
+  ASSERT_TRUE(text);
+  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  EXPECT_EQ(doc, (nlohmann::json{{"consumedPlates", {"MetalPlate_09"}}}));
+  EXPECT_EQ(Files::Read(kept).value_or(""), damaged) << "the pick-up leaves the kept copy alone";
 }
 
 }  // namespace

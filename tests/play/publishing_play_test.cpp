@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/Network.h"
 #include "engine/ui/ImageFile.h"
@@ -38,6 +41,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/links/Links.h"
 #include "tests/support/LoopbackHttps.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 using frostrail::testing::LoopbackHttps;
@@ -176,6 +180,8 @@ TEST_F(PublishingPlay, TheMainMenuOfAFirstRunShowsEveryPromotionAndTheirLinksOpe
   ASSERT_TRUE(ui().Press("MoreGamesBtn"));
   eng->RunFrames(2);
   EXPECT_TRUE(ui().IsTextShown("More games"));
+  // Each spot shows once its cached picture is decoded, off the frame.
+  ASSERT_TRUE(RunUntil([&] { return Usable("MoreGameSpot0") && Usable("MoreGameSpot1"); }, 2));
   ASSERT_TRUE(ui().Press("MoreGameSpot0"));
   ASSERT_TRUE(ui().Press("MoreGameSpot1"));
   EXPECT_FALSE(Usable("MoreGameSpot2"));
@@ -279,6 +285,114 @@ TEST_F(PublishingPlay, OnlyTheRunsFirstSceneStartsTheServices) {
   for (const auto& e : sdk::analytics::AnalyticsService::Get()->eventNames()) starts += e == "GameAnalytics.Initialize";
   EXPECT_EQ(starts, 1);
   EXPECT_NE(frostrail::EventsSystemManager::instance.get(), nullptr) << "kept across the load";
+}
+
+// ---- the main menu's files in a data folder with links planted in it ----
+
+// More games on, every ad and the monitor off: nothing pauses the menu.
+std::string MoreGamesDocument() {
+  return R"({"socialMetaData": {}, "oneGamePromoMetaData": {}, "ratingManagerMetaData": {},
+    "gleyCrossPromoMetaData": {}, "appOpenAdsMetaData": {"ActivateAppOpenAds": false},
+    "gleyAdsMetaData": {"AdsAreON": false}, "internetMonitorMetaData": {"InternetMonitoringSystemIsON": false},
+    "moreGamesPromMetaData": {"PromoteMoreGIsON": true, "MoreGJsonFileName": "Desktop-MoreGames.json"},
+    "gameHasSpecialRemoteMetaData": false})";
+}
+
+// Entries by picture name; true: promoted, with its picture at /img/<name>.
+std::string GamesList(const LoopbackHttps& server, const std::vector<std::pair<std::string, bool>>& games) {
+  nlohmann::json all = nlohmann::json::array();
+  for (const auto& [picture, promoted] : games)
+    all.push_back({{"gameIdentifier", picture}, {"gameState", promoted}, {"textureFullName", picture},
+                   {"advertisingImageLink", server.baseUrl() + "img/" + picture},
+                   {"destinationLink", "https://play.google.com/store/apps/details?id=com.maker." + picture}});
+  return nlohmann::json{{"allData", all}}.dump();
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  auto t = engine::ReadWholeFile(p);
+  return t ? *t : "<none>";
+}
+
+TEST_F(PublishingPlay, LinksPlantedInTheDataFolderLeadNeitherTheMoreGamesNorTheAnalyticsOutOfIt) {
+  const testsupport::ScratchDir folder;
+  const std::filesystem::path data = folder.path();
+  eng = std::make_unique<Engine>(testsupport::MemoryOptions(data));
+  const testsupport::ScratchDir outside("outside");
+  ASSERT_TRUE(engine::AtomicWriteFile(outside / "keep.txt", "keep"));
+  const std::string theirs = "{\"service\":\"theirs\",\"call\":\"Secret\"}\n";
+  ASSERT_TRUE(engine::AtomicWriteFile(outside / "events.jsonl", theirs));
+  std::filesystem::create_symlink(outside.path(), data / "more-games");
+  std::filesystem::create_symlink(outside / "events.jsonl", data / "analytics.jsonl");
+
+  Serve(MoreGamesDocument());
+  frostrail::ServicesSettings::Current().analyticsCollector = server.baseUrl() + "collect";
+  server.SetRoute("/collect", LoopbackReply::Ok("{}"));
+  // A withdrawn game named "keep.txt" deletes that name; a promoted one writes its picture.
+  server.SetRoute("/MoreGames/Desktop-MoreGames.json",
+                  LoopbackReply::Ok(GamesList(server, {{"keep.txt", false}, {"rails.png", true}})));
+  server.SetRoute("/img/rails.png", LoopbackReply::Ok(Png(32, 32)));
+  std::vector<std::string> errors;
+  Log::SetSink([&](LogLevel level, std::string_view m) {
+    if (level == LogLevel::Error) errors.emplace_back(m);
+  });
+  scenes::RegisterMainMenuScene(eng->scenes());
+  ASSERT_TRUE(eng->scenes().LoadNow(scenes::kMainMenuSceneName));
+  ASSERT_TRUE(RunUntil([&] { return server.requestCount("/img/rails.png") == 1; }, 10));
+  // Past the collector's first batch and the picture's caching.
+  Run(12);
+  Log::SetSink(nullptr);
+
+  EXPECT_EQ(ReadAll(outside / "keep.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(outside / "rails.png"));
+  EXPECT_EQ(ReadAll(outside / "events.jsonl"), theirs) << "nothing appended to the link's target";
+  for (const auto& post : server.posts()) EXPECT_EQ(post.second.find("theirs"), std::string::npos) << post.second;
+  EXPECT_FALSE(Usable("MoreGamesBtn")) << "no picture could be kept";
+  auto said = [&](const std::string& part) {
+    for (const auto& e : errors)
+      if (e.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(said("'more-games' is a link")) << "the refusal is in the log";
+  EXPECT_TRUE(said("analytics: cannot append")) << "the refusal is in the log";
+  eng.reset();  // before its folder goes
+}
+
+// Pictures that each take 30 s of play to come: one after another they would
+// miss the list's 51 s window; side by side all are in well before its end.
+TEST_F(PublishingPlay, SlowMoreGamesPicturesComeSideBySideWithinTheListsWindow) {
+  const testsupport::ScratchDir folder;
+  eng = std::make_unique<Engine>(testsupport::MemoryOptions(folder.path()));
+  Serve(MoreGamesDocument());
+  // The held requests stay open for as long as the test takes in real time.
+  auto& st = frostrail::ServicesSettings::Current();
+  st.totalTimeoutSeconds = 600;
+  st.lowSpeedWindowSeconds = 600;
+  const std::vector<std::string> pictures = {"rails.png", "peaks.png", "harbour.png"};
+  server.SetRoute("/MoreGames/Desktop-MoreGames.json",
+                  LoopbackReply::Ok(GamesList(server, {{pictures[0], true}, {pictures[1], true}, {pictures[2], true}})));
+  for (const std::string& p : pictures) server.SetRoute("/img/" + p, LoopbackReply::Held(Png(40, 40)));
+  scenes::RegisterMainMenuScene(eng->scenes());
+  ASSERT_TRUE(eng->scenes().LoadNow(scenes::kMainMenuSceneName));
+  ASSERT_TRUE(RunUntil([&] { return server.requestCount("/MoreGames/Desktop-MoreGames.json") == 1; }, 10));
+  const double listAt = Time::time();
+
+  std::map<std::string, double> askedAt;
+  auto answerWhenDue = [&] {
+    for (const std::string& p : pictures) {
+      const std::string path = "/img/" + p;
+      if (!askedAt.count(path) && server.requestCount(path) > 0) askedAt[path] = Time::time();
+      if (askedAt.count(path) && Time::time() >= askedAt[path] + 30) server.Release(path);
+    }
+    return Usable("MoreGamesBtn");
+  };
+  ASSERT_TRUE(RunUntil(answerWhenDue, 70)) << askedAt.size() << " pictures asked for";
+  EXPECT_LT(Time::time() - listAt, 51);
+  ASSERT_EQ(askedAt.size(), 3u);
+  for (const auto& [path, at] : askedAt) EXPECT_LT(at - listAt, 1) << path << " was asked for at once";
+
+  ASSERT_TRUE(ui().Press("MoreGamesBtn"));
+  EXPECT_TRUE(RunUntil([&] { return Usable("MoreGameSpot0") && Usable("MoreGameSpot1") && Usable("MoreGameSpot2"); }, 2));
+  eng.reset();  // before its folder goes
 }
 
 }  // namespace

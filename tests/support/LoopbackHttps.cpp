@@ -85,6 +85,12 @@ LoopbackHttps::LoopbackHttps() {
         _stopCv.wait(lock, [this] { return _stopping; });
         break;
       }
+      case LoopbackReply::Kind::Held: {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _stopCv.wait(lock, [&] { return _stopping || _released.count(req.path) > 0; });
+        res.set_content(r.body, "application/octet-stream");
+        break;
+      }
       case LoopbackReply::Kind::Truncated: {
         const std::string body = r.body;
         res.set_content_provider(body.size() * 2 + 16, "application/json",
@@ -146,6 +152,14 @@ LoopbackReply LoopbackHttps::Next(const std::string& path) {
   LoopbackReply r = it->second.front();
   if (it->second.size() > 1) it->second.erase(it->second.begin());
   return r;
+}
+
+void LoopbackHttps::Release(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _released.insert(path);
+  }
+  _stopCv.notify_all();
 }
 
 std::vector<std::pair<std::string, std::string>> LoopbackHttps::posts() const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,7 +22,7 @@ class SSLServer;
 namespace frostrail::testing {
 
 struct LoopbackReply {
-  enum class Kind { Body, Hang, Truncated, Slow };
+  enum class Kind { Body, Hang, Truncated, Slow, Held };
   Kind kind = Kind::Body;
   int status = 200;
   std::string body;
@@ -35,6 +36,8 @@ struct LoopbackReply {
   static LoopbackReply Hang() { return {Kind::Hang, 200, ""}; }
   // Announces more than it sends, then closes.
   static LoopbackReply Truncated(std::string body) { return {Kind::Truncated, 200, std::move(body)}; }
+  // Answers with `body` once the test releases its path (see Release).
+  static LoopbackReply Held(std::string body) { return {Kind::Held, 200, std::move(body)}; }
   static LoopbackReply Slow(std::string body, std::size_t chunkBytes, int chunkMillis, int repeat = 1) {
     LoopbackReply r{Kind::Slow, 200, std::move(body)};
     r.chunkBytes = chunkBytes;
@@ -57,6 +60,8 @@ class LoopbackHttps {
   // the last one repeating.
   void SetRoute(const std::string& path, LoopbackReply reply) { SetRoute(path, std::vector<LoopbackReply>{reply}); }
   void SetRoute(const std::string& path, std::vector<LoopbackReply> replies);
+  // Held requests to `path`, now and later, are answered.
+  void Release(const std::string& path);
   std::vector<std::string> requests() const;
   // Every upload, in order: its path and its body.
   std::vector<std::pair<std::string, std::string>> posts() const;
@@ -77,6 +82,7 @@ class LoopbackHttps {
   std::condition_variable _stopCv;
   bool _stopping = false;
   std::map<std::string, std::vector<LoopbackReply>> _routes;
+  std::set<std::string> _released;
   std::vector<std::string> _log;
   std::vector<std::pair<std::string, std::string>> _posts;
 };

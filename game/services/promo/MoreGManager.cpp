@@ -74,6 +74,10 @@ std::optional<allGamesData> ParseGamesList(const std::string& text) {
 
 void MoreGManager::Awake() { engine::ClaimFirstOrDestroy(instance, this); }
 
+std::string MoreGManager::ImageName(const std::string& textureFullName) {
+  return std::string(kImagesFolder) + "/" + textureFullName;
+}
+
 std::filesystem::path MoreGManager::ImagesFolder() { return engine::Files::persistentDataPath() / kImagesFolder; }
 
 std::filesystem::path MoreGManager::ImagePath(const std::string& textureFullName) {
@@ -142,38 +146,38 @@ engine::Routine MoreGManager::GamesListDownloadRoutine() {
   }
   _listReceived = true;
   _allGamesData = std::move(*list);
-  std::vector<GameData> toFetch;
+  // Every image side by side, each on its own routine with its own copies.
   for (const GameData& g : _allGamesData.allData) {
     if (g.gameState) {
       _promotableGames.push_back(g);
-      toFetch.push_back(g);
+      StartRoutine(GameTextureDownloadRoutine(g.advertisingImageLink, g.textureFullName));
     } else {
-      std::error_code ec;
-      std::filesystem::remove(ImagePath(g.textureFullName), ec);
+      // Missing: nothing to do; behind a link: refused and said, never followed.
+      engine::Files::Delete(ImageName(g.textureFullName));
     }
-  }
-  Invoke("CheckTexturesGrabbed", 1, [this] { CheckTexturesGrabbed(); });
-  // One image after the other, in list order, on this one chain. Each step
-  // works on copies: nothing held across a wait points into a container.
-  for (std::size_t i = 0; i < toFetch.size(); ++i) {
-    const std::string link = toFetch[i].advertisingImageLink;
-    const std::filesystem::path file = ImagePath(toFetch[i].textureFullName);
-    engine::net::HttpRequest image = engine::net::Network::Get()->http().Get(link, engine::ImageLimits{}.maxBytes);
-    auto imageDone = [image] { return image.done(); };  // named: see WaitUntil
-    co_await engine::WaitUntil(imageDone);
-    const engine::net::HttpResponse& got = image.response();
-    if (!got.ok()) {
-      engine::Log::Warning("more games: an image did not come (", engine::net::HttpErrorName(got.error), " ",
-                           got.status, ": ", got.detail, ")");
-      continue;
-    }
-    auto job = CacheImageAsync(got.body, file, true);
-    auto jobDone = [job] { return job->ready(); };  // named: see WaitUntil
-    co_await engine::WaitUntil(jobDone);
-    const CacheOutcome outcome = job->result.get();
-    if (outcome == CacheOutcome::Written || outcome == CacheOutcome::KeptExisting) _grabbedTextures.push_back(1);
   }
   _chainRunning = false;
+  Invoke("CheckTexturesGrabbed", 1, [this] { CheckTexturesGrabbed(); });
+}
+
+engine::Routine MoreGManager::GameTextureDownloadRoutine(std::string link, std::string textureFullName) {
+  ++_texturesInFlight;
+  engine::net::HttpRequest image = engine::net::Network::Get()->http().Get(link, engine::ImageLimits{}.maxBytes);
+  auto imageDone = [image] { return image.done(); };  // named: see WaitUntil
+  co_await engine::WaitUntil(imageDone);
+  const engine::net::HttpResponse& got = image.response();
+  if (!got.ok()) {
+    engine::Log::Warning("more games: an image did not come (", engine::net::HttpErrorName(got.error), " ",
+                         got.status, ": ", got.detail, ")");
+    --_texturesInFlight;
+    co_return;
+  }
+  auto job = CacheImageAsync(got.body, engine::Files::Folder(), ImageName(textureFullName), true);
+  auto jobDone = [job] { return job->ready(); };  // named: see WaitUntil
+  co_await engine::WaitUntil(jobDone);
+  const CacheOutcome outcome = job->result.get();
+  if (outcome == CacheOutcome::Written || outcome == CacheOutcome::KeptExisting) _grabbedTextures.push_back(1);
+  --_texturesInFlight;
 }
 
 void MoreGManager::CheckTexturesGrabbed() {
@@ -257,21 +261,40 @@ void PanelMoreGUser::FillMoreGamesSpots() {
   for (int k = 0; k < n; ++k) {
     if (auto* go = _moreGamesSpots[k].get()) go->SetActive(true);
   }
+  std::vector<engine::Ref<engine::GameObject>> waiting;
+  std::vector<std::string> images;
   for (int k = 0; k < n; ++k) {
     auto* spot = _moreGamesSpots[k].get();
     if (!spot || !spot->activeInHierarchy()) continue;
     const GameData& game = games[indices[k]];
-    auto sprite = LoadSpriteFromFile(MoreGManager::ImagePath(game.textureFullName));
     if (auto* b = spot->GetComponent<engine::UIButton>()) {
       b->onClick.RemoveAllListeners();
       b->onClick.AddListener([this, link = game.destinationLink] { OnOpenMoreGameBtnClicked(link); });
     }
-    auto* img = spot->GetComponent<engine::UIImage>();
-    if (sprite && img) {
-      img->sprite = std::move(sprite);
-    } else {
-      spot->SetActive(false);
-    }
+    // Out of sight until its own picture is in: never the last opening's beside this link.
+    spot->SetActive(false);
+    waiting.emplace_back(spot);
+    images.push_back(MoreGManager::ImageName(game.textureFullName));
+  }
+  StopRoutine(_picturesRoutine);
+  _picturesRoutine = StartRoutine(ShowSpotPicturesRoutine(std::move(waiting), std::move(images)));
+}
+
+engine::Routine PanelMoreGUser::ShowSpotPicturesRoutine(std::vector<engine::Ref<engine::GameObject>> spots,
+                                                        std::vector<std::string> images) {
+  std::vector<std::shared_ptr<SpriteJob>> jobs;
+  for (const std::string& name : images) jobs.push_back(LoadSpriteAsync(engine::Files::Folder(), name));
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    auto job = jobs[k];
+    auto decoded = [job] { return job->ready(); };  // named: see WaitUntil
+    co_await engine::WaitUntil(decoded);
+    auto sprite = job->result.get();
+    auto* spot = spots[k].get();
+    auto* img = spot ? spot->GetComponent<engine::UIImage>() : nullptr;
+    // A picture that is missing or does not decode leaves its spot hidden.
+    if (!sprite || !img) continue;
+    img->sprite = std::move(sprite);
+    spot->SetActive(true);
   }
 }
 

@@ -61,8 +61,12 @@ class MoreGManager : public engine::Component {
   int textureChecks() const { return _textureChecks; }
   bool listReceived() const { return _listReceived; }
   // A list or image download, or its caching, is under way.
-  bool downloading() const { return _chainRunning; }
+  bool downloading() const { return _chainRunning || _texturesInFlight > 0; }
 
+  // The cached image's name in the data folder: every read, write and delete
+  // goes through the folder's resolver with it.
+  static std::string ImageName(const std::string& textureFullName);
+  // Where that is, for a look from outside (tests).
   static std::filesystem::path ImagesFolder();
   static std::filesystem::path ImagePath(const std::string& textureFullName);
 
@@ -70,6 +74,7 @@ class MoreGManager : public engine::Component {
   std::string BuildMoreGamesBaseUrl() const;
   void StartGamesListDownload();
   engine::Routine GamesListDownloadRoutine();
+  engine::Routine GameTextureDownloadRoutine(std::string link, std::string textureFullName);
   void CheckTexturesGrabbed();
 
   bool _isCrossPromotionON = false;
@@ -81,6 +86,7 @@ class MoreGManager : public engine::Component {
   int _textureChecks = 0;
   bool _hasGrabbedData = false;
   bool _chainRunning = false;
+  int _texturesInFlight = 0;
   bool _listReceived = false;
 };
 
@@ -112,12 +118,18 @@ class PanelMoreGUser : public engine::Component {
 
   void OnEnable() override;
   void OnOpenMoreGameBtnClicked(std::string link);
+  // The chosen spots' pictures are still being decoded.
+  bool picturesLoading() const { return _picturesRoutine.running(); }
 
   // Distinct indices into `games`, `count` of them (all, in order, when there are fewer).
   static std::vector<int> PickGameIndices(int count, const std::vector<GameData>& games);
 
  private:
   void FillMoreGamesSpots();
+  // Shows each chosen spot once its cached picture is decoded (off the frame).
+  engine::Routine ShowSpotPicturesRoutine(std::vector<engine::Ref<engine::GameObject>> spots,
+                                          std::vector<std::string> images);
+  engine::RoutineHandle _picturesRoutine;
 };
 
 }  // namespace frostrail

@@ -59,8 +59,7 @@ engine::Routine OneGamePromoManager::PromoIconDownloadRoutine() {
   co_await engine::WaitUntil(requestDone);
   bool cached = false;
   if (request.response().ok()) {
-    auto job = CacheImageAsync(request.response().body, engine::Files::persistentDataPath() / _promotedGameTextureName,
-                               false);
+    auto job = CacheImageAsync(request.response().body, engine::Files::Folder(), _promotedGameTextureName, false);
     auto jobDone = [job] { return job->ready(); };  // named: see WaitUntil
     co_await engine::WaitUntil(jobDone);
     cached = job->result.get() == CacheOutcome::Written;
@@ -120,9 +119,13 @@ engine::Routine OneGamePromoWidget::ShowPromoRoutine() {
     if (m && m->HasGrabbedTexture()) break;
     co_await engine::WaitForSeconds(1);
   }
+  const std::string picture = OneGamePromoManager::instance.get()->PromotedGameTextureName();
+  auto job = LoadSpriteAsync(engine::Files::Folder(), picture);
+  auto decoded = [job] { return job->ready(); };  // named: see WaitUntil
+  co_await engine::WaitUntil(decoded);
+  auto sprite = job->result.get();
   auto* m = OneGamePromoManager::instance.get();
-  auto sprite = LoadSpriteFromFile(engine::Files::persistentDataPath() / m->PromotedGameTextureName());
-  if (!sprite) co_return;
+  if (!sprite || !m) co_return;
   if (auto* img = _chapTwoPromoImg.get()) img->sprite = std::move(sprite);
   auto* button = _realCTAButton.get();
   if (button) button->onClick.RemoveAllListeners();

@@ -1,8 +1,5 @@
 #include "game/services/promo/PromoImages.h"
 
-#include <system_error>
-
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/ui/ImageFile.h"
 #include "engine/ui/Sprite.h"
@@ -10,39 +7,53 @@
 namespace frostrail {
 
 namespace {
-bool DecodableFile(const std::filesystem::path& file) {
-  auto bytes = engine::ReadWholeFile(file, engine::ImageLimits{}.maxBytes);
-  return bytes && engine::DecodeImage(*bytes).has_value();
+std::optional<engine::DecodedImage> DecodeFile(const std::filesystem::path& file) {
+  auto bytes = engine::ReadWholeFile(file, engine::ImageLimits{}.maxBytes, nullptr, engine::FileLinks::Refuse);
+  if (!bytes) return std::nullopt;
+  return engine::DecodeImage(*bytes);
 }
 }  // namespace
 
-std::shared_ptr<CacheJob> CacheImageAsync(std::string bytes, std::filesystem::path file, bool onlyIfAbsent) {
+std::shared_ptr<CacheJob> CacheImageAsync(std::string bytes, engine::DataFolder folder, std::string name,
+                                          bool onlyIfAbsent) {
   auto job = std::make_shared<CacheJob>();
-  job->result = std::async(std::launch::async, [bytes = std::move(bytes), file = std::move(file), onlyIfAbsent] {
+  job->result = std::async(std::launch::async, [bytes = std::move(bytes), folder = std::move(folder),
+                                                name = std::move(name), onlyIfAbsent] {
     std::string why;
     auto image = engine::DecodeImage(bytes, {}, &why);
     if (!image) {
       engine::Log::Warning("promotion: a downloaded image was refused (", why, ")");
       return CacheOutcome::NotAnImage;
     }
-    if (onlyIfAbsent && DecodableFile(file)) return CacheOutcome::KeptExisting;
-    std::string png = engine::EncodePng(*image);
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::string err;
-    if (png.empty() || !engine::AtomicWriteFile(file, png, &err)) {
-      engine::Log::Error("promotion: cannot cache ", file.filename().string(), ": ", err);
+    auto file = folder.Resolve(name, &why);
+    if (!file) {
+      engine::Log::Error("promotion: cannot cache ", name, ": ", why);
       return CacheOutcome::WriteFailed;
     }
+    if (onlyIfAbsent && DecodeFile(*file)) return CacheOutcome::KeptExisting;
+    std::string png = engine::EncodePng(*image);
+    if (png.empty() || !folder.Write(name, png)) return CacheOutcome::WriteFailed;
     return CacheOutcome::Written;
   });
   return job;
 }
 
+std::shared_ptr<SpriteJob> LoadSpriteAsync(engine::DataFolder folder, std::string name) {
+  auto job = std::make_shared<SpriteJob>();
+  job->result = std::async(std::launch::async, [folder = std::move(folder), name = std::move(name)] {
+    std::string why;
+    auto file = folder.Resolve(name, &why);
+    if (!file) {
+      engine::Log::Error("promotion: cannot read ", name, ": ", why);
+      return std::shared_ptr<engine::Sprite>();
+    }
+    return LoadSpriteFromFile(*file);
+  });
+  return job;
+}
+
 std::shared_ptr<engine::Sprite> LoadSpriteFromFile(const std::filesystem::path& file) {
-  auto bytes = engine::ReadWholeFile(file, engine::ImageLimits{}.maxBytes);
-  if (!bytes) return nullptr;
-  auto image = engine::DecodeImage(*bytes);
+  auto image = DecodeFile(file);
   if (!image) return nullptr;
   return engine::Sprite::FromPixels(file.filename().string(), image->width, image->height, std::move(image->rgba));
 }

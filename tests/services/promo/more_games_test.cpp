@@ -84,6 +84,8 @@ class MoreGames {
   std::vector<std::string> OpenPanel(PanelMoreGUser* p) {
     p->gameObject().SetActive(false);
     p->gameObject().SetActive(true);
+    // Each spot shows once its picture is decoded, off the frame.
+    EXPECT_TRUE(w.RunUntil([p] { return !p->picturesLoading(); }, 5));
     std::vector<std::string> links;
     auto& ui = w.eng.GetOrAddSystem<engine::UISystem>();
     const std::size_t before = w.links->opened().size();
