@@ -45,9 +45,9 @@ struct WindowSize {
   std::string name() const { return std::to_string(w) + "x" + std::to_string(h); }
 };
 
-// Kept as `name`.png in $FROSTRAIL_SHOTS when it is set, to look at.
+// Kept as `name`.png in $FROSTRAIL_KEEP_SHOTS when it is set (the docs' screenshots).
 inline void KeepShot(const std::string& name, const engine::PixelImage& shot) {
-  if (const char* dir = std::getenv("FROSTRAIL_SHOTS")) engine::WritePng(std::filesystem::path(dir) / (name + ".png"), shot);
+  if (const char* dir = std::getenv("FROSTRAIL_KEEP_SHOTS")) engine::WritePng(std::filesystem::path(dir) / (name + ".png"), shot);
 }
 
 // The next frame as the window draws it (after `frames` more to settle); empty when none was kept.

@@ -5,7 +5,8 @@
 // with (the picture up to a 1080-pixel window, the slides up to 1440), and
 // a shown objective marker has its twin where it stands. The view is opened,
 // the player moved, a marker and a slide shown directly: their rules are
-// played in the map's and the tutorial's scenarios.
+// played in the map's and the tutorial's scenarios. With FROSTRAIL_KEEP_SHOTS=dir
+// the 1280 x 720 picture is kept there (the docs' screenshots).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,7 +45,7 @@ TEST(MapViewRender, ThePlayersMapReadsAndFitsAtEveryDesktopSize) {
     frostrail::PlayerMoveController::instance->transform().SetPosition({0, 60, 330});
     gm->OpenMapView();
     const PixelImage shot = playtest::CaptureFrame(eng, *window, 2);
-    playtest::KeepShot("map_view_" + size.name(), shot);
+    if (size.w == 1280 && size.h == 720) playtest::KeepShot("map_view", shot);
     UISystem& ui = *eng.GetSystem<UISystem>();
     Scene& scene = *eng.scenes().activeScene();
     GameObject* view = scene.Find(scenes::names::kMapView);

@@ -4,7 +4,8 @@
 // or leaves the panel, and a bought level shows at once. The panel is shown
 // directly, as the upgrade case shows it (the case's use is played in the
 // tutorial's and the shop's scenarios); the levels and plates are set on the
-// train for the same reason.
+// train for the same reason. With FROSTRAIL_KEEP_SHOTS=dir the 1280 x 720
+// picture is kept there (the docs' screenshots).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,7 +56,7 @@ TEST(ShopRender, EveryRowAndButtonReadsWithItsLevelAndPriceAtEveryDesktopSize) {
     ASSERT_NE(panel, nullptr);
     panel->SetActive(true);
     const PixelImage shot = playtest::CaptureFrame(eng, window, 2);
-    playtest::KeepShot("shop_" + size.name(), shot);
+    if (size.w == 1280 && size.h == 720) playtest::KeepShot("shop", shot);
     UISystem& ui = *eng.GetSystem<UISystem>();
 
     EXPECT_EQ(TextAt(scene, "MetalPlatesCounter").text, "12 METAL PLATES");
