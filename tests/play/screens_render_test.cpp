@@ -1,13 +1,16 @@
 // The game's own screens as a player sees them in a 1280 x 720 window: the
 // main menu past its launch screen, whose title and buttons read and stand
 // apart; the game-over screen, its words above its three choices; and the
-// victory, its words above the play-again button. With
+// victory, its words above the play-again button; the pop-ups over the view
+// are opaque. With
 // FROSTRAIL_KEEP_SHOTS=dir the pictures are kept there (the docs'
 // screenshots). The game over and the victory are called on the director
-// directly: the hunts and the final chase that lead there are played in their
-// own scenarios.
+// directly, and the gift panel shown directly: the hunts, the final chase and
+// the gift's button are played in their own scenarios.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/render/WindowSystem.h"
@@ -73,6 +76,49 @@ TEST(ScreensRender, TheMainMenuReadsWithItsButtonsApart) {
   ExpectAllWordsRead(shot, ui, canvas);
   EXPECT_TRUE(ui.IsTextShown("NEW GAME"));
   playtest::ExpectApartAndInside(ui, playtest::ControlsUnder(canvas), {0, 0, 1280, 720});
+}
+
+// The mean colour of a block of the frame, 0..255 a channel.
+std::array<float, 3> Mean(const PixelImage& img, const ScreenRect& r) {
+  std::array<float, 3> sum{0, 0, 0};
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+      for (int c = 0; c < 3; ++c) sum[c] += img.at(x, y)[c];
+      ++n;
+    }
+  }
+  for (float& v : sum) v /= std::max(1, n);
+  return sum;
+}
+
+// The settings (opened by the HUD's pause button) and the gift panel show
+// nothing of the bright view behind them: an empty stretch of each is its
+// own dark colour.
+TEST(ScreensRender, ThePopUpsOverTheViewAreOpaque) {
+  testsupport::TestEngine eng;
+  WindowSystem* window = playtest::OpenQuietSnowScene(eng, 1280, 720);
+  ASSERT_NE(window, nullptr);
+  UISystem& ui = *eng.GetSystem<UISystem>();
+  Scene& scene = *eng.scenes().activeScene();
+  auto emptyStretch = [&](const char* panelPath) {
+    const auto r = ui.ScreenRectOf(*scene.Find(panelPath));
+    EXPECT_TRUE(r.has_value()) << panelPath;
+    return r ? ScreenRect{r->x + r->w * 0.3f, r->yMax() - r->h * 0.08f, r->w * 0.4f, r->h * 0.05f} : ScreenRect{};
+  };
+  ASSERT_TRUE(ui.Press("SettingsButton"));
+  const PixelImage settings = playtest::CaptureFrame(eng, *window, 2);
+  const auto inSettings = Mean(settings, emptyStretch("SettingsCanvas/SettingsPanel"));
+  ASSERT_TRUE(ui.Press("CloseSettingsButton"));
+  GameObject* gift = scene.Find("MobileRigHUD/FreeMpGiftPanel");
+  ASSERT_NE(gift, nullptr);
+  gift->SetActive(true);  // as its HUD button opens it
+  const PixelImage giftShot = playtest::CaptureFrame(eng, *window, 2);
+  const auto inGift = Mean(giftShot, emptyStretch("MobileRigHUD/FreeMpGiftPanel"));
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_LT(inSettings[c], 40) << "the view shows through the settings";
+    EXPECT_LT(inGift[c], 40) << "the view shows through the gift panel";
+  }
 }
 
 TEST(ScreensRender, TheEndScreensPutTheirWordsAboveTheirButtons) {
