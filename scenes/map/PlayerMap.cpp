@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include "scenes/map/MapCanvas.h"
 
@@ -24,30 +27,30 @@ constexpr float kHeightLineStep = 10, kBoldLineStep = 50;
 
 // The ground: snow tinted by height and shaded by its slope toward a light
 // in the north-west, rock where it is steep, a fine line every 10 m of height.
-void DrawGround(const MapData& m, const MapArea& area, MapImage& img, Canvas& c) {
+// Rows from `y0` to `y1`: bands of rows are drawn side by side.
+void DrawGroundRows(const MapData& m, const MapArea& area, float lo, float hi, int y0, int y1, Canvas& c,
+                    const MapImage& img) {
   const Terrain& t = m.terrain;
   const Vec3 light = glm::normalize(Vec3(-0.55f, 0.75f, 0.45f));
-  float lo = 1e30f, hi = -1e30f;
-  for (float h : t.grid()) lo = std::min(lo, h), hi = std::max(hi, h);
   const float ppm = img.pixelsPerMetre;
   auto heightAt = [&](int x, int y) {
     return t.GridHeight(area.westX + (x + 0.5f) / ppm, area.northZ - (y + 0.5f) / ppm);
   };
+  auto band = [](float v, float step) { return static_cast<int>(std::floor(v / step)); };
   std::vector<float> row(static_cast<std::size_t>(img.width) + 1), below(row.size());
-  for (int x = 0; x <= img.width; ++x) row[x] = heightAt(x, 0);
-  for (int y = 0; y < img.height; ++y) {
+  for (int x = 0; x <= img.width; ++x) row[x] = heightAt(x, y0);
+  for (int y = y0; y < y1; ++y) {
     for (int x = 0; x <= img.width; ++x) below[x] = heightAt(x, y + 1);
     for (int x = 0; x < img.width; ++x) {
-      const float wx = area.westX + (x + 0.5f) / ppm, wz = area.northZ - (y + 0.5f) / ppm;
-      const Vec3 n = t.GridNormal(wx, wz);
+      // The slope from the neighbouring pixels' heights (east, and south one row down).
       const float h = row[x];
+      const Vec3 n = glm::normalize(Vec3(-(row[x + 1] - h) * ppm, 1.0f, (below[x] - h) * ppm));
       const float f = hi > lo ? std::clamp((h - lo) / (hi - lo), 0.0f, 1.0f) : 0.5f;
       Rgb ground = Mix(kLowSnow, kHighSnow, std::sqrt(f));
       if (n.y < 0.86f) ground = Mix(ground, kRock, std::clamp((0.86f - n.y) * 5, 0.0f, 1.0f));
       const float shade = std::clamp(0.6f + 0.5f * glm::dot(n, light), 0.38f, 1.1f);
       Rgb col{ground.r * shade, ground.g * shade, ground.b * shade};
       // A height line where this pixel and its right or lower neighbour lie in different bands.
-      auto band = [](float v, float step) { return static_cast<int>(std::floor(v / step)); };
       for (float step : {kHeightLineStep, kBoldLineStep}) {
         const int b = band(h, step);
         if (b != band(row[x + 1], step) || b != band(below[x], step)) {
@@ -60,6 +63,20 @@ void DrawGround(const MapData& m, const MapArea& area, MapImage& img, Canvas& c)
   }
 }
 
+void DrawGround(const MapData& m, const MapArea& area, MapImage& img, Canvas& c) {
+  float lo = 1e30f, hi = -1e30f;
+  for (float h : m.terrain.grid()) lo = std::min(lo, h), hi = std::max(hi, h);
+  // Each band reads the map and writes its own rows only.
+  const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  const int rows = (img.height + bands - 1) / bands;
+  std::vector<std::future<void>> work;
+  for (int y0 = 0; y0 < img.height; y0 += rows) {
+    const int y1 = std::min(img.height, y0 + rows);
+    work.push_back(std::async(std::launch::async, [&, y0, y1] { DrawGroundRows(m, area, lo, hi, y0, y1, c, img); }));
+  }
+  for (auto& w : work) w.get();
+}
+
 void DrawRails(const MapData& m, const MapImage& img, Canvas& c) {
   const float ppm = img.pixelsPerMetre;
   auto P = [&](const Vec3& w) {
@@ -67,12 +84,19 @@ void DrawRails(const MapData& m, const MapImage& img, Canvas& c) {
     img.WorldToPixel(w.x, w.z, &p.x, &p.y);
     return p;
   };
+  // A slide shows a small piece: most of the network lies off it.
+  const float margin = 12 * ppm;
+  auto off = [&](engine::Vec2 a, engine::Vec2 b) {
+    return std::max(a.x, b.x) < -margin || std::min(a.x, b.x) > img.width + margin || std::max(a.y, b.y) < -margin ||
+           std::min(a.y, b.y) > img.height + margin;
+  };
   const float bed = std::max(4.0f, 5.0f * ppm), rail = std::max(2.0f, 1.4f * ppm);
   const float deck = std::max(5.0f, 8.0f * ppm);
   for (int pass = 0; pass < 2; ++pass) {
     for (const Route& r : m.rails.routes) {
       for (std::size_t i = 0; i + 1 < r.samples.size(); ++i) {
         const auto a = P(r.samples[i]), b = P(r.samples[i + 1]);
+        if (off(a, b)) continue;
         if (pass == 0) {
           c.Line(a.x, a.y, b.x, b.y, r.onBridge[i] ? deck : bed, r.onBridge[i] ? kDeck : kRailBed, 0.95f);
         } else {
@@ -84,6 +108,7 @@ void DrawRails(const MapData& m, const MapImage& img, Canvas& c) {
         for (float d = 0; d < r.length; d += 3.0f) {
           const Vec3 p = r.PointAt(d), tg = r.TangentAt(d);
           const auto a = P(p + Vec3(-tg.z, 0, tg.x) * 1.6f), b = P(p - Vec3(-tg.z, 0, tg.x) * 1.6f);
+          if (off(a, b)) continue;
           c.Line(a.x, a.y, b.x, b.y, std::max(1.0f, 0.35f * ppm), kRail, 0.55f);
         }
       }

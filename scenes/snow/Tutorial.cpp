@@ -5,6 +5,7 @@
 // A reference the tutorial needs and the scene cannot give stops the scene.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/physics/Shapes.h"
 #include "engine/render/Camera.h"
@@ -107,17 +108,21 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
   return arrow;
 }
 
-// The road from the train's house to Orrin's, drawn over a transparent copy of the map's frame.
+// The road from the train's house to Orrin's, drawn over a transparent copy
+// of the map's frame, at half the picture's pixels (a broad stroke needs no more).
 std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& image, const std::vector<std::string>& routes) {
-  const int w = image.width, h = image.height;
+  constexpr float kScale = 0.5f;
+  const int w = std::max(1, static_cast<int>(image.width * kScale)), h = std::max(1, static_cast<int>(image.height * kScale));
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
-  const int radius = std::max(2, static_cast<int>(std::lround(3.0f * image.pixelsPerMetre)));
+  const int radius = std::max(2, static_cast<int>(std::lround(3.0f * image.pixelsPerMetre * kScale)));
   for (const std::string& name : routes) {
     const Route* r = map.FindRoute(name);
     if (!r) continue;
     for (const Vec3& p : r->samples) {
       float fx = 0, fy = 0;
       image.WorldToPixel(p.x, p.z, &fx, &fy);
+      fx *= kScale;
+      fy *= kScale;
       for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
           const int x = static_cast<int>(fx) + dx, y = static_cast<int>(fy) + dy;
@@ -134,10 +139,16 @@ std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& i
   return engine::Sprite::FromPixels("TutorialRoad", w, h, std::move(px));
 }
 
-// One slide of the lesson: the player's map around a world point, drawn for the size it is shown at.
+// One slide of the lesson: the player's map around a world point, drawn for
+// the size it is shown at, once per process and map.
 std::shared_ptr<engine::Sprite> Slide(const MapData& map, const std::string& name, Vec3 at, float metres, int pixels) {
-  const MapImage img = RenderPlayerMap(map, AreaAround(at.x, at.z, metres), pixels);
-  return engine::Sprite::FromPixels(name, img.width, img.height, img.Rgba());
+  static std::map<std::pair<const MapData*, std::string>, std::shared_ptr<engine::Sprite>> cache;
+  auto& slide = cache[{&map, name}];
+  if (!slide) {
+    const MapImage img = RenderPlayerMap(map, AreaAround(at.x, at.z, metres), pixels);
+    slide = engine::Sprite::FromPixels(name, img.width, img.height, img.Rgba());
+  }
+  return slide;
 }
 
 // What a tutorial cube frames, in the target's own space: the box the
