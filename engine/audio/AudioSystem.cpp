@@ -292,7 +292,7 @@ unsigned int AudioSystem::BufferFor(const AudioClipPtr& clip) {
   ALuint buf = 0;
   alGetError();
   alGenBuffers(1, &buf);
-  auto pcm = clip->ToInt16();
+  const auto& pcm = clip->ToInt16();
   alBufferData(buf, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
                clip->frequency());
   if (alGetError() != AL_NO_ERROR) {

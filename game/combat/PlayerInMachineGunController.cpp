@@ -31,6 +31,7 @@ namespace frostrail {
 namespace {
 
 constexpr const char* kMonsterTag = "monsterTrain";
+constexpr float kPointBlankRadius = 0.05f;
 
 void PlayVFX(const engine::Ref<engine::ParticleEmitter>& fx) {
   if (auto* p = fx.get()) p->Play();
@@ -93,9 +94,9 @@ void PlayerInMachineGunController::Update() {
 void PlayerInMachineGunController::ReadInputs() {
   _mouseXInput = engine::Input::GetAxis(input_names::kMouseX);
   _mouseYInput = engine::Input::GetAxis(input_names::kMouseY);
-  const bool keysOff = MobileRigBtnsRefs::HudKeysOff();
-  _fireDown = !keysOff && engine::Input::GetButtonDown(input_names::kFire1);
-  _fireHeld = !keysOff && engine::Input::GetButton(input_names::kFire1);
+  // The gun fires while a talk or a lesson hides the HUD too: a hunt does not wait for it.
+  _fireDown = engine::Input::GetButtonDown(input_names::kFire1);
+  _fireHeld = engine::Input::GetButton(input_names::kFire1);
   _fireUp = engine::Input::GetButtonUp(input_names::kFire1);
 }
 
@@ -132,6 +133,17 @@ void PlayerInMachineGunController::CastAimingRays() {
       if (_machineGunRayHit) {
         _machineGunHitPoint = hit.point;
         _machineGunHitCollider = hit.collider;
+      }
+      // A ray does not see the collider it starts in: when the monster presses
+      // so close that the muzzle is inside its body, the bullets hit it point-blank.
+      const engine::Vec3 at = muzzle->transform().position();
+      for (engine::Collider* c : engine::Physics::OverlapSphere(at, kPointBlankRadius, _hitScanWeaponsTargetLayers,
+                                                                engine::QueryTriggers::Ignore)) {
+        if (!c->gameObject().CompareTag(kMonsterTag)) continue;
+        _machineGunRayHit = true;
+        _machineGunHitPoint = at;
+        _machineGunHitCollider = c;
+        break;
       }
     }
   } else if (_currentWeaponIsR65Launcher) {

@@ -815,10 +815,14 @@ void SoundBank::SynthesizeAll() {
   for (const Entry& e : Table()) {
     if (!c.clips.count(e.name)) todo.push_back(&e);
   }
-  std::vector<Buffer> made(todo.size());
+  // Each made into its clip at once, so no more than one float buffer per
+  // thread is alive at a time.
+  std::vector<AudioClipPtr> made(todo.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i = next++; i < todo.size(); i = next++) made[i] = todo[i]->make();
+    for (std::size_t i = next++; i < todo.size(); i = next++) {
+      made[i] = AudioClip::Create(todo[i]->name, todo[i]->make(), kRate);
+    }
   };
   const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1, 7);
   std::vector<std::thread> threads;
@@ -826,7 +830,7 @@ void SoundBank::SynthesizeAll() {
   work();
   for (auto& t : threads) t.join();
   for (std::size_t i = 0; i < todo.size(); ++i) {
-    c.clips.emplace(todo[i]->name, AudioClip::Create(todo[i]->name, std::move(made[i]), kRate));
+    c.clips.emplace(todo[i]->name, std::move(made[i]));
   }
 }
 

@@ -82,7 +82,6 @@ std::string ForcedTutorial::MissingReference() const {
       {"_tutoImage", static_cast<bool>(_tutoImage)},
       {"_stepFiveArrowSpriteObj", static_cast<bool>(_stepFiveArrowSpriteObj)},
       {"_stepFiveCubeObj", static_cast<bool>(_stepFiveCubeObj)},
-      {"_caseLessonSpot", static_cast<bool>(_caseLessonSpot)},
       {"_stepSixArrowSpriteObj", static_cast<bool>(_stepSixArrowSpriteObj)},
       {"_stepSixCubeObj", static_cast<bool>(_stepSixCubeObj)},
       {"_stepSevenArrowSpriteObj", static_cast<bool>(_stepSevenArrowSpriteObj)},
@@ -216,16 +215,12 @@ bool ForcedTutorial::PlayerIsInsideTrain() const {
   return train && train->PlayerIsInsideTrain();
 }
 
-void ForcedTutorial::PutPlayerAtCabSpot(engine::GameObject* spot) {
+void ForcedTutorial::PutPlayerAtCabSpot() {
   auto* p = Player();
   auto* train = _steamTrainController.get();
   if (!p || !train) return;
   p->transform().SetParent(&train->transform(), true);
-  if (spot) {
-    p->transform().SetPosition(spot->transform().position());
-  } else {
-    p->transform().SetLocalPosition(kCabSpot);
-  }
+  p->transform().SetLocalPosition(kCabSpot);
   // Aboard from this frame on, not from the next trigger contact.
   train->RegisterPlayerAboardNow(true);
 }

@@ -82,9 +82,6 @@ class ForcedTutorial : public engine::Component {
   std::vector<std::shared_ptr<engine::Sprite>> _tutoSpritesList;
   // The case, Orrin's house and the gun platform.
   engine::Ref<engine::GameObject> _stepFiveArrowSpriteObj, _stepFiveCubeObj;
-  // Where the case lesson stands the player in the cab: within the interaction
-  // ray's reach of the case (this train's cab spot is not).
-  engine::Ref<engine::GameObject> _caseLessonSpot;
   engine::Ref<engine::GameObject> _stepSixArrowSpriteObj, _stepSixCubeObj;
   engine::Ref<engine::GameObject> _stepSevenArrowSpriteObj;
   engine::Ref<engine::GameObject> _stepNineArrowSpriteObj, _stepNineCubeObj, _tutoStepNineVirtualCam;
@@ -171,8 +168,7 @@ class ForcedTutorial : public engine::Component {
   void BlockPlayer(bool blocked);
   void SetPlayerKinematic(bool kinematic);
   void ReleasePlayer();
-  // At the cab spot, or at `spot` (a point of the train) when given.
-  void PutPlayerAtCabSpot(engine::GameObject* spot = nullptr);
+  void PutPlayerAtCabSpot();
   void PutPlayerBeforeOrrinHouse();
   bool PlayerIsInsideTrain() const;
   bool PlayerIsOnGunPlatform() const;

@@ -114,7 +114,7 @@ void ForcedTutorial::OnTutorialStepFiveCallbackEvent() {
 engine::Routine ForcedTutorial::AfterTutorialStepFiveRoutine() {
   HideHudFor(75);
   SetPlayerKinematic(true);
-  PutPlayerAtCabSpot(_caseLessonSpot.get());
+  PutPlayerAtCabSpot();
   TurnPlayerToward(_stepFiveCubeObj.get());
   co_await WaitForSeconds(0.75);
   SetShown(_fakeVignetteUICanvas, true);

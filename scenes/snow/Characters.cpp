@@ -27,6 +27,14 @@
 
 namespace scenes {
 
+engine::AudioSource* AddVoice(GameObject* speaker, float fullWithin) {
+  auto* voice = speaker->AddComponent<engine::AudioSource>();
+  voice->spatialBlend = 1.0f;
+  voice->minDistance = fullWithin;
+  voice->maxDistance = 60.0f;
+  return voice;
+}
+
 GameObject* SnowAssembly::Figure(const std::string& name, const Vec3& at, float yaw, bool agent) {
   GameObject* go = Make(_scene, name, nullptr, at, yaw, layers::kDefault);
   // Each person's own model (tools/models/characters.py): feet at the origin, limbs on pivots.
@@ -138,11 +146,8 @@ void SnowAssembly::WireGuide() {
   guide->_npcAIDestinationTR = _scene.Find(names::kWendelDestination);
   guide->_richAIController = w->GetComponent<engine::NavAgent>();
   guide->_mobileRigBtnsRefs = _scene.FindObjectOfType<frostrail::MobileRigBtnsRefs>(true);
-  auto* voice = w->AddComponent<engine::AudioSource>();
-  voice->spatialBlend = 1.0f;
-  voice->minDistance = 3.0f;
-  voice->maxDistance = 60.0f;
-  guide->_speechSFXPlayer = voice;
+  // He talks to a player within 3.5 to 5.5 m.
+  guide->_speechSFXPlayer = AddVoice(w, 6.0f);
   guide->_playerLayer = engine::LayerBit(layers::kPlayer);
   guide->_downIndicatorSpriteObj = Child(w, "DownIndicator");
 

@@ -178,8 +178,10 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     return;
   }
   int layer = layers::kInteractable;
-  // Leaves turn outward: a positive turn about up swings +x toward -z.
-  const float swing = -outward * 95.0f;
+  // Leaves turn inward, away from the player who opens them from outside
+  // (the ray reaches 1.5 m, well within an outward leaf's sweep). A positive
+  // turn about up swings +x toward -z.
+  const float swing = outward * 95.0f;
   if (desc.kind == "double" || desc.kind == "slide") {
     // The ray finds the door by a trigger over the opening; the moving parts
     // are solid but off the ray's layer, so the pair or the panel is always
@@ -211,19 +213,22 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     }
     return;
   }
-  // Hinged at the left edge of the opening; the leaf swings outward.
-  GameObject* pivot = MakeLocal(_scene, desc.name, &houseObject->transform(), opening + Vec3(-desc.width * 0.5f, 0, 0), layer);
-  pivot->SetTag(tags::kInteractable);
   if (desc.kind == "bigHinged") {
-    // The guide opens it by turning it to (0, 20, 0): closed it stands at -70.
-    pivot->SetLayer(layers::kDefault);
-    pivot->SetTag("Untagged");
+    // The guide opens it by turning it to (0, 20, 0): closed it stands at -70,
+    // its leaf across the opening. Hinged at the right edge, it swings in,
+    // along the house's side, and leaves the yard before it free on both
+    // sides (the tutorial sets the player down west of the opening).
+    GameObject* pivot = MakeLocal(_scene, desc.name, &houseObject->transform(), opening + Vec3(desc.width * 0.5f, 0, 0),
+                                  layers::kDefault);
     pivot->transform().SetLocalEulerAngles({0, -70, 0});
     GameObject* arm = MakeLocal(_scene, "Arm", &pivot->transform(), Vec3(0), layers::kDefault);
-    arm->transform().SetLocalEulerAngles({0, 70, 0});
+    arm->transform().SetLocalEulerAngles({0, 250, 0});
     leaf(arm, {desc.width * 0.5f, 0, 0}, desc.width, layers::kDefault);
     return;
   }
+  // Hinged at the left edge of the opening.
+  GameObject* pivot = MakeLocal(_scene, desc.name, &houseObject->transform(), opening + Vec3(-desc.width * 0.5f, 0, 0), layer);
+  pivot->SetTag(tags::kInteractable);
   leaf(pivot, {desc.width * 0.5f, 0, 0}, desc.width, layer);
   auto* state = pivot->AddComponent<frostrail::DoorManaging>();
   state->_simpleDoorTargetTR = pivot;

@@ -26,14 +26,6 @@ namespace {
 
 using frostrail::GameplayManager;
 
-engine::AudioSource* Voice(GameObject* speaker) {
-  auto* voice = speaker->AddComponent<engine::AudioSource>();
-  voice->spatialBlend = 1.0f;
-  voice->minDistance = 3.0f;
-  voice->maxDistance = 60.0f;
-  return voice;
-}
-
 // The director's handlers a milestone volume may call; the others come with their own work.
 const std::map<std::string, void (GameplayManager::*)()>& VolumeHandlers() {
   static const std::map<std::string, void (GameplayManager::*)()> handlers = {
@@ -75,7 +67,12 @@ void SnowAssembly::WireMissions() {
 
   // Orrin.
   const float orrinPitch = 0.8f;
-  if (GameObject* orrin = _scene.Find("Orrin")) gm->_orrinNPCSpeechSFXPlayer = Voice(orrin);
+  // Orrin speaks when the player comes within 4.5 m of Wendel, who stands by him.
+  if (GameObject* orrin = _scene.Find("Orrin")) {
+    const Place* wendel = _map.FindPlace("WendelAtOrrin");
+    const float apart = wendel ? glm::distance(wendel->position, orrin->transform().position()) : 0.0f;
+    gm->_orrinNPCSpeechSFXPlayer = AddVoice(orrin, 4.5f + apart + 0.5f);
+  }
   gm->_orrinNPCSpeechBlockOne = one;
   gm->_orrinNPCSpeechOneClips = SeriesClips(*one, orrinPitch);
   gm->_orrinNPCSpeechBlockTwo = two;
@@ -116,7 +113,7 @@ void SnowAssembly::WireMissions() {
     if (auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true)) {
       tobiah->_lookAtPlayerTargetTR = &player->gameObject();
     }
-    tobiah->_speechSFXPlayer = Voice(t);
+    tobiah->_speechSFXPlayer = AddVoice(t, 5.5f);  // he talks to a player within 5 m
     tobiah->_houseFireVFXSystem = gm->_bigManHouseBigFireVFX;
     tobiah->_onTableFireThrowerObj = _scene.Find("Props/OnTableFireThrower");
     tobiah->_wendelNPcController = gm->_firstStoryNPCController;

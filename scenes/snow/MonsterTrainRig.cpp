@@ -29,16 +29,19 @@ GameObject* Local(engine::Scene& s, const std::string& name, GameObject* parent,
   return go;
 }
 
-// One variant: its collider, its model (tools/models/monster.py) with the
+// One variant: its solid parts, its model (tools/models/monster.py) with the
 // eight legs on hip and knee pivots, steam outlets on its chimneys.
 void BuildVariant(engine::Scene& s, GameObject* v, GameObject* root, bool red, const MonsterTrainRigOptions& o,
                   frostrail::SpiderTrainData& data) {
   const int layer = o.layer;
   // The solid body a gun ray or a rocket hits carries the monster's tag too.
   v->SetTag(o.tag);
-  auto* body = v->AddComponent<engine::BoxCollider>(Vec3{3.0f, 3.0f, 14.0f}, Vec3{0, 4.0f, 0});
   data._modelRootGameObj = v;
-  data._allColliders.emplace_back(body);
+  for (const MonsterSolidPart& part : MonsterSolidParts(red)) {
+    GameObject* p = Local(s, part.name, v, part.center, layer);
+    p->SetTag(o.tag);
+    data._allColliders.emplace_back(p->AddComponent<engine::BoxCollider>(part.size));
+  }
   data._frontViewCameraPos = {0.0f, 4.5f, red ? 17.0f : 16.0f};
   data._frontViewCameraRot = {8.0f, 180.0f, 0.0f};
   // The hide of each variant is a slot: the standard one starts blue (the
@@ -82,6 +85,21 @@ void BuildVariant(engine::Scene& s, GameObject* v, GameObject* root, bool red, c
 }
 
 }  // namespace
+
+const std::vector<MonsterSolidPart>& MonsterSolidParts(bool red) {
+  // The boiler with its face, the cab, the tender, the frame with the old
+  // wheels under it, and the jaw (the plough) in front.
+  static const std::vector<MonsterSolidPart> standard = {
+      {"Boiler", {2.6f, 2.6f, 8.35f}, {0, 4.2f, 3.675f}}, {"Cab", {3.0f, 3.2f, 3.0f}, {0, 4.4f, -2.0f}},
+      {"Tender", {2.8f, 2.2f, 4.0f}, {0, 3.8f, -5.5f}},   {"Frame", {2.4f, 1.3f, 15.0f}, {0, 2.35f, 0.5f}},
+      {"Jaw", {2.8f, 1.6f, 2.3f}, {0, 2.85f, 8.4f}}};
+  // The red one is a little bigger, with a skull for a face.
+  static const std::vector<MonsterSolidPart> redOne = {
+      {"Boiler", {2.8f, 2.76f, 8.8f}, {0, 4.2f, 3.8f}}, {"Cab", {3.1f, 3.3f, 3.0f}, {0, 4.45f, -2.0f}},
+      {"Tender", {2.9f, 2.3f, 4.2f}, {0, 3.85f, -5.5f}}, {"Frame", {2.5f, 1.3f, 15.5f}, {0, 2.35f, 0.6f}},
+      {"Jaw", {2.6f, 1.2f, 1.8f}, {0, 2.9f, 8.3f}}};
+  return red ? redOne : standard;
+}
 
 MonsterTrainRig BuildMonsterTrainRig(engine::Scene& s, const std::string& name, Vec3 position, float yaw,
                                      const MonsterTrainRigOptions& options) {

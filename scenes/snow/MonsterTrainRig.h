@@ -1,7 +1,7 @@
 #pragma once
 // Builds the monster train into a scene: the root with its kinematic body,
 // path-finding agent, destination marker, horn and controller; the standard
-// and the red body variants, each with its colliders, renderers, steam
+// and the red body variants, each with its solid parts, model, steam
 // outlets and eight legs on hip pivots that its animator swings; the points
 // on the monster and its contact volume. The map assembly calls it; tests
 // build a monster with it too.
@@ -57,6 +57,15 @@ struct MonsterTrainRig {
   frostrail::MonsterTrainAIController* controller = nullptr;
   frostrail::SpiderLegsAnimator* standardAnimator = nullptr;
 };
+
+// A solid part of a variant's body, local to the variant: each stands where
+// its model (tools/models/monster.py) draws the part of the same name, so a
+// shot at what the player sees hits.
+struct MonsterSolidPart {
+  const char* name;
+  engine::Vec3 size, center;
+};
+const std::vector<MonsterSolidPart>& MonsterSolidParts(bool red);
 
 MonsterTrainRig BuildMonsterTrainRig(engine::Scene& scene, const std::string& name, engine::Vec3 position,
                                      float yaw, const MonsterTrainRigOptions& options = {});

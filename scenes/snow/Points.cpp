@@ -36,12 +36,21 @@ void SnowAssembly::BuildPoints() {
       canvas->SetActive(false);
     }
   }
-  // The bridge cut-scene: the monster is put at the far end and driven across.
+  // The bridge cut-scene: the monster is put on the deck and driven across.
+  // It comes over the middle of the pillars when they are brought down (about
+  // 3 s, 22 m at its 7.5 m/s after it sets off) and is still over the ravine
+  // when it vanishes 1.5 s later.
   const BridgeDesc& b = _map.bridge;
   Vec3 dir = glm::normalize(b.b - b.a);
-  Vec3 near = b.a - dir * 14.0f, far = b.b + dir * 14.0f;
-  near.y = _map.terrain.GridHeight(near.x, near.z);
-  far.y = _map.terrain.GridHeight(far.x, far.z);
+  Vec3 middle = (b.a + b.b) * 0.5f;
+  if (!b.pillarTops.empty()) middle = (b.pillarTops.front() + b.pillarTops.back()) * 0.5f;
+  const Route* route = _map.FindRoute(b.route);
+  auto onDeck = [&](const Vec3& p) {
+    // The rail's point beside `p`, at the deck's top.
+    if (!route) return p;
+    return route->PointAt(route->Project({p.x, p.z})) - Vec3(0, _map.rails.railHeight, 0);
+  };
+  const Vec3 near = onDeck(middle - dir * 22.0f), far = onDeck(middle + dir * 40.0f);
   Make(_scene, "BridgeTeleportPoint", group("monster"), near, std::atan2(dir.x, dir.z) * engine::kRad2Deg);
   Make(_scene, "BridgeTargetPoint", group("monster"), far, std::atan2(dir.x, dir.z) * engine::kRad2Deg);
 }

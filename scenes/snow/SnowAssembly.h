@@ -83,6 +83,7 @@ class SnowAssembly {
   void BuildCharacters();
   void WireGuide();                        // Wendel's speeches, runs and cab seat
   void WireMissions();                     // Missions.cpp: Orrin, Tobiah, milestone volumes, event names
+  void BuildLight();                       // Light.cpp: sun, lamps, falling snow
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
   void BuildGunPlatformWeapons(frostrail::PlayerInMachineGunController* gun, engine::GameObject* pivot,  // TrainWeapons.cpp

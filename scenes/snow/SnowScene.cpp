@@ -28,7 +28,7 @@ const std::vector<std::vector<SnowAssembly::Part>>& SnowAssembly::Stages() {
        &SnowAssembly::BuildVolumes, &SnowAssembly::BuildPoints, &SnowAssembly::BuildTreesWhenAsked},
       // The director's and the monster's references, once everything they steer exists.
       {&SnowAssembly::BuildCharacters, &SnowAssembly::BuildTrain, &SnowAssembly::BuildMonster,
-       &SnowAssembly::BuildPlayer, &SnowAssembly::WireDirectorAndServices},
+       &SnowAssembly::BuildPlayer, &SnowAssembly::BuildLight, &SnowAssembly::WireDirectorAndServices},
       {&SnowAssembly::BuildTalkAndMap},
       {&SnowAssembly::WireGuide, &SnowAssembly::WireMissions, &SnowAssembly::WireMissionProps,
        &SnowAssembly::BuildTutorial, &SnowAssembly::BuildNavMesh},

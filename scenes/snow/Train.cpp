@@ -39,6 +39,9 @@ namespace scenes {
 
 // The gun's pivot above the turret's top: its barrels clear the cab's roof.
 constexpr float kGunPivotHeight = 2.75f;
+// The cab's floor stands where the tutorial's cab spot puts the player's feet.
+constexpr float kCabFloor = 3.0f;
+constexpr float kChassisTop = 1.6f;
 
 void SnowAssembly::BuildTrain() {
   const TrainStart* fresh = _map.StartForCheckpoint(1);
@@ -49,13 +52,15 @@ void SnowAssembly::BuildTrain() {
                layers::kSteamTrain);
   _train->SetTag(tags::kSteamTrain);
   AddKinematicBody(_train);
-  // Chassis, boiler and smokebox, cab floor, and the wagon's deck (level
-  // with the cab's floor, as its model is) with its water tank.
+  // Chassis, boiler and smokebox, the cab on its base and the wagon's hull
+  // (its deck level with the cab's floor, as the model has them) with its
+  // water tank.
   AddBoxCollider(_train, {2.8f, 1.2f, 24.0f}, {0, 1.0f, -1.5f});
   AddBoxCollider(_train, {1.9f, 1.9f, 8.4f}, {0, 2.6f, 6.1f});
-  AddBoxCollider(_train, {2.9f, 0.2f, 3.8f}, {0, 1.95f, 0.0f});  // cab floor
-  AddBoxCollider(_train, {2.7f, 0.2f, 11.4f}, {0, 1.95f, -7.6f});
-  AddBoxCollider(_train, {2.5f, 1.2f, 2.7f}, {0, 2.65f, -11.85f});
+  const float base = kCabFloor - kChassisTop;
+  AddBoxCollider(_train, {2.9f, base, 3.8f}, {0, kChassisTop + base * 0.5f, 0.0f});
+  AddBoxCollider(_train, {2.7f, base, 11.4f}, {0, kChassisTop + base * 0.5f, -7.6f});
+  AddBoxCollider(_train, {2.5f, 1.2f, 2.7f}, {0, kCabFloor + 0.6f, -11.85f});
   auto* loco = _train->AddComponent<engine::Locomotive>();
   loco->routes.emplace_back(_splines[route->name]);
   loco->SetCustomStart(0, dist);
@@ -96,7 +101,8 @@ void SnowAssembly::BuildTrain() {
     if (!t) continue;
     t->gameObject().SetLayer(layers::kInteractable);
     t->gameObject().SetTag(tags::kInteractable);
-    AddBoxCollider(&t->gameObject(), {0.5f, 0.6f, 0.5f}, Vec3(0));
+    // Small enough that the ray aimed at one control does not catch its neighbour.
+    AddBoxCollider(&t->gameObject(), {0.4f, 0.5f, 0.4f}, Vec3(0));
     if (*look) PlaceItemModel(_scene, "locomotive.glb", t, layers::kInteractable, look);
   }
   for (const char* cam : {"GunPlatformCam", "TutoStepNineCam", "WendelEndingCam"}) {
@@ -105,6 +111,9 @@ void SnowAssembly::BuildTrain() {
       t->gameObject().SetActive(false);
     }
   }
+  // The gun lesson's shot looks to the left, into the loop the train laps
+  // round the storage house.
+  if (Transform* t = _train->transform().Find("TutoStepNineCam")) t->SetLocalEulerAngles({5, -90, 0});
   BuildTrainControls(loco);
 }
 

@@ -375,7 +375,6 @@ void SnowAssembly::BuildTutorial() {
   mark("UpgradesCase", "TutoStepFive", tuto->_stepFiveArrowSpriteObj, &tuto->_stepFiveCubeObj);
   mark("GunPlatformSpot", "TutoStepSix", tuto->_stepSixArrowSpriteObj, &tuto->_stepSixCubeObj);
   tuto->_trainFrontViewTR = Child(_train, "TrainFrontView");
-  tuto->_caseLessonSpot = Child(_train, "CaseLessonSpot");
   tuto->_tutoStepNineVirtualCam = Child(_train, "TutoStepNineCam");
 
   // Step zero: three cubes in the first area, the arrow over the first.

@@ -29,6 +29,7 @@
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
+#include "game/player/MobileRigBtnsRefs.h"
 #include "game/train/SteamTrainController.h"
 #include "tests/support/TestEngine.h"
 
@@ -335,6 +336,20 @@ TEST_F(GunPlatform, HeldFireShootsEveryIntervalOverheatsRestsAndResumes) {
   EXPECT_EQ(gun->shotsFired(), shotsAtRest + 1) << "one shot follows the rest";
   EXPECT_FALSE(gun->firing());
   EXPECT_FLOAT_EQ(gun->machineGunFireTime(), 0);
+}
+
+// A talk or a lesson may hide the HUD's buttons for a while: the gun still
+// answers its fire button, as a hunt goes on meanwhile.
+TEST_F(GunPlatform, FireWorksWhileTheHudIsHidden) {
+  Load();
+  auto* hud = eng.scenes().activeScene()->CreateObject("Hud")->AddComponent<frostrail::MobileRigBtnsRefs>();
+  hud->DeactivateMobileRigUIForAWhile(30);
+  ASSERT_TRUE(frostrail::MobileRigBtnsRefs::HudKeysOff());
+  Mount(0);
+  Fire(true);
+  Run(0.5);
+  EXPECT_GT(gun->shotsFired(), 5);
+  Fire(false);
 }
 
 TEST_F(GunPlatform, ShortBurstsAddUpToAnOverheat) {

@@ -456,7 +456,7 @@ TEST_F(Missions, AtFourteenTobiahWantsTheBoxCarriedWhenHisWaitStarts) {
 
 // ---- the guide at milestone 15 ----
 
-TEST_F(Missions, AtFifteenALowLevelBringsOrrinsNotReadyLineAgainWhileThePlayerStaysNear) {
+TEST_F(Missions, AtFifteenALowLevelBringsOrrinsNotReadyLineAgainWhenThePlayerComesBack) {
   LoadAt(6);
   weapons->AddWeaponToTrainArsenal(Weapon::SUPER_MACHINE_GUN);
   weapons->AddWeaponToTrainArsenal(Weapon::FIRE_THROWER);
@@ -464,11 +464,18 @@ TEST_F(Missions, AtFifteenALowLevelBringsOrrinsNotReadyLineAgainWhileThePlayerSt
   train->SetTrainArmorLevel(6);
   HoldPlayerNear(wendel->gameObject(), 3.0f);
   wendel->TriggerWaitForNextMilestoneRoutine();
-  // Each line lasts 10 s; Wendel stands beyond the house marker's distance, so
-  // the marker shows again at once and the next sample brings the line back.
+  // The house marker stands over Wendel: a player who stays by him hears the
+  // line once, and the wait polls until he has gone beyond its distance.
   Run(25.0);
-  EXPECT_EQ(LinesOf(wendel->_orrinTrainNotReadySpeechBlock, "Orrin"), 3);
+  EXPECT_EQ(LinesOf(wendel->_orrinTrainNotReadySpeechBlock, "Orrin"), 1);
+  EXPECT_FALSE(wendel->_thirdTargetUpdater->isShowing());
+  // Away past the marker's distance it shows again; back by Wendel, the line again.
+  HoldPlayerNear(wendel->gameObject(), 15.0f);
+  Run(1.5);
   EXPECT_TRUE(wendel->_thirdTargetUpdater->isShowing());
+  HoldPlayerNear(wendel->gameObject(), 3.0f);
+  Run(1.0);
+  EXPECT_EQ(LinesOf(wendel->_orrinTrainNotReadySpeechBlock, "Orrin"), 2);
   EXPECT_FALSE(gm->orrinSpeechRunning());
   EXPECT_FALSE(gm->PlayerIsReadyForFinalBattle());
 }

@@ -37,7 +37,7 @@ struct StoryPoint {
   float x, y, z;
 };
 const StoryPoint kStoryPoints[] = {
-    {"GameStart", -522.39f, 23.506f, 36.528f},
+    {"TutorialOneStart", -522.39f, 23.506f, 36.528f},
     {"BeforeOrrinHouse", 367.88f, 12.384f, -283.58f},
     {"OrrinCheckpointPlayer", 332.351f, 16.96f, -280.737f},
     {"WendelAtOrrin", 326.91f, 16.064f, -276.921f},

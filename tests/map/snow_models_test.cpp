@@ -1,8 +1,9 @@
 // The look of "Snow_Scene" built headless: the model files the scene reads
 // (present, within the repository's budget, with the parts the scene turns),
 // houses whose floors lie over the ground as it is drawn and as it is stood
-// on, with the gables closed up to the roof, and what breaks (the storage
-// door, the bridge's pillars and deck) falling in drawn pieces where it stood.
+// on, with the gables closed up to the roof, what breaks (the storage door,
+// the bridge's pillars and deck) falling in drawn pieces where it stood, and
+// the monster solid where it is drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "scenes/SnowScene.h"
+#include "scenes/snow/MonsterTrainRig.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -214,6 +216,56 @@ TEST_F(SnowModelsScene, WhatBreaksFallsInDrawnPiecesWhereItStood) {
   }
   EXPECT_LT(first, length * 0.2f);
   EXPECT_GT(last, length * 0.8f);
+}
+
+// The monster's solid parts where its model draws them: a shot at the
+// boiler, the cab or the tender the player sees meets a collider there, and
+// none stands out into the air around the body.
+TEST_F(SnowModelsScene, EachSolidPartOfTheMonsterHoldsThePartItsModelDraws) {
+  const struct {
+    const char* variant;
+    const char* model;
+    bool red;
+  } variants[] = {{"SpiderTrainStandard", "StandardBody", false}, {"SpiderTrainRed", "RedBody", true}};
+  // Square to the world, so that the world's boxes round the parts are theirs.
+  GameObject* monster = scene->Find(scenes::names::kMonsterTrain);
+  ASSERT_NE(monster, nullptr);
+  monster->transform().SetEulerAngles({0, 0, 0});
+  eng.RunFrames(1);
+  for (const auto& v : variants) {
+    GameObject* root = scene->Find(std::string(scenes::names::kMonsterTrain) + "/" + v.variant);
+    ASSERT_NE(root, nullptr) << v.variant;
+    EXPECT_EQ(root->GetComponent<engine::Collider>(), nullptr) << "no one box round the whole monster";
+    for (const scenes::MonsterSolidPart& part : scenes::MonsterSolidParts(v.red)) {
+      SCOPED_TRACE(std::string(v.variant) + "/" + part.name);
+      engine::Transform* solid = root->transform().Find(part.name);
+      ASSERT_NE(solid, nullptr);
+      auto* box = solid->gameObject().GetComponent<engine::Collider>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(solid->gameObject().CompareTag("monsterTrain")) << "a hit on it is a hit on the monster";
+      const std::string name = part.name;
+      if (name != "Boiler" && name != "Cab" && name != "Tender") continue;
+      // The drawn part: its hide, and the boiler's domes with it.
+      GameObject* drawn = engine::FindInModel(&root->transform().Find(v.model)->gameObject(), part.name);
+      ASSERT_NE(drawn, nullptr);
+      Vec3 lo(1e9f), hi(-1e9f);
+      for (engine::MeshRenderer* r : engine::ModelRenderers(drawn)) {
+        lo = glm::min(lo, r->worldBounds().min);
+        hi = glm::max(hi, r->worldBounds().max);
+      }
+      const Vec3 lo2 = box->bounds().min(), hi2 = box->bounds().max();
+      // Across and up, it keeps within what is drawn (the domes rise above it).
+      for (int axis : {0, 1}) {
+        EXPECT_GE(lo2[axis], lo[axis] - 0.3f) << "axis " << axis;
+        EXPECT_LE(hi2[axis], hi[axis] + 0.3f) << "axis " << axis;
+        EXPECT_LE(lo2[axis], lo[axis] + 0.3f) << "axis " << axis;
+      }
+      EXPECT_GE(hi2.x, hi.x - 0.3f);
+      // Along the body it covers the part (the boiler's reaches on over the face).
+      EXPECT_LE(lo2.z, lo.z + 0.3f);
+      EXPECT_GE(hi2.z, hi.z - 0.3f);
+    }
+  }
 }
 
 }  // namespace

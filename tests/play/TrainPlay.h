@@ -114,6 +114,11 @@ class TrainPlay : public ::testing::Test {
   void Use() { act->UseAndCloseAd(); }
   void UseLookingAt(const Vec3& point, const std::string& prompt) {
     act->LookAt(point);
+    // The monster's horn may turn the player's head toward it for a moment: look again.
+    for (int i = 0; i < 6 && act->Prompt() != prompt; ++i) {
+      eng.RunSeconds(0.5);
+      act->LookAt(point);
+    }
     EXPECT_EQ(act->Prompt(), prompt);
     Use();
   }
@@ -190,8 +195,9 @@ class TrainPlay : public ::testing::Test {
 
   void HoldHudButton(const std::string& name, bool down) { act->HoldHudButton(name, down); }
   Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
+  // The middle of the monster's drawn body: its cab.
   Vec3 MonsterBody() const {
-    GameObject* body = scene->Find(std::string(scenes::names::kMonsterTrain) + "/SpiderTrainStandard");
+    GameObject* body = scene->Find(std::string(scenes::names::kMonsterTrain) + "/SpiderTrainStandard/Cab");
     auto* box = body ? body->GetComponent<BoxCollider>() : nullptr;
     return box ? box->bounds().center : MonsterTrainAIController::instance->transform().position();
   }

@@ -1,5 +1,6 @@
 // House doors in the real snow map: the player opens the key shed's door,
-// walks in past the turned leaf, and slides the rockets hut's panel open once.
+// which turns inward, walks in past the leaf, and slides the rockets hut's
+// panel open once.
 #include <gtest/gtest.h>
 
 #include "PlayerActions.h"
@@ -36,9 +37,10 @@ class DoorsPlay : public ::testing::Test {
     playtest::ShowHudNow();
   }
 
-  void Stand(const Vec3& at, float yaw) {
+  // On the ground (or the floor under a roof from `above` metres over `at`).
+  void Stand(const Vec3& at, float yaw, float above = 50) {
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(at + Vec3(0, 50, 0), {0, -1, 0}, &hit, 100,
+    ASSERT_TRUE(Physics::Raycast(at + Vec3(0, above, 0), {0, -1, 0}, &hit, 100,
                                  scenes::layers::kTerrainLayers | LayerBit(scenes::layers::kDefault),
                                  QueryTriggers::Ignore));
     player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
@@ -64,7 +66,7 @@ class DoorsPlay : public ::testing::Test {
   GameObject* player = nullptr;
 };
 
-TEST_F(DoorsPlay, TheKeyShedDoorSwingsOutAndLetsThePlayerIn) {
+TEST_F(DoorsPlay, TheKeyShedDoorSwingsInAndLetsThePlayerIn) {
   GameObject* door = scene->Find("Buildings/KeyShed/KeyShedDoor");
   ASSERT_NE(door, nullptr);
   auto* state = door->GetComponent<frostrail::DoorManaging>();
@@ -77,13 +79,13 @@ TEST_F(DoorsPlay, TheKeyShedDoorSwingsOutAndLetsThePlayerIn) {
   Use();
   eng->RunSeconds(0.6);
   EXPECT_TRUE(state->IsDoorOpened());
-  EXPECT_NEAR(door->transform().localEulerAngles().y, 95, 0.5) << "swung outward";
+  EXPECT_NEAR(engine::WrapAngle180(door->transform().localEulerAngles().y), -95, 0.5) << "swung inward, away from the player";
   Walk(2.0);
   EXPECT_TRUE(frostrail::GameplayManager::instance->PlayerIsInSafeUndetectableZone()) << "inside the shed";
 
-  // Back outside, looking at the swung leaf, it closes again.
-  const Vec3 leaf = door->transform().position() + Vec3(0, 0, -0.8f);
-  Stand(leaf + Vec3(1.3f, 0, 0), 270);
+  // Inside, looking at the swung leaf, it closes again.
+  const Vec3 leaf = door->transform().position() + Vec3(0, 0, 0.8f);
+  Stand(leaf + Vec3(1.3f, 0, 0), 270, 1.5f);
   ASSERT_EQ(frostrail::InteractController::instance->currentTarget(), door);
   Use();
   eng->RunSeconds(0.6);

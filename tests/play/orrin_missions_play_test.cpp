@@ -93,6 +93,13 @@ class OrrinMissionsPlay : public GuidePlayWorld {
   // Up a get-in spot of the standing train: walk beside it, look, use.
   void Board(const char* side) {
     const std::string before = std::string("BeforeJump") + side + "Side";
+    // From the other side, round the front of the train.
+    const float x = std::string(side) == "Right" ? 3.0f : -3.0f;
+    Transform& t = trainObj->transform();
+    if (t.InverseTransformPoint(player->transform().position()).x * x < 0) {
+      ASSERT_TRUE(actions->WalkTo([&] { return t.TransformPoint({-x, 0, 12.5f}); }, 0.6f));
+      ASSERT_TRUE(actions->WalkTo([&] { return t.TransformPoint({x, 0, 12.5f}); }, 0.6f));
+    }
     ASSERT_TRUE(actions->WalkTo([&] { return Part(before)->transform().position(); }, 0.4f)) << "beside the cab";
     actions->LookAt(Part(std::string("GetInSpot") + side)->transform().position());
     ASSERT_TRUE(actions->PromptButton()) << actions->Prompt();
@@ -101,8 +108,9 @@ class OrrinMissionsPlay : public GuidePlayWorld {
     ASSERT_TRUE(train->PlayerIsInsideTrain());
   }
   void UseCabControl(const char* name) {
-    const Vec3 at = Part(name)->transform().position() - trainObj->transform().forward() * 0.8f;
-    ASSERT_TRUE(actions->WalkTo([at] { return at; }, 0.2f)) << "could not reach " << name;
+    // Behind the control in the cab, wherever the train has got to.
+    auto at = [&] { return Part(name)->transform().position() - trainObj->transform().forward() * 0.8f; };
+    ASSERT_TRUE(actions->WalkTo(at, 0.2f)) << "could not reach " << name;
     actions->LookAt(Part(name)->transform().position());
     ASSERT_TRUE(actions->PromptButton()) << name << ": " << actions->Prompt();
     actions->Use();

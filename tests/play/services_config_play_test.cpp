@@ -95,10 +95,13 @@ class ServicesPlay : public ::testing::Test {
   }
 
   // Turns the player toward the middle of a door's leaf, wherever it has swung.
+  // In the doorway, facing the leaf that turned inward.
   void FaceDoorLeaf(GameObject* door) {
     auto* box = door->GetComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);
     GameObject* player = scene->Find(scenes::names::kPlayer);
+    const Vec3 doorway = door->transform().position() + Vec3(0.8f, 0, 0.3f);
+    player->transform().SetPosition({doorway.x, player->transform().position().y + 0.2f, doorway.z});
     const Vec3 to = door->transform().TransformPoint(box->center()) - player->transform().position();
     player->transform().SetEulerAngles({0, glm::degrees(std::atan2(to.x, to.z)), 0});
     eng.RunSeconds(0.5);

@@ -1,6 +1,7 @@
 // The storage door in the real "Snow_Scene": continued at checkpoint 2, with
-// Orrin's first mission given, the player drives past the storage house,
-// stops, mans the gun platform and holds the fire button on the door until
+// Orrin's first mission given, the player drives onto the loop round the
+// storage house, stops before its door, mans the gun platform and holds the
+// fire button on the door until
 // it breaks into fragments; shots at another milestone only spark. Broken
 // again in a later run on the same data folder, it is not reported again.
 #include <gtest/gtest.h>
@@ -27,13 +28,14 @@ class StorageDoorPlay : public playtest::TrainPlay {
   GameObject* DoorObject() const { return scene->Find("Buildings/StorageHouse/StorageHouseDoor"); }
   Vec3 Aim() const { return DoorObject()->transform().position() + Vec3(0, 3, 0); }
 
-  // Aboard and along A2 onto A3, beside the storage house; then at the gun.
+  // Aboard and along A2, A3 and A4 onto the loop round the storage house,
+  // stopped before its door; then at the gun.
   void RideToTheStorageHouseAndManTheGun() {
     Board();
     Drive();
-    ASSERT_TRUE(RideUntil([&] { return OnRoute("A3") && loco->distance() > 30; }, 90));
+    ASSERT_TRUE(RideUntil([&] { return OnRoute("C1") && loco->distance() > 120; }, 150));
     Brake();
-    ASSERT_LT(glm::distance(trainObj->transform().position(), Aim()), 45);
+    ASSERT_LT(glm::distance(Pivot().position(), Aim()), 48) << "within the gun's reach";
     ManTheGun();
   }
 

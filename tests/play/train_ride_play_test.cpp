@@ -134,7 +134,7 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesUseTheSpotsAndKeepItAllOnRevive) {
   ASSERT_NE(door, nullptr);
   door->transform().SetLocalEulerAngles({0, 20, 0});
   const Vec3 house = scene->Find("Buildings/BigTrainHouse")->transform().position();
-  // Round the open leaf, which stands out from the left of the opening.
+  // Through the opening; its leaf has swung in along the house's east wall.
   ASSERT_TRUE(WalkTo(house + Vec3(0, 0, -50), 0.8f)) << "before the door";
   ASSERT_TRUE(WalkTo(house + Vec3(0, 0, -30), 0.8f)) << "in the doorway";
   ASSERT_TRUE(WalkToPart("BeforeJumpRightSide")) << "beside the cab, inside the house";
@@ -284,7 +284,8 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesUseTheSpotsAndKeepItAllOnRevive) {
   EXPECT_TRUE(Part("WeaponRack/RackMachineGunOne")->activeSelf()) << "the machine gun goes on the rack";
 
   // Open the upgrade case and close its panel.
-  ASSERT_TRUE(WalkTo(Part("UpgradesCase")->transform().position() + trainObj->transform().right() * 0.9f, 0.2f));
+  // From the cab spot, where the case lesson stands the player.
+  ASSERT_TRUE(WalkTo(Part("CabSpot")->transform().position(), 0.2f));
   LookAtPart("UpgradesCase");
   EXPECT_EQ(Prompt(), "Upgrade Your Train");
   Use();

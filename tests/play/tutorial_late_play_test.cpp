@@ -41,7 +41,7 @@ TEST_F(TutorialLatePlay, TheDoorAndTheBoxEndTheTutorial) {
   Drive();
   ASSERT_TRUE(RunUntil([&] { return LineOnPanel() == 20; }, 120));
   ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(9); }, 10));
-  // The second stop is by the storage house.
+  // The second stop is on the loop round the storage house, its door within the gun's reach.
   ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 40));
   EXPECT_LT(glm::distance(trainObj->transform().position(), aim), 50);
   ManTheGun();

@@ -289,15 +289,16 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   EXPECT_FALSE(Prefs::HasKey(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished));
 
   // Orrin's first speech comes with his missions. The player walks back,
-  // boards and drives on: the HUD hides at the prepare volume.
+  // boards and drives on, past the storage house onto the loop round it: the
+  // HUD hides at the prepare volume.
   auto* loco = train->GetComponent<engine::Locomotive>();
   ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 20)) << "the train does not stop at Orrin's";
   BoardByTheNearerSpot();
   ASSERT_TRUE(trainCtl->PlayerIsInsideTrain());
   EXPECT_TRUE(tuto->WaitingStep(8)) << "boarding again ends nothing";
   UseTrainPart("AccelerationLever", "Switch Lever");
-  ASSERT_TRUE(RunUntil([&] { return hud->hidingActive(); }, 40)) << "the prepare volume did not hide the HUD";
-  EXPECT_EQ(loco->currentRoute()->name(), "A2");
+  ASSERT_TRUE(RunUntil([&] { return hud->hidingActive(); }, 120)) << "the prepare volume did not hide the HUD";
+  EXPECT_EQ(loco->currentRoute()->name(), "C1");
 
   // The second stop: seated in the cab, line 20, then the gun platform.
   ExpectLine(20, 40);
@@ -329,7 +330,7 @@ TEST_F(TutorialPlay, ACheckpointTwoRestoreRearmsTheSecondStopAndLeadsToTheGunPla
   ASSERT_TRUE(trainCtl->PlayerIsInsideTrain());
   if (!gm->_trainEnginesCotnroller->EnginesAreOn()) UseTrainPart("EnginesSwitch", "Turn Engines ON");
   UseTrainPart("AccelerationLever", "Switch Lever");
-  ExpectLine(20, 60);
+  ExpectLine(20, 120);
   ExpectLine(20, 0, 7.7);
   ASSERT_TRUE(tuto->WaitingStep(9));
   UseTrainPart("GunPlatformSpot", "Get Into MachineGun Platform!", -0.8f);

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kit  # noqa: E402
 from kit import Part, material  # noqa: E402
 
-FLOOR = 2.05  # the cab's floor top; the wagon's deck is level with it
+FLOOR = 3.0  # the cab's floor top, where the tutorial's cab spot puts the feet; the wagon's deck is level with it
 GAUGE = 1.5
 DRIVER_R, DRIVER_Z = 0.78, (4.7, 2.9, 6.5)  # the middle driver first: its pins carry the rods
 BOGIE_R, BOGIE_Z = 0.42, (8.55, 9.55)
@@ -34,7 +34,7 @@ CRANK = 0.38
 ROD_X, MAIN_X, CYL_X = 0.95, 1.06, 1.12
 MAIN_LENGTH = 2.3
 BOILER_R, BOILER_Y = 0.92, 2.6
-ROOF_TOP = 4.78
+ROOF_TOP = FLOOR + 2.73
 PIVOT_HEIGHT = 2.75  # the gun's pivot above the turret's top
 
 GREEN = (0.1, 0.3, 0.2)
@@ -154,12 +154,13 @@ def body(root, m):
         b.box((1.55, 0.85, 0.08), red, center=(sx * 0.66, 0.55, 10.85), rot=(25, sx * 32, 0))
     b.box((0.14, 0.85, 0.2), red, center=(0, 0.55, 11.3), rot=(25, 0, 0))
 
-    # The cab: floor, front sheet round two windows, side sheets round the
-    # way in, the roof. Green outside, wood inside.
+    # The cab on its base: floor, front sheet round two windows, side sheets
+    # round the way in, the roof. Green outside, wood inside.
     b.box((2.8, 0.1, 3.9), darkwood, center=(0, FLOOR - 0.05, 0))
     fz = 1.93
-    front = [((-1.45, 1.45), (1.55, 3.45)), ((-1.45, -1.15), (3.45, 4.15)), ((-0.4, 0.4), (3.45, 4.15)),
-             ((1.15, 1.45), (3.45, 4.15)), ((-1.45, 1.45), (4.15, 4.6))]
+    sill, lintel, top = FLOOR + 1.4, FLOOR + 2.1, FLOOR + 2.55
+    front = [((-1.45, 1.45), (1.55, sill)), ((-1.45, -1.15), (sill, lintel)), ((-0.4, 0.4), (sill, lintel)),
+             ((1.15, 1.45), (sill, lintel)), ((-1.45, 1.45), (lintel, top))]
     for (x0, x1), (y0, y1) in front:
         b.box((x1 - x0, y1 - y0, 0.08), green, center=((x0 + x1) * 0.5, (y0 + y1) * 0.5, fz))
         if y1 > FLOOR:
@@ -167,38 +168,46 @@ def body(root, m):
             b.box((x1 - x0, y1 - ya, 0.02), wood, center=((x0 + x1) * 0.5, (ya + y1) * 0.5, fz - 0.05))
     for sx in (-1, 1):
         # Front part with a window, then the way in (z -0.4 .. 0.8), then the back part.
-        pieces = [((0.8, 1.97), (1.55, 3.3)), ((0.8, 0.95), (3.3, 4.0)), ((1.75, 1.97), (3.3, 4.0)),
-                  ((0.8, 1.97), (4.0, 4.6)), ((-1.95, -0.4), (1.55, 4.6))]
+        sill = FLOOR + 1.25
+        pieces = [((0.8, 1.97), (1.55, sill)), ((0.8, 0.95), (sill, FLOOR + 1.95)), ((1.75, 1.97), (sill, FLOOR + 1.95)),
+                  ((0.8, 1.97), (FLOOR + 1.95, top)), ((-1.95, -0.4), (1.55, top)), ((-0.4, 0.8), (1.55, FLOOR))]
         for (z0, z1), (y0, y1) in pieces:
             b.box((0.07, y1 - y0, z1 - z0), green, center=(sx * 1.42, (y0 + y1) * 0.5, (z0 + z1) * 0.5))
             ya = max(y0, FLOOR)
-            b.box((0.02, y1 - ya, z1 - z0), wood, center=(sx * 1.37, (ya + y1) * 0.5, (z0 + z1) * 0.5))
-        b.box((0.1, 3.1, 0.1), green, center=(sx * 1.42, 3.05, -0.4))
+            if y1 > ya:
+                b.box((0.02, y1 - ya, z1 - z0), wood, center=(sx * 1.37, (ya + y1) * 0.5, (z0 + z1) * 0.5))
+        b.box((0.1, top - 1.5, 0.1), green, center=(sx * 1.42, (top + 1.5) * 0.5, -0.4))
         for z in (-0.33, 0.73):
-            b.cylinder(0.025, 2.2, brass, center=(sx * 1.5, 2.75, z), segments=6)
-        for y in (0.65, 1.1):
+            b.cylinder(0.025, FLOOR + 0.15, brass, center=(sx * 1.5, (FLOOR + 3.45) * 0.5, z), segments=6)
+        # The steps up to the way in, a ladder up the base.
+        steps = [0.65 + 0.45 * k for k in range(int((FLOOR - 0.95) / 0.45) + 1)]
+        for y in steps:
             b.box((0.35, 0.05, 1.0), steel, center=(sx * 1.6, y, 0.2))
-        b.box((0.05, 1.1, 0.05), steel, center=(sx * 1.76, 0.9, -0.28))
-        b.box((0.05, 1.1, 0.05), steel, center=(sx * 1.76, 0.9, 0.68))
-    b.box((3.3, 0.12, 4.5), black, center=(0, 4.66, -0.05))
+        rise = steps[-1] - 0.2
+        b.box((0.05, rise, 0.05), steel, center=(sx * 1.76, 0.35 + rise * 0.5, -0.28))
+        b.box((0.05, rise, 0.05), steel, center=(sx * 1.76, 0.35 + rise * 0.5, 0.68))
+    b.box((2.8, FLOOR - 1.55, 0.08), green, center=(0, (FLOOR + 1.55) * 0.5, -1.93))  # the base's back
+    b.box((3.3, 0.12, 4.5), black, center=(0, ROOF_TOP - 0.12, -0.05))
     b.box((2.0, 0.12, 4.5), black, center=(0, ROOF_TOP - 0.06, -0.05))
     # The backhead: the firebox's face with its glowing door, gauges and pipes.
-    b.box((1.9, 1.45, 0.08), black, center=(0, 2.77, 1.84))
-    b.box((0.44, 0.3, 0.03), brass, center=(0, 2.42, 1.8))
-    b.box((0.34, 0.08, 0.04), fire, center=(0, 2.42, 1.785))
+    b.box((1.9, 1.45, 0.08), black, center=(0, FLOOR + 0.72, 1.84))
+    b.box((0.44, 0.3, 0.03), brass, center=(0, FLOOR + 0.37, 1.8))
+    b.box((0.34, 0.08, 0.04), fire, center=(0, FLOOR + 0.37, 1.785))
     for gx in (-0.35, 0.35):
-        b.cylinder(0.11, 0.05, brass, center=(gx, 3.3, 1.8), axis="z", segments=12)
-        b.cylinder(0.09, 0.06, glass, center=(gx, 3.3, 1.79), axis="z", segments=12)
-    b.cylinder(0.03, 1.5, brass, center=(0, 3.55, 1.82), axis="x", segments=6)
+        b.cylinder(0.11, 0.05, brass, center=(gx, FLOOR + 1.25, 1.8), axis="z", segments=12)
+        b.cylinder(0.09, 0.06, glass, center=(gx, FLOOR + 1.25, 1.79), axis="z", segments=12)
+    b.cylinder(0.03, 1.5, brass, center=(0, FLOOR + 1.5, 1.82), axis="x", segments=6)
 
-    # The wagon: deck, frames, low armour walls, the turret's ring, a water tank.
+    # The wagon: hull, deck, frames, low armour walls, the turret's ring, a water tank.
+    b.box((2.7, FLOOR - 1.65, 11.2), green, center=(0, (FLOOR + 1.35) * 0.5, -7.8))
     b.box((2.75, 0.15, 11.2), steel, center=(0, FLOOR - 0.075, -7.8))
     for sx in (-1, 1):
         b.box((0.12, 0.45, 11.2), black, center=(sx * 1.1, 1.7, -7.8))
         b.box((0.08, 0.7, 8.1), olive, center=(sx * 1.34, FLOOR + 0.35, -6.35))
         for z in [-2.6 - 0.8 * k for k in range(11)]:
             b.box((0.02, 0.04, 0.04), black, center=(sx * 1.385, FLOOR + 0.58, z))
-    b.box((2.75, 0.7, 0.08), olive, center=(0, FLOOR + 0.35, -2.35))
+    for sx in (-1, 1):  # the front wall, open in the middle for the way from the cab
+        b.box((0.875, 0.7, 0.08), olive, center=(sx * 0.9375, FLOOR + 0.35, -2.35))
     b.cylinder(1.05, 0.3, black, center=(0, FLOOR + 0.15, -7.5), segments=12)
     b.box((2.5, 1.2, 2.7), green, center=(0, FLOOR + 0.6, -11.85))
     b.cylinder(0.25, 0.12, brass, center=(0.6, FLOOR + 1.26, -11.3), segments=8)
@@ -210,7 +219,7 @@ def body(root, m):
     for sx in (-0.85, 0.85):
         b.cylinder(0.1, 0.3, steel, center=(sx, 1.2, -13.6), axis="z", segments=8)
         b.cylinder(0.2, 0.06, steel, center=(sx, 1.2, -13.77), axis="z", segments=10)
-    b.box((0.2, 0.2, 0.1), m["taillamp"], center=(-1.0, 2.6, -13.22))
+    b.box((0.2, 0.2, 0.1), m["taillamp"], center=(-1.0, FLOOR - 0.45, -13.45))
     # The bogie's and the wagon's wheels: plain discs, drawn with the body
     # (turning, they would look the same).
     x = GAUGE * 0.5 + 0.05

@@ -1,0 +1,389 @@
+#pragma once
+// The story of "Snow_Scene" walked through as a player plays it, chapter by
+// chapter, with the RouteWalker's hands only: the menu's buttons, the move and
+// look axes, the use button, the HUD's and the pop-ups' buttons, the cab's
+// controls and the gun. Each chapter checks what the player sees at its
+// milestones (the line on screen, the marker shown, the HUD's buttons).
+//
+// Before a run a test may store what a saved game holds (a checkpoint, the
+// train's levels); after the start nothing is set by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/rail/Locomotive.h"
+#include "engine/rail/RouteSpline.h"
+#include "engine/ui/UIText.h"
+#include "game/combat/PlayerInMachineGunController.h"
+#include "game/director/GameplayManager.h"
+#include "game/monster/MonsterTrainAIController.h"
+#include "game/story/FirstStoryNPCController.h"
+#include "game/story/NextTargetPosUpdater.h"
+#include "game/story/SpeechBlock.h"
+#include "game/train/CabControls.h"
+#include "game/train/RailSwitchLevers.h"
+#include "game/train/SteamTrainController.h"
+#include "game/tutorial/ForcedTutorial.h"
+#include "game/world/DoorDestroyingByMG.h"
+#include "scenes/MenuScene.h"
+#include "scenes/SnowScene.h"
+#include "tests/play/RouteWalker.h"
+#include "tests/support/TestEngine.h"
+
+namespace storywalk {
+
+using namespace engine;
+using frostrail::GameplayManager;
+using frostrail::MonsterTrainAIController;
+using frostrail::SteamTrainController;
+using MonsterState = MonsterTrainAIController::MonsterTrainState;
+
+// What a saved game holds for the train when it is continued.
+struct SavedTrain {
+  int speed = 1, damage = 1, armor = 1;
+  int plates = 0;
+  const char* health = "10.00";  // a first play's train, never repaired for good
+};
+
+// A fatal failure anywhere in a chapter ends the story there: the chapters
+// call each other without checking after every step.
+class EndsTheStoryOnAFatalFailure : public ::testing::EmptyTestEventListener {
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (result.type() == ::testing::TestPartResult::kFatalFailure) throw ::testing::AssertionException(result);
+  }
+};
+
+class StoryWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::testing::UnitTest::GetInstance()->listeners().Append(_endsTheStory);
+    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
+    scenes::RegisterMainMenuScene(eng.scenes());
+    scenes::RegisterSnowScene(eng.scenes());
+    walker.OnEachFrame([this] { Watch(); });
+  }
+  void TearDown() override { delete ::testing::UnitTest::GetInstance()->listeners().Release(_endsTheStory); }
+
+  // ---- the start ----
+
+  // A first run: the menu's launch screen, the language, NEW GAME.
+  void StartANewGame() {
+    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kMainMenuSceneName));
+    // The launch screen's app-open ad comes and is closed; then the language.
+    ASSERT_TRUE(walker.Until([&] { return Ui().FindButton("Language_0") && Ui().IsShown(Ui().FindButton("Language_0")->gameObject()); }, 20));
+    EXPECT_GE(walker.adsClosed(), 1) << "the launch screen's ad";
+    ASSERT_TRUE(walker.Tap("Language_0"));
+    ASSERT_TRUE(walker.Tap("CloseLanguageButton"));
+    ASSERT_TRUE(walker.Tap("NewGameButton"));
+    ASSERT_TRUE(walker.Until([&] { return InTheSnow(); }, 30)) << "the snow map never came";
+    Bind();
+  }
+  // A saved game continued from the menu: the checkpoint and the train it holds.
+  void ContinueAt(int checkpoint, const SavedTrain& t = {}, bool tutorialFinished = true) {
+    Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
+    Prefs::SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, t.health);
+    Prefs::SetInt(SteamTrainController::PREF_LAST_SAVED_TRAIN_SPEED, t.speed);
+    Prefs::SetInt(SteamTrainController::PREF_LAST_SAVED_TRAIN_DAMAGE, t.damage);
+    Prefs::SetInt(SteamTrainController::PREF_LAST_SAVED_TRAIN_ARMOR, t.armor);
+    Prefs::SetInt(SteamTrainController::PREF_LAST_SAVED_PLAYER_MPLATES, t.plates);
+    Prefs::SetInt("PREF_ShownLangPanelBefore", 1);
+    if (tutorialFinished) Prefs::SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
+    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kMainMenuSceneName));
+    ASSERT_TRUE(walker.Until([&] { return Ui().FindButton("ContinueButton") && Ui().IsShown(Ui().FindButton("ContinueButton")->gameObject()) &&
+                                          Ui().FindButton("ContinueButton")->IsInteractable() && !LoadingShown(); }, 20));
+    ASSERT_TRUE(walker.Tap("ContinueButton"));
+    // The continue panel: as it is offered, plainly or after a video.
+    auto shown = [&](const char* name) { return Ui().FindButton(name) && Ui().IsShown(Ui().FindButton(name)->gameObject()); };
+    ASSERT_TRUE(walker.Until([&] { return shown("ContinuePlainButton") || shown("ContinueVideoButton"); }, 5));
+    ASSERT_TRUE(walker.Tap(shown("ContinuePlainButton") ? "ContinuePlainButton" : "ContinueVideoButton"));
+    ASSERT_TRUE(walker.Until([&] { return InTheSnow(); }, 150)) << "the snow map never came";
+    Bind();
+    // Past the restore's black canvas.
+    walker.Wait(2.5);
+  }
+  bool InTheSnow() {
+    Scene* s = eng.scenes().activeScene();
+    return s && s->name() == scenes::kSnowSceneName && GameplayManager::instance && SteamTrainController::instance;
+  }
+  bool LoadingShown() {
+    Scene* s = eng.scenes().activeScene();
+    GameObject* l = s ? s->Find("LoadingCanvas/LoadingPanel") : nullptr;
+    return l && l->activeInHierarchy();
+  }
+  void Bind() {
+    scene = eng.scenes().activeScene();
+    trainObj = scene->Find(scenes::names::kSteamTrain);
+    ASSERT_NE(trainObj, nullptr);
+    loco = trainObj->GetComponent<Locomotive>();
+    wendel = gm()->_firstStoryNPCController.get();
+  }
+
+  // ---- what the player sees ----
+
+  UISystem& Ui() { return eng.GetOrAddSystem<UISystem>(); }
+  GameplayManager* gm() const { return GameplayManager::instance.get(); }
+  SteamTrainController* train() const { return SteamTrainController::instance.get(); }
+  MonsterTrainAIController* monster() const { return MonsterTrainAIController::instance.get(); }
+  frostrail::ForcedTutorial* tutorial() const { return gm() ? gm()->_forcedTutorial.get() : nullptr; }
+  int Milestone() const { return gm() ? gm()->CurrentGameplayMilestone() : -1; }
+  GameObject* Find(const std::string& path) const { return scene->Find(path); }
+  GameObject* Part(const std::string& path) const {
+    Transform* t = trainObj->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+  }
+  // The subtitle on the talk canvas.
+  std::string Subtitle() const {
+    auto* t = gm() ? gm()->_talkingUITextSpot.get() : nullptr;
+    return t && t->gameObject().activeInHierarchy() ? t->text : "";
+  }
+  bool Talking() const { return !Subtitle().empty(); }
+  // The tutorial's line on its darkened panel.
+  std::string Panel() const {
+    auto* tuto = tutorial();
+    if (!tuto || !tuto->_fakeVignetteUICanvas || !tuto->_fakeVignetteUICanvas->activeInHierarchy()) return "";
+    return tuto->_stepDataTextSpot ? tuto->_stepDataTextSpot->text : "";
+  }
+  std::string TutorialLine(int i) const {
+    return frostrail::ForcedTutorial::UpperCaseFor(tutorial()->_tutorialsSpeechBlock->GetTutorialLine(i),
+                                                   frostrail::SpeechBlock::CurrentLanguage());
+  }
+  // A speaker's subtitle line as the talk canvas shows it.
+  std::string Line(const frostrail::SpeechBlockPtr& block, int i, const char* speaker) const {
+    return block->GetSpeakerLine(i, speaker);
+  }
+  bool Heard(const std::string& line) const { return std::find(heard.begin(), heard.end(), line) != heard.end(); }
+  // The objective marker at a named place, shown over the map.
+  bool MarkerShown(const std::string& place) const {
+    GameObject* canvas = Find("Points/Markers/" + place + "/DistanceCanvas");
+    return canvas && canvas->activeInHierarchy();
+  }
+  std::vector<std::string> MarkersShown() const {
+    std::vector<std::string> out;
+    GameObject* root = Find("Points/Markers");
+    if (!root) return out;
+    for (Transform* c : root->transform().children()) {
+      if (Transform* canvas = c->Find("DistanceCanvas"); canvas && canvas->gameObject().activeInHierarchy()) {
+        out.push_back(c->gameObject().name());
+      }
+    }
+    return out;
+  }
+  bool HudShows(GameObject* button) const { return button && button->activeInHierarchy(); }
+  bool Aboard() const { return train() && train()->PlayerIsInsideTrain(); }
+  float TrainSpeed() const { return loco ? loco->speed() : 0.0f; }
+  bool OnRoute(const char* route) const { return loco->currentRoute() && loco->currentRoute()->name() == route; }
+
+  // Logs the story's steps as they come (and keeps the subtitles heard).
+  void Watch() {
+    if (!InTheSnow()) return;
+    const int m = Milestone();
+    if (m != lastMilestone) {
+      if (verbose) std::printf("[%7.1f] milestone %d\n", Time::time(), m);
+      lastMilestone = m;
+    }
+    const std::string s = Subtitle();
+    if (s != lastSubtitle) {
+      if (!s.empty()) {
+        heard.push_back(s);
+        if (verbose) std::printf("[%7.1f]   %s\n", Time::time(), s.c_str());
+      }
+      lastSubtitle = s;
+    }
+    const std::string p = Panel();
+    if (p != lastPanel) {
+      if (!p.empty() && verbose) std::printf("[%7.1f]   %s\n", Time::time(), p.c_str());
+      lastPanel = p;
+    }
+    if (monster() && monster()->GetMonsterTrainState() != lastMonsterState) {
+      lastMonsterState = monster()->GetMonsterTrainState();
+      if (verbose) std::printf("[%7.1f]   (monster %d, train health %.1f)\n", Time::time(), int(lastMonsterState), train()->TrainHealth());
+    }
+  }
+
+  // ---- talks and lessons ----
+
+  // Walks up to someone until the talk begins.
+  void TalkTo(GameObject* person, double limit = 120) {
+    ASSERT_NE(person, nullptr);
+    ASSERT_TRUE(walker.WalkTo([person] { return person->transform().position(); }, 1.5f, limit, [&] { return Talking(); }));
+    ASSERT_TRUE(walker.Until([&] { return Talking(); }, 5)) << "no talk near " << person->path();
+  }
+  // Listens until the talk is over and the player is free: the HUD's buttons are back.
+  void Listen(double limit = 120) {
+    ASSERT_TRUE(walker.Until([&] { return !Talking() && walker.Free(); }, limit)) << "still talking: " << Subtitle();
+    EXPECT_TRUE(walker.Until([&] { return HudShows(walker.Hud()->JumpButton()); }, 2)) << "the HUD stays hidden";
+  }
+  // Reads the tutorial's line i until it goes and the player is free.
+  void Read(int i, double within = 30) {
+    ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(i); }, within)) << "line " << i << " never showed; panel: " << Panel();
+    ASSERT_TRUE(walker.Until([&] { return Panel() != TutorialLine(i); }, 40)) << "line " << i << " stays";
+  }
+  void WaitFree(double limit = 40) { ASSERT_TRUE(walker.Until([&] { return walker.Free(); }, limit)); }
+
+  // ---- the train ----
+
+  // Up the get-in spot on the nearer side (nothing to do when aboard).
+  void Board() {
+    if (Aboard()) return;
+    const Vec3 p = walker.Feet();
+    const bool right = glm::distance(p, Part("BeforeJumpRightSide")->transform().position()) <
+                       glm::distance(p, Part("BeforeJumpLeftSide")->transform().position());
+    const std::string side = right ? "Right" : "Left";
+    ASSERT_TRUE(walker.WalkTo([&] { return Part("BeforeJump" + side + "Side")->transform().position(); }, 0.3f, 120));
+    ASSERT_TRUE(walker.Use(Part("GetInSpot" + side), "Get Inside The Train"));
+    ASSERT_TRUE(walker.Until([&] { return Aboard() && walker.Free(); }, 5));
+  }
+  // A cab control, from where the player stands or a step behind it; the
+  // case by the wall from the cab spot, where the lesson stands the player.
+  void UseCab(const char* control, const std::string& prompt) {
+    GameObject* c = Part(control);
+    if (glm::distance(walker.Eye(), routewalk::CentreOf(*c)) > 1.35f) {
+      const bool fromTheSpot = std::string(control) == "UpgradesCase";
+      ASSERT_TRUE(walker.WalkTo([&] {
+        return fromTheSpot ? Part("CabSpot")->transform().position()
+                           : c->transform().position() - trainObj->transform().forward() * 0.85f;
+      }, 0.2f, 10));
+    }
+    ASSERT_TRUE(walker.Use(c, prompt));
+  }
+  void Drive() {
+    if (Brakes()->EmergencyBrakesAreON()) {
+      UseCab("EmergencyBrakesLever", "Switch Lever");
+      walker.Wait(1.2);
+    }
+    if (!loco->enginesOn) UseCab("EnginesSwitch", "Turn Engines ON");
+    if (!gm()->_trainAccelerationLeverController->AccelerationLeverIsOnOne()) {
+      UseCab("AccelerationLever", "Switch Lever");
+      ASSERT_TRUE(walker.Until([&] { return gm()->_trainAccelerationLeverController->AccelerationLeverIsOnOne(); }, 3));
+    }
+  }
+  frostrail::TrainEmergencyBrakesLever* Brakes() const {
+    return Part("EmergencyBrakesLever")->GetComponent<frostrail::TrainEmergencyBrakesLever>();
+  }
+  void Brake() {
+    UseCab("EmergencyBrakesLever", "Switch Lever");
+    ASSERT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 10));
+  }
+  // Down the steps onto the wagon, and off its side onto the ground, on the
+  // side toward `toward` (the right side when not given).
+  // `beside` is how far from the track (on the bridge, within its deck).
+  void GetOff(const std::optional<Vec3>& toward = std::nullopt, float beside = 4.5f) {
+    Transform& t = trainObj->transform();
+    const float side = toward && t.InverseTransformPoint(*toward).x < 0 ? -1.0f : 1.0f;
+    if (t.InverseTransformPoint(walker.Feet()).z > -2.0f) {
+      ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({0, 3.0f, -1.4f}); }, 0.3f, 10));
+      ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({0, 2.4f, -4.5f}); }, 0.4f, 10));
+    }
+    ASSERT_TRUE(walker.WalkTo([&] { return t.TransformPoint({side * beside, 0, -4.5f}); }, 0.4f, 20,
+                              [&] { return !Aboard() && walker.Body()->IsGrounded(); }));
+    ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 3)) << "aboard at " << routewalk::Where(t.InverseTransformPoint(walker.Feet()));
+  }
+  void ManTheGun() {
+    GameObject* spot = Part("GunPlatformSpot");
+    if (glm::distance(walker.Eye(), routewalk::CentreOf(*spot)) > 1.35f) {
+      ASSERT_TRUE(walker.WalkTo([&] { return spot->transform().position() + trainObj->transform().forward() * 0.9f; }, 0.2f, 10));
+    }
+    ASSERT_TRUE(walker.Use(spot, "Get Into MachineGun Platform!"));
+    ASSERT_TRUE(walker.Until([&] { return OnTheGun(); }, 2));
+  }
+  bool OnTheGun() const {
+    auto* gun = frostrail::PlayerInMachineGunController::instance.get();
+    return gun && gun->PlayerIsInMachineGunPlatform();
+  }
+  void LeaveTheGun() {
+    walker.HoldKey(routewalk::in::kFire1, false);
+    ASSERT_TRUE(walker.Tap(walker.Hud()->QuitPlatformButton()->name()));
+    ASSERT_TRUE(walker.Until([&] { return !OnTheGun() && walker.Free(); }, 2));
+  }
+  // Rides on until `there`, standing in the cab; whenever the monster hunts
+  // the train the player mans the gun and shoots at it until it gives up,
+  // then goes back to the cab.
+  void RideUntil(const std::function<bool()>& there, double limit) {
+    const double until = Time::time() + limit;
+    bool firing = false;
+    while (!there()) {
+      ASSERT_LT(Time::time(), until) << "the ride took too long; the train is on " << loco->currentRoute()->name() << " at "
+                                     << loco->distance();
+      ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost";
+      const bool hunted = monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && Aboard();
+      if (hunted && !OnTheGun() && walker.Free() && !walker.Hud()->hidingActive()) {
+        ManTheGun();
+        continue;
+      }
+      if (OnTheGun() && !hunted && !walker.Hud()->hidingActive()) {
+        LeaveTheGun();
+        firing = false;
+        continue;
+      }
+      if (OnTheGun()) {
+        const bool near = MonsterDistance() < 45;
+        if (near != firing) {
+          walker.HoldKey(routewalk::in::kFire1, near);
+          firing = near;
+        }
+        walker.AimGunAt(Pivot(), MonsterBody());
+        continue;
+      }
+      walker.Frame();
+    }
+    walker.HoldKey(routewalk::in::kFire1, false);
+  }
+  // Rides to `distance` along `route` and stops there with the brakes.
+  void RideTo(const char* route, float distance, double limit) {
+    // The brakes take 15 km/h a second off; the walk to the lever and its turn take a second more.
+    auto stoppingDistance = [&] {
+      const float v = loco->speedMetresPerSecond();
+      return v * v / (2.0f * loco->brakeDeceleration / 3.6f) + v * 1.5f;
+    };
+    RideUntil([&] { return OnRoute(route) && loco->distance() + stoppingDistance() >= distance; }, limit);
+    if (OnTheGun()) LeaveTheGun();
+    Brake();
+  }
+  // Walks to a rail lever and turns it, once it is free to turn.
+  void SetLever(const std::string& zone, bool right) {
+    GameObject* lever = Find("Rails/Levers/Lever_" + zone);
+    ASSERT_NE(lever, nullptr) << zone;
+    auto* shifter = lever->GetComponent<frostrail::RailShifterController>();
+    if (shifter->CurrentlyInRightDirection() == right) return;
+    ASSERT_TRUE(walker.WalkTo(lever->transform().position(), 1.1f, 120)) << "to the lever " << zone;
+    ASSERT_TRUE(walker.Use(lever, "Switch Lever"));
+    ASSERT_TRUE(walker.Until([&] { return shifter->CurrentlyInRightDirection() == right; }, 3));
+  }
+
+  Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
+  // The middle of the monster's drawn body (its cab), where a player aims.
+  Vec3 MonsterBody() const {
+    GameObject* m = &monster()->gameObject();
+    for (const char* v : {"SpiderTrainStandard/Cab", "SpiderTrainRed/Cab"}) {
+      if (Transform* t = m->transform().Find(v); t && t->gameObject().activeInHierarchy()) return routewalk::CentreOf(t->gameObject());
+    }
+    return m->transform().position();
+  }
+  float MonsterDistance() const { return glm::distance(MonsterBody(), Pivot().position()); }
+
+  EndsTheStoryOnAFatalFailure* _endsTheStory = new EndsTheStoryOnAFatalFailure;
+  testsupport::TestEngine eng;
+  routewalk::RouteWalker walker{eng};
+  Scene* scene = nullptr;
+  GameObject* trainObj = nullptr;
+  Locomotive* loco = nullptr;
+  frostrail::FirstStoryNPCController* wendel = nullptr;
+  std::vector<std::string> heard;
+  bool verbose = true;
+  int lastMilestone = -100;
+  std::string lastSubtitle, lastPanel;
+  MonsterState lastMonsterState = MonsterState::IDLE;
+};
+
+}  // namespace storywalk
