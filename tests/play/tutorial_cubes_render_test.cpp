@@ -98,10 +98,11 @@ TEST(TutorialCubesRender, EachCabCubeFramesItsControlWithoutCoveringIt) {
     const PixelImage on = playtest::CaptureFrame(eng, *window);
     c.cube->SetActive(false);
     playtest::KeepShot(std::string("tutorial_cube_") + c.control, on);
-    const ScreenRect seen = OnScreen(*control, on.height);
-    ASSERT_TRUE(seen.x > 0 && seen.y > 0 && seen.xMax() < on.width && seen.yMax() < on.height)
-        << "the control is out of view";
-    ASSERT_GT(seen.w * seen.h, 400.0f);
+    // The part of the control in view (a tall one may reach below the frame).
+    const ScreenRect whole = OnScreen(*control, on.height);
+    const float x0 = std::max(0.0f, whole.x), y0 = std::max(0.0f, whole.y);
+    const ScreenRect seen{x0, y0, std::min<float>(on.width, whole.xMax()) - x0, std::min<float>(on.height, whole.yMax()) - y0};
+    ASSERT_GT(seen.w * seen.h, 400.0f) << "the control is out of view";
     // Thin edges may cross it; a cover would change all of it.
     EXPECT_LT(ChangedShare(off, on, seen), 0.25f) << "the cube covers the control";
     const int x = static_cast<int>(seen.center().x), y = static_cast<int>(seen.center().y);
