@@ -21,6 +21,7 @@
 #include "engine/core/Clock.h"
 #include "engine/render/WindowSystem.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/ScratchDir.h"
 
 int main(int argc, char** argv) {
   // Must be set before Mesa starts; an explicit setting wins.
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
 
   engine::EngineOptions eo;
   eo.persistPrefs = false;
-  eo.dataDir = std::filesystem::temp_directory_path() / "frostrail-snow-frame-bench";
+  eo.dataDir = testsupport::KeptScratchDir("snow-frame-bench");
   engine::Engine eng(eo);
   scenes::RegisterSnowScene(eng.scenes());
   engine::WindowOptions wo;

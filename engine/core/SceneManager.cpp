@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneReferences.h"
 
 namespace engine {
 
@@ -25,14 +26,17 @@ void SceneManager::UnloadAll() {
   }
 }
 
-void SceneManager::Register(const std::string& name, Builder builder) {
-  RegisterInSteps(name, [builder = std::move(builder)](Scene& scene) {
-    return std::vector<BuildStep>{[&scene, &builder] { return builder(scene); }};
-  });
+void SceneManager::Register(const std::string& name, Builder builder, References check) {
+  RegisterInSteps(
+      name,
+      [builder = std::move(builder)](Scene& scene) {
+        return std::vector<BuildStep>{[&scene, builder] { return builder(scene); }};
+      },
+      check);
 }
 
-void SceneManager::RegisterInSteps(const std::string& name, StepsBuilder builder) {
-  _builders[name] = std::move(builder);
+void SceneManager::RegisterInSteps(const std::string& name, StepsBuilder builder, References check) {
+  _builders[name] = {std::move(builder), check};
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -57,7 +61,7 @@ std::unique_ptr<Scene> SceneManager::BeginBuild(const std::string& name, std::ve
   auto scene = std::make_unique<Scene>(_engine, name);
   scene->BeginBuild();
   try {
-    steps = it->second(*scene);
+    steps = it->second.steps(*scene);
   } catch (const std::exception& e) {
     Log::Error("scene '", name, "' failed to build: ", e.what());
     steps.clear();
@@ -80,12 +84,31 @@ bool SceneManager::RunStep(std::unique_ptr<Scene>& scene, const BuildStep& step)
   return false;
 }
 
+bool SceneManager::CheckReferences(std::unique_ptr<Scene>& scene, References check) {
+  if (check == References::Unchecked) return true;
+  const auto missing = FindMissingSceneReferences(*scene);
+  if (missing.empty()) return true;
+  const std::string& name = scene->name();
+  for (const MissingSceneReference& m : missing) Log::Error("scene '", name, "': ", m.Describe(), " is not set");
+  Log::Error("scene '", name, "' did not start: ", missing.size(), " scene reference",
+             missing.size() == 1 ? " is" : "s are", " missing");
+  scene->_building = false;
+  scene.reset();
+  return false;
+}
+
+SceneManager::References SceneManager::CheckOf(const std::string& name) const {
+  auto it = _builders.find(name);
+  return it == _builders.end() ? References::Checked : it->second.check;
+}
+
 std::unique_ptr<Scene> SceneManager::Build(const std::string& name) {
   std::vector<BuildStep> steps;
   auto scene = BeginBuild(name, steps);
   for (const BuildStep& step : steps) {
     if (!scene || !RunStep(scene, step)) return nullptr;
   }
+  if (!scene || !CheckReferences(scene, CheckOf(name))) return nullptr;
   return scene;
 }
 
@@ -122,10 +145,12 @@ void SceneManager::ApplyPending() {
       if (!_asyncBuilt) {
         _asyncSteps.clear();
         _asyncBuilt = BeginBuild(op->_name, _asyncSteps);
+        _asyncCheck = CheckOf(op->_name);
         op->_nextStep = 0;
       }
       bool ok = _asyncBuilt != nullptr;
       if (ok && op->_nextStep < _asyncSteps.size()) ok = RunStep(_asyncBuilt, _asyncSteps[op->_nextStep++]);
+      if (ok && op->_nextStep >= _asyncSteps.size()) ok = CheckReferences(_asyncBuilt, _asyncCheck);
       if (!ok) {
         _asyncSteps.clear();
         op->_failed = true;

@@ -40,12 +40,16 @@ class SceneManager {
   // (a loading screen's dots keep moving) while the next is assembled.
   using BuildStep = std::function<bool()>;
   using StepsBuilder = std::function<std::vector<BuildStep>(Scene&)>;
+  // After a build, every component's declared references are checked and a
+  // scene with one left empty does not start. A test that builds a piece in
+  // isolation, with its neighbours left out on purpose, says so.
+  enum class References { Checked, Unchecked };
 
   explicit SceneManager(Engine& engine);
   ~SceneManager();
 
-  void Register(const std::string& name, Builder builder);
-  void RegisterInSteps(const std::string& name, StepsBuilder builder);
+  void Register(const std::string& name, Builder builder, References check = References::Checked);
+  void RegisterInSteps(const std::string& name, StepsBuilder builder, References check = References::Checked);
   bool Has(const std::string& name) const { return _builders.count(name) != 0; }
 
   // Switches at the start of the next frame.
@@ -67,11 +71,18 @@ class SceneManager {
   std::unique_ptr<Scene> BeginBuild(const std::string& name, std::vector<BuildStep>& steps);
   // False (and the scene torn down without any handler) when a step failed.
   bool RunStep(std::unique_ptr<Scene>& scene, const BuildStep& step);
+  // After the last step: false (the scene torn down) when a checked scene left a reference empty.
+  bool CheckReferences(std::unique_ptr<Scene>& scene, References check);
+  References CheckOf(const std::string& name) const;
   std::unique_ptr<Scene> Build(const std::string& name);
   void SwitchTo(std::unique_ptr<Scene> next);
 
   Engine& _engine;
-  std::map<std::string, StepsBuilder> _builders;
+  struct Registered {
+    StepsBuilder steps;
+    References check;
+  };
+  std::map<std::string, Registered> _builders;
   std::unique_ptr<Scene> _persistent;
   std::unique_ptr<Scene> _active;
   std::string _pendingName;
@@ -79,6 +90,7 @@ class SceneManager {
   std::shared_ptr<AsyncLoad> _async;
   std::unique_ptr<Scene> _asyncBuilt;
   std::vector<BuildStep> _asyncSteps;
+  References _asyncCheck = References::Checked;
 };
 
 }  // namespace engine

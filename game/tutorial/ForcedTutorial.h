@@ -92,14 +92,14 @@ class ForcedTutorial : public engine::Component {
   engine::Ref<NextTargetPosUpdater> _orrinHouseTargetUpdater;
   engine::Ref<engine::GameObject> _lookAtNPCOrrinTR;
   // Where forced tutorial one puts the player (before the train house's door),
-  // and the place before Orrin's house, from the map's places.
-  engine::Vec3 _tutorialOneStartPos{-515.5f, 23.5f, 31.5f};
-  float _tutorialOneStartYaw = 6.846f;
-  engine::Vec3 _beforeOrrinHousePos{367.88f, 12.384f, -283.58f};
-  float _beforeOrrinHouseYaw = 275.233f;
+  // and the place before Orrin's house: the map's places "TutorialOneStart"
+  // and "BeforeOrrinHouse" (a map without them does not start).
+  engine::Vec3 _tutorialOneStartPos{0, 0, 0};
+  float _tutorialOneStartYaw = 0;
+  engine::Vec3 _beforeOrrinHousePos{0, 0, 0};
+  float _beforeOrrinHouseYaw = 0;
 
-  // The first reference the scene left unset, or empty: the scene does not start without all of them.
-  std::string MissingReference() const;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // The director's first frame, before its restore: trims the slides, clears the panel.
   void SetUpPanel();

@@ -3,6 +3,7 @@
 // the file named after what it builds (Rails.cpp, HousesAndDoors.cpp, ...), and
 // SnowScene.cpp calls them in the order the scene's meaning depends on.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class ForcedTutorial;
 class GameplayManager;
 class NextTargetPosUpdater;
 class PlayerInMachineGunController;
+class SpeechBlock;
 class TalkAndMapKeys;
 struct PlayerRig;
 }
@@ -46,8 +48,12 @@ class SnowAssembly {
   void BuildStage(const std::vector<Part>& parts);
   // The checked dialogue the characters speak from; set before Build.
   const frostrail::DialogueLibrary* _dialogue = nullptr;
-  // Set when a block the scene needs is missing: the scene must not start.
-  std::string _dialogueError;
+  // What the map or the dialogue lacks for the scene (a block, a place): any
+  // entry and the scene does not start. Missing scene references are the
+  // components' own to tell (SceneReferences).
+  std::vector<std::string> _dataErrors;
+  // The dialogue's block of that name; a missing one goes to _dataErrors.
+  std::shared_ptr<const frostrail::SpeechBlock> DialogueBlock(const char* block);
 
  private:
   engine::Scene& _scene;

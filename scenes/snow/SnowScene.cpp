@@ -131,9 +131,10 @@ std::vector<engine::SceneManager::BuildStep> SnowSceneSteps(engine::Scene& scene
     });
   }
   steps.push_back([build] {
-    if (build->assembly->_dialogueError.empty()) return true;
-    engine::Log::Error("Snow_Scene: ", build->assembly->_dialogueError, "; the scene does not start");
-    return false;
+    for (const std::string& e : build->assembly->_dataErrors) {
+      engine::Log::Error("Snow_Scene: ", e, "; the scene does not start");
+    }
+    return build->assembly->_dataErrors.empty();
   });
   return steps;
 }

@@ -3,6 +3,7 @@
 // on it: the cab controls, the spots, the upgrade case, the weapon rack and
 // the gun platform's weapons, with the chuff, steam and brakes effects.
 #include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/TrainWiring.h"
 
 #include "engine/render/Model.h"
 #include "scenes/snow/Models.h"
@@ -140,7 +141,6 @@ GameObject* Usable(Scene& scene, const std::string& name, Transform* parent, con
 // the wiring (the player, its footsteps, the HUD) joins in BuildPlayer.
 void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   auto* train = _train->AddComponent<frostrail::SteamTrainController>();
-  train->_steamTrainSystemManager = loco;
   // Health lost per monster hit by armor level.
   train->_monsterTrainDamagePerHitPerAmorLvl = {5.0f, 4.5f, 4.0f, 3.5f, 3.0f, 2.5f, 2.0f, 1.75f, 1.5f, 1.25f};
 
@@ -157,26 +157,31 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   auto* accel = accelObj->AddComponent<frostrail::TrainAccelerationLever>();
   auto* brakes = brakesObj->AddComponent<frostrail::TrainEmergencyBrakesLever>();
   auto* engines = enginesObj->AddComponent<frostrail::TrainEnginesController>();
-  accel->_leverToRotate = handle(accelObj, accel->_localRotAtZero, "AccelerationHandle");
-  accel->_steamTrainController = loco;
-  accel->_trainEmergencyBrakesLever = brakes;
-  accel->_onLeverSwitchedSFXPlayer = AddSound(accelObj, "LeverClunk");
-  brakes->_leverToRotate = handle(brakesObj, brakes->_localRotAtBrakesOff, "BrakesHandle");
-  brakes->_steamTrainController = loco;
-  brakes->_trainAccelerationLever = accel;
-  brakes->_onLeverSwitchedSFXPlayer = AddSound(brakesObj, "LeverClunk");
-  engines->_steamTrainController = loco;
-  engines->_trainAccelerationLever = accel;
-  engines->_onInteractSFXPlayer = AddSound(enginesObj, "SwitchClick");
   // Each state shows its lamp and the switch's toggle thrown its way.
   auto light = [&](const char* name, float x) {
     GameObject* l = MakeLocal(_scene, name, &enginesObj->transform(), {x, 0.3f, 0}, layers::kSteamTrain);
     PlaceModel(_scene, "locomotive.glb", &l->transform(), layers::kSteamTrain, name);
     return l;
   };
-  engines->_enginesAreONObj = light("EnginesOnLight", -0.08f);
-  engines->_enginesAreOFFObj = light("EnginesOffLight", 0.08f);
-  train->_trainAccelerationLever = accel;
+  GameObject* leverHandle = handle(accelObj, accel->_localRotAtZero, "AccelerationHandle");
+  engine::AudioSource* leverSound = AddSound(accelObj, "LeverClunk");
+  GameObject* brakesHandle = handle(brakesObj, brakes->_localRotAtBrakesOff, "BrakesHandle");
+  engine::AudioSource* brakesSound = AddSound(brakesObj, "LeverClunk");
+  engine::AudioSource* switchSound = AddSound(enginesObj, "SwitchClick");
+  GameObject* onLight = light("EnginesOnLight", -0.08f);
+  GameObject* offLight = light("EnginesOffLight", 0.08f);
+  WireCabControls({.locomotive = loco,
+                   .train = train,
+                   .lever = accel,
+                   .leverHandle = leverHandle,
+                   .leverSound = leverSound,
+                   .brakes = brakes,
+                   .brakesHandle = brakesHandle,
+                   .brakesSound = brakesSound,
+                   .engines = engines,
+                   .enginesOnLight = onLight,
+                   .enginesOffLight = offLight,
+                   .switchSound = switchSound});
 
   // Jumping in from either side lands on the cab floor.
   for (const char* side : {"Left", "Right"}) {

@@ -341,13 +341,9 @@ GameObject* SnowAssembly::TutorialArrow(const std::string& name, engine::Transfo
 void SnowAssembly::BuildTutorial() {
   auto* gm = _director->GetComponent<frostrail::GameplayManager>();
   if (!gm || !_dialogue) return;
-  std::string error;
-  auto lines = _dialogue->Require("TutorialMessages", &error);
-  auto desktopLines = lines ? _dialogue->Require("TutorialMessagesDesktop", &error) : nullptr;
-  if (!lines || !desktopLines) {
-    if (_dialogueError.empty()) _dialogueError = error;
-    return;
-  }
+  auto lines = DialogueBlock("TutorialMessages");
+  auto desktopLines = DialogueBlock("TutorialMessagesDesktop");
+  if (!lines || !desktopLines) return;
   auto* tuto = _director->AddComponent<ForcedTutorial>();
   gm->_forcedTutorial = tuto;
   tuto->_gameplayManager = gm;
@@ -398,14 +394,14 @@ void SnowAssembly::BuildTutorial() {
   if (const Place* start = _map.FindPlace("TutorialOneStart")) {
     tuto->_tutorialOneStartPos = start->position;
     tuto->_tutorialOneStartYaw = start->yaw;
-  } else if (_dialogueError.empty()) {
-    _dialogueError = "the map has no place \"TutorialOneStart\" for the forced tutorial";
+  } else {
+    _dataErrors.push_back("the map has no place \"TutorialOneStart\" for the forced tutorial");
   }
   if (const Place* before = _map.FindPlace("BeforeOrrinHouse")) {
     tuto->_beforeOrrinHousePos = before->position;
     tuto->_beforeOrrinHouseYaw = before->yaw;
-  } else if (_dialogueError.empty()) {
-    _dialogueError = "the map has no place \"BeforeOrrinHouse\" for the forced tutorial";
+  } else {
+    _dataErrors.push_back("the map has no place \"BeforeOrrinHouse\" for the forced tutorial");
   }
   if (GameObject* marker = _scene.Find("Points/Markers/OrrinHouseMarker")) {
     tuto->_orrinHouseTargetUpdater = marker->GetComponent<frostrail::NextTargetPosUpdater>();
@@ -452,9 +448,6 @@ void SnowAssembly::BuildTutorial() {
     if (auto* player = gm->_playerMoveController.get()) watch->_player = &player->gameObject();
     watch->_onBoundaryReached.AddPersistentListener(call(&frostrail::GameplayManager::TriggerSpecialTutoStepZero));
   }
-
-  const std::string missing = tuto->MissingReference();
-  if (!missing.empty() && _dialogueError.empty()) _dialogueError = "the forced tutorial's " + missing + " is not in the scene";
 
   // Every character the tutorial's lines can show, upper-cased, in the stored language.
   const auto language = frostrail::SpeechBlock::CurrentLanguage();

@@ -4,7 +4,6 @@
 // interstitial, and the map view's open and closed states with their keys.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -27,6 +26,8 @@
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/SnowScene.h"
 #include "scenes/map/PlayerMap.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ using frostrail::GameplayManager;
 class TalkCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     scene = eng.scenes().activeScene();
     // The scene's own ads manager, with the test-mode stand-in under it.
     ads = frostrail::UnityLevelPlayAdsManager::instance.get();
@@ -58,12 +55,7 @@ class TalkCanvasTest : public ::testing::Test {
   }
   bool SkipShown() const { return gm->_skipCutsceneBtn->activeInHierarchy(); }
 
-  Engine eng{[] {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-talk-" + std::to_string(::getpid()));
-    return o;
-  }()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   GameplayManager* gm = nullptr;
   frostrail::UnityLevelPlayAdsManager* ads = nullptr;

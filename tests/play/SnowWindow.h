@@ -11,6 +11,7 @@
 #include "engine/ui/WindowHookup.h"
 #include "game/director/GameplayManager.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/SnowScene.h"
 
 namespace playtest {
 
@@ -22,10 +23,7 @@ inline engine::WindowSystem* OpenSnowSceneWindow(engine::Engine& eng, int width,
   wo.vsync = false;
   engine::WindowSystem& window = engine::OpenGameWindow(eng, wo);
   if (!window.ok()) return nullptr;
-  scenes::SnowSceneOptions so;
-  so.buildNavMesh = false;
-  so.trees = trees;
-  scenes::RegisterSnowScene(eng.scenes(), so);
+  testsupport::RegisterSnowScene(eng, {.trees = trees});
   return eng.scenes().LoadNow(scenes::kSnowSceneName) ? &window : nullptr;
 }
 

@@ -40,6 +40,7 @@
 #include "scenes/SnowScene.h"
 #include "tests/play/RouteWalker.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace storywalk {
 
@@ -70,7 +71,7 @@ class StoryWalk : public ::testing::Test {
     ::testing::UnitTest::GetInstance()->listeners().Append(_endsTheStory);
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     scenes::RegisterMainMenuScene(eng.scenes());
-    scenes::RegisterSnowScene(eng.scenes());
+    testsupport::RegisterSnowScene(eng, {.trees = true, .navMesh = true});
     walker.OnEachFrame([this] { Watch(); });
   }
   void TearDown() override { delete ::testing::UnitTest::GetInstance()->listeners().Release(_endsTheStory); }

@@ -14,6 +14,7 @@
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -23,11 +24,7 @@ class HudHints : public ::testing::Test {
  protected:
   void SetUp() override {
     eng = std::make_unique<testsupport::TestEngine>();
-    scenes::SnowSceneOptions so;
-    so.buildNavMesh = false;
-    so.trees = false;
-    scenes::RegisterSnowScene(eng->scenes(), so);
-    ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(*eng));
     eng->RunFrames(1);
     // Wendel's first speech hides the HUD's buttons; shown again, as its end does.
     frostrail::MobileRigBtnsRefs::instance->ReactivateMobileRigUIImmediately();

@@ -34,16 +34,14 @@
 #include "sdk/ads/LevelPlay.h"
 #include "sdk/links/Links.h"
 #include "tests/support/LoopbackHttps.h"
+#include "tests/support/ScratchDir.h"
 
 namespace services_test {
 
 using frostrail::testing::LoopbackHttps;
 using frostrail::testing::LoopbackReply;
 
-inline std::filesystem::path FreshTempDir() {
-  char tmpl[] = "/tmp/frostrail-services-XXXXXX";
-  return mkdtemp(tmpl);
-}
+inline std::filesystem::path FreshTempDir() { return testsupport::KeptScratchDir("services"); }
 
 inline engine::EngineOptions EngineOptionsFor(const std::filesystem::path& dir) {
   engine::EngineOptions e;

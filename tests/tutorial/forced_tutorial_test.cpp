@@ -7,7 +7,6 @@
 // world set directly: each case checks the tutorial alone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,6 +47,8 @@
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/map/MapData.h"
 #include "scenes/map/PlayerMap.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -71,10 +72,7 @@ class ForcedTutorialTest : public ::testing::Test {
     if (finished) Prefs::SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
     if (checkpoint > 1) Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
     if (!registered) {
-      scenes::SnowSceneOptions o;
-      o.trees = false;
-      o.buildNavMesh = false;
-      scenes::RegisterSnowScene(eng.scenes(), o);
+      testsupport::RegisterSnowScene(eng);
       registered = true;
     }
     ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
@@ -154,12 +152,7 @@ class ForcedTutorialTest : public ::testing::Test {
     loco->PlaceAt(0, distance);
   }
 
-  Engine eng{[] {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-tutorial-" + std::to_string(::getpid()));
-    return o;
-  }()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   GameplayManager* gm = nullptr;
   ForcedTutorial* tuto = nullptr;
@@ -705,9 +698,8 @@ TEST(ForcedTutorialScene, AMissingBlockOrPlaceStopsTheSceneNamingIt) {
                         {"no place for step one", false, "TutorialOneStart"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = fs::temp_directory_path() /
-                         ("frostrail-tutorial-refs-" + std::to_string(::getpid()) + (c.withoutBlock ? "-a" : "-b"));
-    fs::remove_all(dir);
+    const testsupport::ScratchDir scratch("tutorial-refs");
+    const fs::path dir = scratch.path();
     fs::create_directories(dir / "dialogue");
     fs::copy(scenes::DefaultAssetsDir() / "map", dir / "map");
     for (const auto& f : fs::directory_iterator(scenes::DefaultAssetsDir() / "dialogue")) {
@@ -728,22 +720,12 @@ TEST(ForcedTutorialScene, AMissingBlockOrPlaceStopsTheSceneNamingIt) {
       if (level == LogLevel::Error) errors.emplace_back(m);
     });
     {
-      EngineOptions o;
-      o.persistPrefs = false;
-      o.dataDir = dir / "data";
-      Engine eng(o);
-      scenes::SnowSceneOptions so;
-      so.trees = false;
-      so.buildNavMesh = false;
-      so.dialogueDir = dir / "dialogue";
-      so.mapDir = dir / "map";
-      scenes::RegisterSnowScene(eng.scenes(), so);
-      EXPECT_FALSE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+      testsupport::TestEngine eng;
+      EXPECT_EQ(testsupport::LoadSnowScene(eng, {.mapDir = dir / "map", .dialogueDir = dir / "dialogue"}), nullptr);
     }
     Log::SetSink({});
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
                             [&](const std::string& e) { return e.find(c.named) != std::string::npos; }));
-    fs::remove_all(dir);
   }
 }
 
