@@ -166,6 +166,11 @@ void MonsterBesideTrain::LateUpdate() {
   m->transform().SetPosition({to.x, at.y, to.z});
 }
 
+void MonsterBesideTrain::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("monster", monster);
+  r.Require("points", !points.empty());
+}
+
 void MonsterBesideTrain::Update() {
   engine::GameObject* m = monster.get();
   if (!m) return;

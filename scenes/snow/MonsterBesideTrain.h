@@ -33,6 +33,7 @@ class MonsterBesideTrain : public engine::Component {
 
   void Update() override;
   void LateUpdate() override;
+  void DeclareSceneReferences(engine::SceneReferences& r) const override;
 
   // Where a point anchored at `anchor` sends a monster standing at `at`
   // (both local to the train), with `free(s)` saying whether the ground

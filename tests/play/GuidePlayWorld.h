@@ -31,6 +31,7 @@
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace guideplay {
 
@@ -57,9 +58,7 @@ class GuidePlayWorld : public ::testing::Test {
       frostrail::RemoteGameplayFlags::ResetToDefaults();
     }
     if (!registered) {
-      scenes::SnowSceneOptions o;
-      o.trees = false;
-      scenes::RegisterSnowScene(eng.scenes(), o);
+      testsupport::RegisterSnowScene(eng, {.navMesh = true});
       registered = true;
     }
     ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));

@@ -40,6 +40,7 @@
 #include "scenes/SnowScene.h"
 #include "tests/play/RouteWalker.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace storywalk {
 
@@ -70,7 +71,7 @@ class StoryWalk : public ::testing::Test {
     ::testing::UnitTest::GetInstance()->listeners().Append(_endsTheStory);
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     scenes::RegisterMainMenuScene(eng.scenes());
-    scenes::RegisterSnowScene(eng.scenes());
+    testsupport::RegisterSnowScene(eng, {.trees = true, .navMesh = true});
     walker.OnEachFrame([this] { Watch(); });
   }
   void TearDown() override { delete ::testing::UnitTest::GetInstance()->listeners().Release(_endsTheStory); }
@@ -154,8 +155,9 @@ class StoryWalk : public ::testing::Test {
     if (!tuto || !tuto->_fakeVignetteUICanvas || !tuto->_fakeVignetteUICanvas->activeInHierarchy()) return "";
     return tuto->_stepDataTextSpot ? tuto->_stepDataTextSpot->text : "";
   }
+  // A tutorial line as this player (at the keyboard and mouse) reads it.
   std::string TutorialLine(int i) const {
-    return frostrail::ForcedTutorial::UpperCaseFor(tutorial()->_tutorialsSpeechBlock->GetTutorialLine(i),
+    return frostrail::ForcedTutorial::UpperCaseFor(tutorial()->_desktopSpeechBlock->GetTutorialLine(i),
                                                    frostrail::SpeechBlock::CurrentLanguage());
   }
   // A speaker's subtitle line as the talk canvas shows it.

@@ -40,6 +40,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace playtest {
 
@@ -60,12 +61,8 @@ class TrainPlay : public ::testing::Test {
   // Continues at `checkpoint` with a repaired train of the given levels (0:
   // none stored), and lets `settle` seconds pass.
   void Load(int checkpoint, int damage, int armor, int speed, double settle = 2.5) {
-    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     frostrail::RemoteGameplayFlags::ResetToDefaults();
-    scenes::SnowSceneOptions o;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    eng.prefs().SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
+    testsupport::RegisterSnowScene(eng, {.checkpoint = checkpoint, .navMesh = true});
     eng.prefs().SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, "100.00");
     // The tutorial was finished before, unless a scenario says otherwise: its
     // second stop would take the HUD away.

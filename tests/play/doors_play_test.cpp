@@ -16,6 +16,7 @@
 #include "game/player/InteractController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -25,11 +26,7 @@ class DoorsPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     eng = std::make_unique<testsupport::TestEngine>();
-    scenes::SnowSceneOptions so;
-    so.buildNavMesh = false;
-    so.trees = false;
-    scenes::RegisterSnowScene(eng->scenes(), so);
-    ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(*eng));
     input = &eng->GetOrAddSystem<InputState>();
     scene = eng->scenes().activeScene();
     player = scene->Find(scenes::names::kPlayer);

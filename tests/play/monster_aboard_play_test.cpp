@@ -24,6 +24,7 @@
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -37,15 +38,10 @@ using State = MonsterTrainAIController::MonsterTrainState;
 class MonsterAboardPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     frostrail::RemoteGameplayFlags::ResetToDefaults();
-    scenes::SnowSceneOptions o;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
     // Continued before Orrin's first mission, with a repaired train.
-    eng.prefs().SetInt(GameplayManager::PREF_PROGRESS_SAVING, 2);
     eng.prefs().SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, "100.00");
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng, {.checkpoint = 2, .navMesh = true}));
     eng.RunSeconds(0.5);
     train = SteamTrainController::instance.get();
     // The train's components join the scene with the train's own wiring.

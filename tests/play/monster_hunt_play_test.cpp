@@ -26,6 +26,7 @@
 #include "game/services/config/RemoteGameplayFlags.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -38,15 +39,9 @@ using State = MonsterTrainAIController::MonsterTrainState;
 class MonsterHuntPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     frostrail::RemoteGameplayFlags::ResetToDefaults();
-    scenes::SnowSceneOptions o;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
     // A game saved before Orrin's second speech, revived into.
-    eng.prefs().SetInt(GameplayManager::PREF_PROGRESS_SAVING, 3);
-    eng.prefs().SetInt(GameplayManager::PREF_REVIVE_OR_NOT, 1);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng, {.checkpoint = 3, .revive = true, .navMesh = true}));
     input = &eng.GetOrAddSystem<InputState>();
     eng.RunSeconds(0.5);
   }

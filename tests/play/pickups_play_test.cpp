@@ -42,6 +42,7 @@
 #include "scenes/SnowScene.h"
 #include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -57,10 +58,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class Session {
  public:
   explicit Session(const std::filesystem::path& dir) : eng(Options(dir)) {
-    scenes::SnowSceneOptions o;
-    o.trees = false;
-    o.buildNavMesh = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
+    testsupport::RegisterSnowScene(eng);
   }
   static EngineOptions Options(const std::filesystem::path& dir) {
     EngineOptions o;

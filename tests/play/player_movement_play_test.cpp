@@ -19,6 +19,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -27,12 +28,7 @@ namespace {
 class PlayerOnTheMap : public ::testing::Test {
  protected:
   void SetUp() override {
-    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     input = &eng.GetOrAddSystem<InputState>();
     player = eng.scenes().activeScene()->Find(scenes::names::kPlayer);
     ASSERT_NE(player, nullptr);

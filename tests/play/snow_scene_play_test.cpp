@@ -20,6 +20,7 @@
 #include "game/player/PlayerStatsController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -28,11 +29,8 @@ namespace {
 class SnowScenePlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;  // the player needs none; keeps the scenario quick
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    // the player needs none; keeps the scenario quick
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     input = &eng.GetOrAddSystem<InputState>();
     scene = eng.scenes().activeScene();
     player = scene->Find(scenes::names::kPlayer);

@@ -38,6 +38,7 @@
 #include "sdk/ads/LevelPlay.h"
 #include "tests/play/PlayerActions.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -49,10 +50,7 @@ using Kind = frostrail::TrainWeaponsManager::TrainWeaponKind;
 class TrainRidePlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
+    testsupport::RegisterSnowScene(eng);
     Load();
   }
 
