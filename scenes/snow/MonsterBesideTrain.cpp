@@ -83,7 +83,7 @@ float Penetration(const Rect& a, const Rect& b, Vec3* out) {
 
 }  // namespace
 
-Vec3 MonsterBesideTrain::Waypoint(const Vec3& at, const Vec3& anchor, const std::function<bool(float)>& free) const {
+Vec3 MonsterBesideTrain::Waypoint(const Vec3& at, const Vec3& anchor, const std::function<bool(const Vec3&)>& free) const {
   // Where the monster's origin puts its body into the train's (the two side
   // by side, the same way round), and the lanes round it, `margin` out.
   const Box solid{train.halfWidth + body.halfWidth, train.back - body.front, train.front - body.back};
@@ -98,7 +98,7 @@ Vec3 MonsterBesideTrain::Waypoint(const Vec3& at, const Vec3& anchor, const std:
   Vec3 goal = anchor;
   if (std::abs(anchor.x) < solid.x && anchor.z < solid.z1) {
     goal.z = std::min(anchor.z, flush);
-  } else if (anchor.z > solid.z0 && anchor.z < solid.z1 && !free(SideOf(anchor.x, 1))) {
+  } else if (!free(anchor)) {
     goal = Vec3(0, anchor.y, std::min(anchor.z, flush));
   }
   const bool inside = std::abs(at.x) < inner.x && at.z > inner.z0 && at.z < inner.z1;
@@ -106,12 +106,13 @@ Vec3 MonsterBesideTrain::Waypoint(const Vec3& at, const Vec3& anchor, const std:
   const float side = SideOf(at.x, SideOf(goal.x, 1));
   if (inside) {
     // Out by the nearer way: sideways where there is ground, else back.
-    const bool out = free(side) && solid.x - std::abs(at.x) < at.z - solid.z0;
-    return out ? Vec3(side * lane, anchor.y, at.z) : Vec3(at.x, anchor.y, behind);
+    const Vec3 aside(side * lane, anchor.y, at.z);
+    const bool out = solid.x - std::abs(at.x) < at.z - solid.z0 && free(aside);
+    return out ? aside : Vec3(at.x, anchor.y, behind);
   }
   if (at.z <= solid.z0) return Vec3(SideOf(goal.x, side) * lane, anchor.y, behind);  // round the back corner
   if (at.z >= solid.z1) {
-    const float s = free(side) ? side : -side;
+    const float s = free(Vec3(side * lane, anchor.y, ahead)) ? side : -side;
     return Vec3(s * lane, anchor.y, ahead);  // out of its way, in front
   }
   return Vec3(side * lane, anchor.y, behind);  // beside it: back along this side first
@@ -128,10 +129,9 @@ bool MonsterBesideTrain::Walkable(const Vec3& at, Vec3* onMesh) const {
   return std::sqrt(d.x * d.x + d.z * d.z) < 1.0f && std::abs(d.y) < 2.5f;
 }
 
-bool MonsterBesideTrain::SideFree(float side, float z) const {
-  const float x = side * (train.halfWidth + body.halfWidth + margin + kLaneOffset);  // the lane beside it
+bool MonsterBesideTrain::GroundHolds(const Vec3& local) const {
   Vec3 onMesh;
-  return Walkable(transform().TransformPoint({x, 0, z}), &onMesh);
+  return Walkable(transform().TransformPoint({local.x, 0, local.z}), &onMesh);
 }
 
 float MonsterBesideTrain::Overlap() const {
@@ -175,23 +175,21 @@ void MonsterBesideTrain::Update() {
   engine::GameObject* m = monster.get();
   if (!m) return;
   const Vec3 at = transform().InverseTransformPoint(m->transform().position());
-  // The ground beside the train is looked up once a frame for each place asked.
+  // The ground round the train is looked up once a frame for each spot asked.
   struct Asked {
-    float side, z;
-    bool free;
+    float x, z;
+    bool holds;
   };
   std::vector<Asked> asked;
+  auto free = [&](const Vec3& local) {
+    for (const Asked& a : asked) {
+      if (a.x == local.x && a.z == local.z) return a.holds;
+    }
+    asked.push_back({local.x, local.z, GroundHolds(local)});
+    return asked.back().holds;
+  };
   for (const Point& p : points) {
-    engine::GameObject* go = p.point.get();
-    if (!go) continue;
-    auto free = [&](float side) {
-      for (const Asked& a : asked) {
-        if (a.side == side && a.z == p.anchor.z) return a.free;
-      }
-      asked.push_back({side, p.anchor.z, SideFree(side, p.anchor.z)});
-      return asked.back().free;
-    };
-    go->transform().SetLocalPosition(Waypoint(at, p.anchor, free));
+    if (engine::GameObject* go = p.point.get()) go->transform().SetLocalPosition(Waypoint(at, p.anchor, free));
   }
 }
 

@@ -36,14 +36,15 @@ class MonsterBesideTrain : public engine::Component {
   void DeclareSceneReferences(engine::SceneReferences& r) const override;
 
   // Where a point anchored at `anchor` sends a monster standing at `at`
-  // (both local to the train), with `free(s)` saying whether the ground
-  // beside the train on side s (+1 right, -1 left) holds the monster.
-  engine::Vec3 Waypoint(const engine::Vec3& at, const engine::Vec3& anchor, const std::function<bool(float)>& free) const;
+  // (both local to the train), with `free(p)` saying whether the ground at
+  // the train's spot p holds the monster (near the rails' height).
+  engine::Vec3 Waypoint(const engine::Vec3& at, const engine::Vec3& anchor,
+                        const std::function<bool(const engine::Vec3&)>& free) const;
   // How far the monster's footprint reaches into the train's (0 when apart).
   float Overlap() const;
 
  private:
-  bool SideFree(float side, float z) const;
+  bool GroundHolds(const engine::Vec3& local) const;
   bool Walkable(const engine::Vec3& at, engine::Vec3* onMesh) const;
 };
 

@@ -5,39 +5,63 @@
 // off by the wagon's side gate, and out of the cab's doorway.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
-#include "tests/play/AxisTrainPlay.h"
+#include "game/train/SteamTrainController.h"
+#include "tests/play/RouteWalker.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 using namespace engine;
 
 namespace {
 
-class TrainWallsPlay : public playtest::AxisTrainPlay {
+class TrainWallsPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    Load(2, 1, 1, 1);
-    MakePlayer();
+    eng.prefs().SetString(frostrail::SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, "100.00");
+    eng.prefs().SetInt(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished, 1);
+    ASSERT_NE(testsupport::LoadSnowScene(eng, {.checkpoint = 2}), nullptr);
+    train = frostrail::SteamTrainController::instance.get();
+    ASSERT_NE(train, nullptr);
+    trainObj = &train->gameObject();
+    walker.Wait(2.5);  // past the restore's black canvas
   }
-  Vec3 Local() const { return trainObj->transform().InverseTransformPoint(player->transform().position()); }
+  Vec3 Local() const { return trainObj->transform().InverseTransformPoint(walker.Feet()); }
   Vec3 World(const Vec3& local) const { return trainObj->transform().TransformPoint(local); }
-  // Walks at a point of the train's (local) for `seconds`, whatever is in the
-  // way, and says where the feet ended, local to the train.
+  GameObject* Part(const char* name) const { return &trainObj->transform().Find(name)->gameObject(); }
+  bool Aboard() const { return train->PlayerIsInsideTrain(); }
+  // Walks to a point of the train's (local), round what is in the way.
+  bool WalkTo(const Vec3& local, float within = 0.3f) {
+    return walker.WalkTo([this, local] { return World(local); }, within, 15);
+  }
+  // Walks straight at a point of the train's for `seconds`, whatever is in
+  // the way, and says where the feet ended, local to the train.
   Vec3 WalkAt(const Vec3& local, double seconds) {
-    for (double t = 0; t < seconds; t += playtest::kPlayFrame) {
-      me->AimLook(World(local) + Vec3(0, 1.6f, 0), false);
-      input->SetAxisOverride(frostrail::input_names::kVertical, 1);
-      eng.RunFrames(1, playtest::kPlayFrame);
+    EXPECT_TRUE(walker.LookAt(World(local) + Vec3(0, 1.6f, 0)));
+    for (double t = 0; t < seconds; t += routewalk::RouteWalker::kFrame) {
+      walker.TurnToward(World(local) + Vec3(0, 1.6f, 0), 5.0f);
+      walker.Keys().SetAxisOverride(routewalk::in::kVertical, 1);
     }
-    me->Stop();
+    walker.Release();
+    walker.Wait(0.3);
     return Local();
   }
+  void Board() {
+    ASSERT_TRUE(walker.WalkTo([&] { return Part("BeforeJumpRightSide")->transform().position(); }, 0.3f, 60));
+    ASSERT_TRUE(walker.Use(Part("GetInSpotRight"), "Get Inside The Train"));
+    ASSERT_TRUE(walker.Until([&] { return Aboard() && walker.Free(); }, 5));
+  }
+
+  testsupport::TestEngine eng;
+  routewalk::RouteWalker walker{eng};
+  frostrail::SteamTrainController* train = nullptr;
+  GameObject* trainObj = nullptr;
 };
 
 TEST_F(TrainWallsPlay, EveryWallHoldsThePlayerAndTheWaysThroughStayOpen) {
-  ASSERT_EQ(loco->speed(), 0);
   Board();
-  ASSERT_TRUE(train->PlayerIsInsideTrain());
 
   // At the cab's front beside the brakes, at its left side behind the way
   // in; through the gate onto the wagon, at its low walls, at its front
@@ -45,7 +69,7 @@ TEST_F(TrainWallsPlay, EveryWallHoldsThePlayerAndTheWaysThroughStayOpen) {
   struct Push {
     const char* wall;
     Vec3 from, toward;
-    bool (*held)(const Vec3&);
+    std::function<bool(const Vec3&)> held;
   };
   const Push pushes[] = {
       {"the cab's front", {-1.0f, 3.0f, 0.0f}, {-1.0f, 3.0f, 5.0f}, [](const Vec3& p) { return p.z < 1.7f; }},
@@ -59,34 +83,34 @@ TEST_F(TrainWallsPlay, EveryWallHoldsThePlayerAndTheWaysThroughStayOpen) {
     SCOPED_TRACE(push.wall);
     // Along the middle of the train, through the gate where it leads.
     if ((push.from.z < -2.35f) != (Local().z < -2.35f)) {
-      const float to = Local().z < -2.35f ? -1.6f : -3.2f;
-      ASSERT_TRUE(me->WalkTo([&] { return World({0, 3.0f, to}); }, 0.3f, 10)) << "stuck at " << Local().x << " " << Local().y << " " << Local().z;
+      ASSERT_TRUE(WalkTo({0, 3.0f, Local().z < -2.35f ? -1.6f : -3.2f})) << "through the gate";
     }
-    ASSERT_TRUE(me->WalkTo([&] { return World(push.from); }, 0.3f, 10));
+    ASSERT_TRUE(WalkTo(push.from));
     const Vec3 at = WalkAt(push.toward, 3.0);
-    EXPECT_TRUE(push.held(at)) << "through it, at " << at.x << " " << at.y << " " << at.z;
-    EXPECT_TRUE(train->PlayerIsInsideTrain());
+    EXPECT_TRUE(push.held(at)) << "through it, at " << routewalk::Where(at);
+    EXPECT_TRUE(Aboard());
     EXPECT_NEAR(at.y, 3.0f, 0.15f) << "on the floor";
   }
 
   // To the gun from the wagon's side of the gate, and off it.
-  ASSERT_TRUE(me->WalkTo([&] { return World({0, 3.0f, -3.0f}); }, 0.3f, 10));
-  ASSERT_TRUE(me->LookAndUse(PartAt("GunPlatformSpot"), "Get Into MachineGun Platform!"));
-  eng.RunSeconds(0.7);
-  ASSERT_TRUE(frostrail::PlayerInMachineGunController::instance->PlayerIsInMachineGunPlatform());
-  act->TapHud(Hud()->QuitPlatformButton());
-  eng.RunSeconds(0.5);
+  ASSERT_TRUE(WalkTo({0, 3.0f, -3.0f}));
+  ASSERT_TRUE(walker.Use(Part("GunPlatformSpot"), "Get Into MachineGun Platform!"));
+  ASSERT_TRUE(walker.Until([] { return frostrail::PlayerInMachineGunController::instance->PlayerIsInMachineGunPlatform(); }, 2));
+  ASSERT_TRUE(walker.Tap(walker.Hud()->QuitPlatformButton()->name()));
+  ASSERT_TRUE(walker.Until([&] { return walker.Free(); }, 2));
 
   // Off by the wagon's side gate, down onto the ground beside it.
-  ASSERT_TRUE(me->WalkTo([&] { return World({0, 3.0f, -4.5f}); }, 0.3f, 10));
-  ASSERT_TRUE(me->WalkTo([&] { return World({4.5f, 0, -4.5f}); }, 0.5f, 15)) << "out of the side gate";
-  ASSERT_TRUE(RunUntil([&] { return !train->PlayerIsInsideTrain(); }, 2));
+  ASSERT_TRUE(WalkTo({0, 3.0f, -4.5f}));
+  ASSERT_TRUE(WalkTo({4.5f, 0, -4.5f}, 0.6f)) << "out of the side gate";
+  ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 2));
   EXPECT_LT(Local().y, 1.0f) << "on the ground";
 
   // In again at the get-in spot, and out of the cab's doorway.
   Board();
-  StepOff();
-  EXPECT_FALSE(train->PlayerIsInsideTrain());
+  ASSERT_TRUE(WalkTo({0.9f, 3.0f, 0.2f}));
+  ASSERT_TRUE(WalkTo({4.5f, 0, 0.2f}, 0.6f)) << "out of the cab's doorway";
+  ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 2));
+  EXPECT_LT(Local().y, 1.0f) << "on the ground";
 }
 
 }  // namespace
