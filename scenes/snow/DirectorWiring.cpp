@@ -63,6 +63,23 @@ Footprint FootprintOf(const GameObject& train) {
   return f;
 }
 
+// How far out from its middle the monster's feet stand (its models' "LegNFoot"
+// points, as they stand when built), with the pads under them.
+float MonsterFeetReach(const GameObject& monster) {
+  float reach = 0;
+  std::vector<const engine::Transform*> open{&monster.transform()};
+  while (!open.empty()) {
+    const engine::Transform* t = open.back();
+    open.pop_back();
+    const std::string& n = t->gameObject().name();
+    if (n.size() > 7 && n.rfind("Leg", 0) == 0 && n.compare(n.size() - 4, 4, "Foot") == 0) {
+      reach = std::max(reach, std::abs(monster.transform().InverseTransformPoint(t->position()).x) + 0.3f);
+    }
+    for (const engine::Transform* c : t->children()) open.push_back(c);
+  }
+  return reach;
+}
+
 }  // namespace
 
 MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agentEnabled,
@@ -168,6 +185,8 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
         around->body.front = std::max(around->body.front, part.center.z + part.size.z * 0.5f);
       }
     }
+    // Its legs reach out over the ground to their feet, wider than its body.
+    around->body.halfWidth = std::max(around->body.halfWidth, MonsterFeetReach(monster->gameObject()));
     for (int i = 1; i <= 3; ++i) {
       for (const char* kind : {"FollowPoint", "AttackPoint"}) {
         engine::Transform* t = trainObj->transform().Find(kind + std::to_string(i));

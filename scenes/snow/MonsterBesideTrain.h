@@ -28,7 +28,7 @@ class MonsterBesideTrain : public engine::Component {
   };
   engine::Ref<engine::GameObject> monster;
   std::vector<Point> points;
-  Footprint train, body;  // the train's and the monster's
+  Footprint train, body;  // the train's, and the monster's with its legs out to their feet
   float margin = 0.4f;    // kept between the two
 
   void Update() override;

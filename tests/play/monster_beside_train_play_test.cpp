@@ -1,13 +1,14 @@
 // The monster and the player's train in the real "Snow_Scene", met as a player
 // meets them: after Orrin's first speech the first hunt comes for the train
 // on open ground; in the final chase it follows the train onto the bridge's
-// deck. Every frame its drawn body stays out of the train's (beside it,
-// behind it, never inside it) and its rams still reach the train; on the
-// deck, with no ground beside the track, it runs behind.
+// deck. Every frame its drawn body and its feet stay out of the train's
+// (beside it, behind it, never inside it) and its rams still reach the
+// train; on the deck, with no ground beside the track, it runs behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/physics/Shapes.h"
@@ -69,6 +70,15 @@ class MonsterBesideTheTrain : public WholeStory {
     for (BoxCollider* c : monster()->gameObject().GetComponentsInChildren<BoxCollider>()) {
       if (!c->isTrigger() && c->enabled() && c->gameObject().CompareTag("monsterTrain")) body.push_back(FlatOf(*c));
     }
+    // Its feet too: each stands on the ground, out of the train's width.
+    for (Transform* f : Feet()) {
+      Flat foot{f->position(), trainObj->transform().right(), trainObj->transform().forward(), 0.2f, 0.2f,
+                f->position().y - 0.1f, f->position().y + 0.1f};
+      foot.centre.y = 0;
+      foot.across.y = foot.along.y = 0;
+      foot.low = -1e9f;  // under the train's floor is inside it too
+      body.push_back(foot);
+    }
     float deepest = 0;
     for (const Flat& t : trainBoxes) {
       for (const Flat& m : body) deepest = std::max(deepest, Overlap(t, m));
@@ -82,13 +92,27 @@ class MonsterBesideTheTrain : public WholeStory {
     lastHealth = train()->TrainHealth();
     // Close by: beside the train (its middle within the train's length), or behind it.
     const Vec3 at = trainObj->transform().InverseTransformPoint(monster()->transform().position());
-    const bool beside = std::abs(at.x) < 8 && at.z > -14 && at.z < 10;
+    const bool beside = std::abs(at.x) < 11 && at.z > -14 && at.z < 10;
     const bool behind = std::abs(at.x) < 3 && at.z < -14 && at.z > -30;
     const auto& b = scenes::SnowMapData({})->bridge;
     const bool onTheDeck = OnRoute(b.route.c_str()) && loco->distance() > b.s0 + 5 && loco->distance() < b.s1;
     if (!hunted) return;
     (onTheDeck ? deckBeside : openBeside) += beside;
     (onTheDeck ? deckBehind : openBehind) += behind;
+  }
+
+  // The feet of the body shown.
+  std::vector<Transform*> Feet() const {
+    std::vector<Transform*> feet, open{&monster()->transform()};
+    while (!open.empty()) {
+      Transform* t = open.back();
+      open.pop_back();
+      if (!t->gameObject().activeInHierarchy()) continue;
+      const std::string& n = t->gameObject().name();
+      if (n.rfind("Leg", 0) == 0 && n.size() > 4 && n.compare(n.size() - 4, 4, "Foot") == 0) feet.push_back(t);
+      for (Transform* c : t->children()) open.push_back(c);
+    }
+    return feet;
   }
 
   float worst = 0, lastHealth = 1000;
