@@ -19,8 +19,6 @@ class SwitchSensor;
 
 namespace frostrail {
 class DialogueLibrary;
-class ForcedTutorial;
-class GameplayManager;
 class NextTargetPosUpdater;
 class PlayerInMachineGunController;
 class SpeechBlock;
@@ -30,6 +28,8 @@ struct PlayerRig;
 namespace scenes {
 
 struct MapImage;
+struct TutorialMapLesson;
+struct TutorialPanel;
 
 // The objective marker standing at the named place of "Points/Markers"
 // (Characters.cpp), made once and shared by everyone who shows it.
@@ -96,8 +96,8 @@ class SnowAssembly {
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
   void BuildTutorial();                    // Tutorial.cpp: the forced tutorial's panel, markers and volumes
-  void BuildTutorialPanel(frostrail::ForcedTutorial& tuto);
-  void BuildTutorialMapPieces(frostrail::ForcedTutorial& tuto, frostrail::GameplayManager& gm);
+  TutorialPanel BuildTutorialPanel();
+  TutorialMapLesson BuildTutorialMapPieces();
   engine::GameObject* TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size);
   engine::GameObject* TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos);
   // The map picture, drawn by BuildTalkAndMap; the tutorial lays its lesson over it.
