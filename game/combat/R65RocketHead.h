@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/combat/TrainWeaponScriptableObject.h"
+#include "game/common/LayersAndTags.h"
 
 namespace engine {
 class AudioSource;
@@ -40,7 +41,7 @@ class R65RocketHead : public engine::Component {
   engine::Ref<engine::AudioSource> _rocketExplosionSFXPlayer;
   engine::Ref<engine::Collider> _rocketCollider;
   engine::Ref<engine::GameObject> _rocketNoseTR;
-  int _monsterTrainLayerIndex = 10;
+  int _monsterTrainLayerIndex = layers::kMonsterTrain;
   bool _moveUsingPhysics = false;
   float _forceAmount = 150;
   bool _moveUsingSpeed = false;

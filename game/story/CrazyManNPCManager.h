@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/common/LayersAndTags.h"
 #include "game/story/SpeechBlock.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ class CrazyManNPCManager : public engine::Component {
   // upon it early would take the story on to milestone 14 past Tobiah.
   engine::Ref<engine::GameObject> _hiddenHouseBoxObj;
   // Only the player's colliders count as the player near him.
-  engine::LayerMask _playerLayer = engine::LayerBit(8);
+  engine::LayerMask _playerLayer = engine::LayerBit(layers::kPlayer);
   engine::Ref<NextTargetPosUpdater> _hiddenHousePosUpdater;
   engine::Ref<NextTargetPosUpdater> _orrinHousePosUpdater;
   engine::Ref<engine::GameObject> _lookAtNPCTargetTR;

@@ -171,7 +171,6 @@ void SnowAssembly::WireGuide() {
                     .voice = AddVoice(w, 6.0f),
                     .downIndicator = Child(w, "DownIndicator"),
                     .player = player ? &player->gameObject() : nullptr,
-                    .playerLayer = engine::LayerBit(layers::kPlayer),
                     .insideTrain = Child(train, "InsideTrainParent"),
                     .beforeJumpLeft = Child(train, "BeforeJumpLeftSide"),
                     .jumpLeft = Child(train, "JumpTargetLeftSide"),

@@ -107,7 +107,6 @@ void SnowAssembly::WireMissions() {
                          .orrinHouseMarker = ObjectiveMarker(_scene, "OrrinHouseMarker"),
                          .lookAt = Child(t, "LookAtTarget"),
                          .player = player ? &player->gameObject() : nullptr,
-                         .playerLayer = engine::LayerBit(layers::kPlayer),
                          .voice = AddVoice(t, 5.5f),  // he talks to a player within 5 m
                          .houseFire = gm->_bigManHouseBigFireVFX.get(),
                          .fireThrowerOnTable = _scene.Find("Props/OnTableFireThrower"),
@@ -123,7 +122,6 @@ void SnowAssembly::WireMissions() {
     if (!go || handler == VolumeHandlers().end()) continue;
     auto* trigger = go->AddComponent<frostrail::ProgressMilestoneTrigger>();
     trigger->_isATrainTrigger = v.train;
-    trigger->_playerTag = tags::kPlayer;
     // The send-off and the tutorial's steps act only at their moment: every
     // entry may try, and a pass too early uses nothing up.
     trigger->_triggerOnlyOnce = false;

@@ -43,7 +43,6 @@ void WireWendel(frostrail::FirstStoryNPCController& g, const WendelWorld& w) {
   g._speechSFXPlayer = w.voice;
   g._downIndicatorSpriteObj = w.downIndicator;
   g._lookAtPlayerTargetTR = w.player;
-  g._playerLayer = w.playerLayer;
 
   g._insideTrainParentTR = w.insideTrain;
   g._beforeJumpLeftSide = w.beforeJumpLeft;
@@ -87,7 +86,6 @@ void WireTobiah(frostrail::CrazyManNPCManager& t, const TobiahWorld& w) {
   t._lookAtNPCTargetTR = w.lookAt;
   t._speechSFXPlayer = w.voice;
   t._lookAtPlayerTargetTR = w.player;
-  t._playerLayer = w.playerLayer;
   t._crazyManHiddenHouseObj = w.hiddenHouse;
   t._hiddenHouseBoxObj = w.hiddenHouseBox;
   t._hiddenHousePosUpdater = w.hiddenHouseMarker;

@@ -47,7 +47,6 @@ struct WendelWorld {
   engine::AudioSource* voice = nullptr;
   engine::GameObject* downIndicator = nullptr;
   engine::GameObject* player = nullptr;
-  engine::LayerMask playerLayer = 0;
   // The cab he boards from either side, and his seat in it.
   engine::GameObject* insideTrain = nullptr;
   engine::GameObject* beforeJumpLeft = nullptr;
@@ -91,7 +90,6 @@ struct TobiahWorld {
   // Himself, and whom he talks to.
   engine::GameObject* lookAt = nullptr;
   engine::GameObject* player = nullptr;
-  engine::LayerMask playerLayer = 0;
   engine::AudioSource* voice = nullptr;
   engine::ParticleEmitter* houseFire = nullptr;
   engine::GameObject* fireThrowerOnTable = nullptr;
