@@ -29,6 +29,9 @@ class R65RocketHead : public engine::Component {
   static constexpr double kTimeOut = 12.5;  // launch to explosion with no contact
   static constexpr double kDestroyDelay = 4;
   static constexpr double kExplosionVFXLife = 3;
+  // Flight mode's speed at launch, then doubled and twice raised by half
+  // (20, 30, 45 m/s): fast enough to leave the running train it is fired from.
+  static constexpr float kFlyingSpeed = 10.0f;
 
   // Template settings.
   TrainWeaponScriptableObject _r65RocketsLauncherWeaponData;
@@ -45,7 +48,7 @@ class R65RocketHead : public engine::Component {
   bool _moveUsingPhysics = false;
   float _forceAmount = 150;
   bool _moveUsingSpeed = false;
-  float _flyingSpeed = 1.5f;
+  float _flyingSpeed = kFlyingSpeed;
 
   engine::MeshRenderer* RocketHeadRenderer() const { return _rocketHeadRenderer.get(); }
   engine::Rigidbody* RocketWarHeadRb() const { return _rocketWarHeadRb.get(); }

@@ -83,7 +83,7 @@ void SnowAssembly::WireMissionProps() {
     auto* door = go->AddComponent<frostrail::DoorDestroyingByMG>();
     door->_gameplayerManager = gm;
     door->_storageHouseDoorRayFireRigid = go->GetComponent<engine::Destructible>();
-    door->_bulletsBeforeExplosion = house.door.hits;
+    if (house.door.hits > 0) door->_bulletsBeforeExplosion = house.door.hits;
     for (engine::Collider* c : go->GetComponents<engine::Collider>()) door->_bigDoorColliders.emplace_back(c);
     if (!gm->_storageHouseDestroySFXPlayer) gm->_storageHouseDestroySFXPlayer = Sound(go, "WoodBreak", 120);
   }

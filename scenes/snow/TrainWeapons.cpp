@@ -110,7 +110,6 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   rocket->_collideableLayers = {layers::kDefault,      layers::kTerrain, layers::kFpvCameraIgnore, layers::kMonsterTrain,
                                 layers::kDestructibleByWeapon, layers::kProps};
   rocket->_moveUsingSpeed = true;
-  rocket->_flyingSpeed = 10.0f;  // 20, 30, then 45 m/s
   gun->_R65WarHeadPrefab = rocketObj;
 
   // The fire thrower: the flame from its nozzle, and the zone it burns.
