@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/TextCase.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
@@ -40,6 +42,7 @@ void ForcedTutorial::DeclareSceneReferences(engine::SceneReferences& r) const {
   r.Need("_gameplayManager", _gameplayManager);
   r.Need("_stepDataTextSpot", _stepDataTextSpot);
   r.Need("_tutorialsSpeechBlock", _tutorialsSpeechBlock);
+  r.Need("_desktopSpeechBlock", _desktopSpeechBlock);
   r.Need("_fakeVignetteUICanvas", _fakeVignetteUICanvas);
   r.Need("_fakeVignettePanelObj", _fakeVignettePanelObj);
   r.Need("_bigTextBackgroundObj", _bigTextBackgroundObj);
@@ -132,14 +135,23 @@ std::string ForcedTutorial::UpperCaseFor(std::string_view text, SpeechBlock::Gam
   return engine::UpperCaseUtf8(text, IcuLocale(language));
 }
 
+const SpeechBlock* ForcedTutorial::LinesForPlayer() const {
+  const engine::UISystem* ui = gameObject().scene().engine().GetSystem<engine::UISystem>();
+  const bool touch = ui && ui->touchInput();
+  if (!touch && _desktopSpeechBlock) return _desktopSpeechBlock.get();
+  return _tutorialsSpeechBlock.get();
+}
+
 std::string ForcedTutorial::TutorialLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
 }
 
 std::string ForcedTutorial::SlideLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetLine(index), SpeechBlock::CurrentLanguage());
 }
 
 void ForcedTutorial::ShowLine(int index) {

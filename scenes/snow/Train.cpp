@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "game/content/HudMarks.h"
 #include "game/content/SoundBank.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
@@ -197,7 +198,7 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   gunSpot->_gameplayManager = _director->GetComponent<frostrail::GameplayManager>();
   gunSpot->_machineGunViewCam = Point(_train, "GunPlatformCam");
   gunSpot->_playerInMachineGunController = gun;
-  gunSpot->_crossFormCircleSprite = engine::Sprite::Named("CrossFormCircle");
+  gunSpot->_crossFormCircleSprite = frostrail::GunCrossSprite();
 
   // The upgrade case opens the shop's panel; the shop fills it, its close button hides it.
   GameObject* caseObj = Point(_train, "UpgradesCase");
@@ -206,13 +207,13 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   GameObject* shopCanvas = _scene.CreateObject("TrainUpgradesUICanvas");
   shopCanvas->AddComponent<engine::Canvas>()->sortOrder = 20;
   GameObject* panel = _scene.CreateObject("TrainUpgradeUIPanel", &shopCanvas->transform());
-  panel->AddComponent<engine::UIRect>()->Place({0.5f, 0.5f}, {0, 0}, {1100, 700}, {0.5f, 0.5f});
-  panel->AddComponent<engine::UIImage>()->color = {0.08f, 0.09f, 0.12f, 0.92f};
+  panel->AddComponent<engine::UIRect>()->Place({0.5f, 0.5f}, {0, 0}, {1100, 760}, {0.5f, 0.5f});
+  panel->AddComponent<engine::UIImage>()->color = {0.08f, 0.09f, 0.12f, 1};
   GameObject* title = _scene.CreateObject("Title", &panel->transform());
-  title->AddComponent<engine::UIRect>()->Place({0.5f, 1}, {0, -60}, {900, 70}, {0.5f, 0.5f});
+  title->AddComponent<engine::UIRect>()->Place({0.5f, 0}, {0, 50}, {900, 60}, {0.5f, 0.5f});
   title->AddComponent<engine::UIText>("TRAIN UPGRADES", 44)->alignment = engine::TextAnchor::MiddleCenter;
   GameObject* close = _scene.CreateObject("CloseUpgradesButton", &panel->transform());
-  close->AddComponent<engine::UIRect>()->Place({1, 1}, {-50, -50}, {70, 70}, {0.5f, 0.5f});
+  close->AddComponent<engine::UIRect>()->Place({1, 0}, {-50, 50}, {70, 70}, {0.5f, 0.5f});
   close->AddComponent<engine::UIImage>()->color = {0.7f, 0.15f, 0.1f, 1};
   GameObject* closeLabel = _scene.CreateObject("Label", &close->transform());
   closeLabel->AddComponent<engine::UIRect>()->Stretch();

@@ -30,6 +30,7 @@ void WireForcedTutorial(frostrail::ForcedTutorial& t, const TutorialWorld& w) {
   frostrail::GameplayManager* gm = w.director;
   t._gameplayManager = gm;
   t._tutorialsSpeechBlock = w.lines;
+  t._desktopSpeechBlock = w.desktopLines;
 
   t._fakeVignetteUICanvas = w.panel.canvas;
   t._fakeVignettePanelObj = w.panel.vignette;

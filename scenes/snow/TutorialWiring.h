@@ -70,6 +70,7 @@ struct TutorialSpot {
 struct TutorialWorld {
   frostrail::GameplayManager* director = nullptr;
   frostrail::SpeechBlockPtr lines{};
+  frostrail::SpeechBlockPtr desktopLines{};  // the same steps worded for keys and mouse
   TutorialPanel panel{};
   TutorialMapLesson map{};
   // Each step's marks, in step order.

@@ -155,8 +155,9 @@ class StoryWalk : public ::testing::Test {
     if (!tuto || !tuto->_fakeVignetteUICanvas || !tuto->_fakeVignetteUICanvas->activeInHierarchy()) return "";
     return tuto->_stepDataTextSpot ? tuto->_stepDataTextSpot->text : "";
   }
+  // A tutorial line as this player (at the keyboard and mouse) reads it.
   std::string TutorialLine(int i) const {
-    return frostrail::ForcedTutorial::UpperCaseFor(tutorial()->_tutorialsSpeechBlock->GetTutorialLine(i),
+    return frostrail::ForcedTutorial::UpperCaseFor(tutorial()->_desktopSpeechBlock->GetTutorialLine(i),
                                                    frostrail::SpeechBlock::CurrentLanguage());
   }
   // A speaker's subtitle line as the talk canvas shows it.

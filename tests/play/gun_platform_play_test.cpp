@@ -32,6 +32,8 @@
 #include "game/content/InputNames.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
+#include "engine/ui/UIImage.h"
+#include "game/content/HudMarks.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/services/config/RemoteGameplayFlags.h"
@@ -89,6 +91,8 @@ class GunPlatformPlay : public playtest::TrainPlay {
     eng.RunSeconds(0.7);
     ASSERT_TRUE(gun->PlayerIsInMachineGunPlatform());
     ASSERT_TRUE(Hud()->FireOneButton()->activeInHierarchy());
+    // The centre mark turns into the gun's cross.
+    EXPECT_EQ(Hud()->CenterCircleSprite()->GetComponent<engine::UIImage>()->sprite, frostrail::GunCrossSprite());
   }
 
   // The monster comes for the player aboard, as the story sends it.
