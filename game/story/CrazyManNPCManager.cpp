@@ -10,6 +10,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/TrainWeaponsManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
 #include "game/story/NextTargetPosUpdater.h"
@@ -152,7 +153,7 @@ void CrazyManNPCManager::SpeechOneOutcome() {
   engine::Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, 5);
   if (auto* gm = _gameplayManager.get()) {
     gm->SetCurrentGameplayMilestone(13);
-    gm->_oneTimeProgressionEvent.Invoke(20);
+    gm->_oneTimeProgressionEvent.Invoke(progression::kTobiahSpeechOneDone);
   }
 }
 
@@ -178,7 +179,7 @@ engine::Routine CrazyManNPCManager::SpeechTwoOutcomeRoutine() {
   ShowMarker(_orrinHousePosUpdater);
   if (auto* gm = _gameplayManager.get()) gm->SetCurrentGameplayMilestone(15);
   if (auto* wendel = _wendelNPcController.get()) wendel->TriggerWaitForNextMilestoneRoutine();
-  if (auto* gm = _gameplayManager.get()) gm->_oneTimeProgressionEvent.Invoke(22);
+  if (auto* gm = _gameplayManager.get()) gm->_oneTimeProgressionEvent.Invoke(progression::kTobiahSpeechTwoDone);
 }
 
 engine::Routine CrazyManNPCManager::SkipSpeechOneRoutine() {
