@@ -56,7 +56,7 @@ void CrazyManNPCManager::StopRoutineIfRunning(const engine::RoutineHandle& routi
 
 bool CrazyManNPCManager::PlayerIsNear() const {
   // The player's own colliders only; trigger volumes around him do not count.
-  return !engine::Physics::OverlapSphere(transform().position(), 5.0f, _playerLayer, engine::QueryTriggers::Ignore)
+  return !engine::Physics::OverlapSphere(transform().position(), kNearRadius, _playerLayer, engine::QueryTriggers::Ignore)
               .empty();
 }
 
@@ -114,7 +114,7 @@ engine::Routine CrazyManNPCManager::WaitForNextMilestoneRoutine() {
   }
   const int milestone = _gameplayManager->CurrentGameplayMilestone();
   if (milestone == 12) {
-    while (!PlayerIsNear()) co_await WaitForSeconds(0.75);
+    while (!PlayerIsNear()) co_await WaitForSeconds(kNearPoll);
     Greet();
     FacePlayer();
     co_await WaitForSeconds(1);
@@ -130,7 +130,7 @@ engine::Routine CrazyManNPCManager::WaitForNextMilestoneRoutine() {
     auto* inventory = PlayerSimpleInventory::instance.get();
     // Read once: a box picked up later needs the wait started again.
     const bool carriesTheBox = inventory && inventory->IsItemInInventory(_metalBoxItemId);
-    while (!(PlayerIsNear() && carriesTheBox)) co_await WaitForSeconds(0.75);
+    while (!(PlayerIsNear() && carriesTheBox)) co_await WaitForSeconds(kNearPoll);
     if (auto* inv = PlayerSimpleInventory::instance.get()) inv->removeItemFromInventory(_metalBoxItemId);
     Greet();
     co_await WaitForSeconds(0.75);

@@ -33,6 +33,10 @@ class CrazyManNPCManager : public engine::Component {
  public:
   static constexpr const char* PREF_LISTENED_SPEECH_ONE = "PREF_ListenedTobiahOne";
   static constexpr const char* PREF_LISTENED_SPEECH_TWO = "PREF_ListenedTobiahTwo";
+  // His wait: how near the player must come (metres around him) and how
+  // often he looks again.
+  static constexpr float kNearRadius = 5.0f;
+  static constexpr double kNearPoll = 0.75;
 
   engine::Ref<GameplayManager> _gameplayManager;
   engine::Ref<engine::GameObject> _crazyManHiddenHouseObj;
