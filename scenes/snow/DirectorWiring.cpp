@@ -87,13 +87,9 @@ MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agen
                                  std::shared_ptr<engine::Material> legs) {
   const Place* home = map.FindPlace("MonsterHome");
   MonsterTrainRigOptions o;
-  o.layer = layers::kMonsterTrain;
   o.contactLayer = layers::kMonsterContact;
   o.ramLayer = layers::kMonsterRam;
-  o.playerLayer = engine::LayerBit(layers::kPlayer);
   o.agentEnabled = agentEnabled;
-  o.tag = tags::kMonster;
-  o.destinationName = names::kMonsterDestination;
   o.points.assign(map.monster.points.begin(), map.monster.points.end());
   for (const LocalPoints::Box& b : map.monster.boxes) {
     if (b.name == "ContactVolume") {

@@ -12,6 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "scenes/SnowScene.h"
 
 namespace engine {
 class Material;
@@ -27,11 +28,11 @@ class SpiderLegsAnimator;
 namespace scenes {
 
 struct MonsterTrainRigOptions {
-  int layer = 10;
-  engine::LayerMask playerLayer = engine::LayerBit(8);
+  int layer = layers::kMonsterTrain;
+  engine::LayerMask playerLayer = engine::LayerBit(layers::kPlayer);
   bool agentEnabled = true;
-  std::string tag = "monsterTrain";
-  std::string destinationName = "MonsterAIDestination";
+  std::string tag = tags::kMonster;
+  std::string destinationName = names::kMonsterDestination;
   // Points riding on the monster (the look-at point, the front-view camera,
   // the rocket-explosion point), local to the root.
   std::vector<std::pair<std::string, engine::Vec3>> points = {
