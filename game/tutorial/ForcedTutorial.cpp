@@ -3,12 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/TextCase.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
@@ -40,6 +43,7 @@ void ForcedTutorial::DeclareSceneReferences(engine::SceneReferences& r) const {
   r.Need("_gameplayManager", _gameplayManager);
   r.Need("_stepDataTextSpot", _stepDataTextSpot);
   r.Need("_tutorialsSpeechBlock", _tutorialsSpeechBlock);
+  r.Need("_desktopSpeechBlock", _desktopSpeechBlock);
   r.Need("_fakeVignetteUICanvas", _fakeVignetteUICanvas);
   r.Need("_fakeVignettePanelObj", _fakeVignettePanelObj);
   r.Need("_bigTextBackgroundObj", _bigTextBackgroundObj);
@@ -132,14 +136,23 @@ std::string ForcedTutorial::UpperCaseFor(std::string_view text, SpeechBlock::Gam
   return engine::UpperCaseUtf8(text, IcuLocale(language));
 }
 
+const SpeechBlock* ForcedTutorial::LinesForPlayer() const {
+  const engine::UISystem* ui = gameObject().scene().engine().GetSystem<engine::UISystem>();
+  const bool touch = ui && ui->touchInput();
+  if (!touch && _desktopSpeechBlock) return _desktopSpeechBlock.get();
+  return _tutorialsSpeechBlock.get();
+}
+
 std::string ForcedTutorial::TutorialLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
 }
 
 std::string ForcedTutorial::SlideLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetLine(index), SpeechBlock::CurrentLanguage());
 }
 
 void ForcedTutorial::ShowLine(int index) {
@@ -370,7 +383,7 @@ engine::Routine ForcedTutorial::ForcedTutorialOneRoutine() {
   }
   _waiting[1] = true;
   SetBoardingSpotsCallback(true);
-  SendProgressionEvent(5);
+  SendProgressionEvent(progression::kTutorialStepOneBegun);
 }
 
 void ForcedTutorial::OnTutorialStepOneCallbackEvent() {
@@ -394,7 +407,7 @@ engine::Routine ForcedTutorial::AfterTutorialStepOneRoutine() {
   ShowHud();
   _waiting[2] = true;
   if (auto* e = _trainEnginesCotnroller.get()) e->SetTriggerPostInteractCallback(true);
-  SendProgressionEvent(6);
+  SendProgressionEvent(progression::kTutorialBoardedTrain);
 }
 
 void ForcedTutorial::OnTutorialStepTwoCallbackEvent() {
@@ -427,7 +440,7 @@ engine::Routine ForcedTutorial::AfterTutorialStepTwoRoutine() {
   ShowHud();
   _waiting[3] = true;
   if (auto* l = _trainAccelerationLeverController.get()) l->SetTriggerPostInteractCallback(true);
-  SendProgressionEvent(7);
+  SendProgressionEvent(progression::kTutorialEnginesStarted);
 }
 
 void ForcedTutorial::OnTutorialStepThreeCallbackEvent() {

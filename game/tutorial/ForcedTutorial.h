@@ -54,7 +54,11 @@ class ForcedTutorial : public engine::Component {
   // ---- scene references ----
   engine::Ref<GameplayManager> _gameplayManager;
   engine::Ref<engine::UIText> _stepDataTextSpot;
+  // The lines as a touch screen's player hears them ("tap"), and the same
+  // lines naming a keyboard's keys and a mouse's clicks, shown until the first
+  // touch swaps the HUD to its touch buttons.
   SpeechBlockPtr _tutorialsSpeechBlock;
+  SpeechBlockPtr _desktopSpeechBlock;
   engine::Ref<engine::GameObject> _fakeVignetteUICanvas, _fakeVignettePanelObj;
   engine::Ref<engine::GameObject> _bigTextBackgroundObj, _normalTextBackgroundObj;
   engine::Color _colorOne{1, 0.85f, 0.3f, 1}, _colorTwo{0.55f, 0.9f, 1, 1}, _colorThree{0.6f, 1, 0.55f, 1},
@@ -131,6 +135,8 @@ class ForcedTutorial : public engine::Component {
   // ---- the panel ----
   void ResetTutorialUI();
   void ShowTutorialMessage(int msgIndex, float duration);
+  // The lines for the player's hands now: the desktop's until a touch screen is used.
+  const SpeechBlock* LinesForPlayer() const;
   // Line i as the panel shows it: the prefixed line of the stored language, upper-cased for it.
   std::string TutorialLineText(int index) const;
   std::string SlideLineText(int index) const;

@@ -19,17 +19,18 @@ class SwitchSensor;
 
 namespace frostrail {
 class DialogueLibrary;
-class ForcedTutorial;
-class GameplayManager;
 class NextTargetPosUpdater;
 class PlayerInMachineGunController;
 class SpeechBlock;
+class TalkAndMapKeys;
 struct PlayerRig;
 }
 
 namespace scenes {
 
 struct MapImage;
+struct TutorialMapLesson;
+struct TutorialPanel;
 
 // The objective marker standing at the named place of "Points/Markers"
 // (Characters.cpp), made once and shared by everyone who shows it.
@@ -41,6 +42,10 @@ class SnowAssembly {
       : _scene(scene), _map(map), _options(options) {}
 
   void Build();
+  // The parts of Build in stages, in its order: an async load builds a stage a frame.
+  using Part = void (SnowAssembly::*)();
+  static const std::vector<std::vector<Part>>& Stages();
+  void BuildStage(const std::vector<Part>& parts);
   // The checked dialogue the characters speak from; set before Build.
   const frostrail::DialogueLibrary* _dialogue = nullptr;
   // What the map or the dialogue lacks for the scene (a block, a place): any
@@ -60,14 +65,17 @@ class SnowAssembly {
   std::map<std::string, engine::RouteSpline*> _splines;
   std::map<std::string, engine::SwitchSensor*> _sensorsByRoute;
 
-  void SetLayerNames();                    // SnowScene.cpp
+  void BuildDirector();                    // SnowScene.cpp: the director's object, the layers
+  void SetLayerNames();
+  void BuildTreesWhenAsked();
+  void WireDirectorAndServices();
   void BuildTerrain();                     // TerrainTiles.cpp
   void BuildRails();                       // Rails.cpp: routes, switches, sensors, levers
   void BuildTrackMesh(engine::GameObject* go, const Route& route);
   void BuildSwitchControls(engine::GameObject* railsRoot);
   void BuildBridge();                      // Bridge.cpp
   void BuildHouses();                      // HousesAndDoors.cpp
-  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ, float doorBase);
+  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ, float doorBase, float wallThickness);
   void BuildProps();                       // PropsAndItems.cpp
   void BuildItems();
   void BuildPlates();
@@ -92,13 +100,15 @@ class SnowAssembly {
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
   void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
-  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
+  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, keys
+  void BuildMapView(frostrail::TalkAndMapKeys& keys);  // MapView.cpp: the player's map, its names and marks
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
   void BuildTutorial();                    // Tutorial.cpp: the forced tutorial's panel, markers and volumes
-  void BuildTutorialPanel(frostrail::ForcedTutorial& tuto);
-  void BuildTutorialMapPieces(frostrail::ForcedTutorial& tuto, frostrail::GameplayManager& gm);
-  engine::GameObject* TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size);
+  TutorialPanel BuildTutorialPanel();
+  TutorialMapLesson BuildTutorialMapPieces();
+  // Frames `target` (a point with nothing to show: a cube of `emptySize`); hidden until its step.
+  engine::GameObject* TutorialCube(const std::string& name, engine::GameObject* target, float emptySize);
   engine::GameObject* TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos);
   // The map picture, drawn by BuildTalkAndMap; the tutorial lays its lesson over it.
   const MapImage* _mapImage = nullptr;

@@ -25,7 +25,7 @@
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/SnowScene.h"
-#include "scenes/map/MapPicture.h"
+#include "scenes/map/PlayerMap.h"
 #include "tests/support/SnowScene.h"
 #include "tests/support/TestEngine.h"
 
@@ -221,12 +221,10 @@ TEST_F(TalkCanvasTest, TheMapViewOpensOverAnInterstitialAndClosesByButtonOrKey) 
   auto* marker = gm->_playerMapPosCanvasObj->GetComponent<frostrail::MapViewPlayerMarker>();
   ASSERT_NE(marker, nullptr);
   const Vec3 p = marker->_player->transform().position();
-  auto map = scenes::SnowMapData();
-  scenes::MapImage img = scenes::RenderMapPicture(*map, 0.5f);
-  float px, py;
-  img.WorldToPixel(*map, p.x, p.z, &px, &py);
-  EXPECT_NEAR(marker->PlayerOnPicture().x, px / img.width, 1e-3);
-  EXPECT_NEAR(marker->PlayerOnPicture().y, py / img.height, 1e-3);
+  // The picture is the whole map, north up.
+  const scenes::MapArea whole = scenes::WholeMap(*scenes::SnowMapData());
+  EXPECT_NEAR(marker->PlayerOnPicture().x, (p.x - whole.westX) / whole.width, 1e-3);
+  EXPECT_NEAR(marker->PlayerOnPicture().y, (whole.northZ - p.z) / whole.depth, 1e-3);
 
   pressMap();  // M closes it
   EXPECT_FALSE(gm->MapViewIsOpen());

@@ -32,6 +32,8 @@
 #include "game/content/InputNames.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
+#include "engine/ui/UIImage.h"
+#include "game/content/HudMarks.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/services/config/RemoteGameplayFlags.h"
@@ -89,6 +91,8 @@ class GunPlatformPlay : public playtest::TrainPlay {
     eng.RunSeconds(0.7);
     ASSERT_TRUE(gun->PlayerIsInMachineGunPlatform());
     ASSERT_TRUE(Hud()->FireOneButton()->activeInHierarchy());
+    // The centre mark turns into the gun's cross.
+    EXPECT_EQ(Hud()->CenterCircleSprite()->GetComponent<engine::UIImage>()->sprite, frostrail::GunCrossSprite());
   }
 
   // The monster comes for the player aboard, as the story sends it.
@@ -204,13 +208,24 @@ TEST_F(GunPlatformPlay, TheFlameBurnsTheMonsterInItsZone) {
   MonsterHunts();
   auto* flame = Part("GunPlatform/WeaponPivot/FlameNozzle/Flame")->GetComponent<ParticleEmitter>();
   ASSERT_NE(flame, nullptr);
-  // Flame on whenever the monster is near enough to reach, off otherwise.
+  // Flame on whenever the monster is near enough to reach (some 14 m from
+  // the gun to the nearest of its body: its jaw, when it runs right behind
+  // the train), off otherwise.
+  auto nearestOfItsBody = [&] {
+    float best = 1e9f;
+    for (BoxCollider* c : monster().gameObject().GetComponentsInChildren<BoxCollider>()) {
+      if (c->isTrigger() || !c->gameObject().CompareTag("monsterTrain")) continue;
+      const Bounds b = c->bounds();
+      best = std::min(best, glm::distance(glm::clamp(Pivot().position(), b.min(), b.max()), Pivot().position()));
+    }
+    return best;
+  };
   bool held = false;
   bool flamed = false;
   ASSERT_TRUE(RunUntil([&] { return monster().GetMonsterTrainState() == State::GOING_TO_HIDE; }, 240,
                        [&] {
                          AimAtMonster();
-                         const bool near = MonsterDistance() < 16;
+                         const bool near = nearestOfItsBody() < 14;
                          if (near != held) {
                            HoldHudButton(FireButtonName(), near);
                            held = near;

@@ -73,7 +73,15 @@ TEST_F(HudHints, TheDesktopSeesKeyHintsUntilAFingerTouchesTheScreen) {
   // Desktop: compact hints with their keys; nothing of the touch HUD over the view.
   EXPECT_TRUE(ui->IsTextShown("SPACE  JUMP"));
   EXPECT_TRUE(ui->IsTextShown("SHIFT  RUN"));
-  EXPECT_TRUE(ui->IsTextShown("F  LIGHT"));
+  // Nothing acts on crouch or the light yet: no hint promises them, and their
+  // hidden buttons take no click.
+  EXPECT_FALSE(ui->IsTextShown("F  LIGHT"));
+  EXPECT_FALSE(ui->IsTextShown("C  CROUCH"));
+  for (const char* hidden : {"TouchControls/FlashLightButton", "TouchControls/CrouchButton"}) {
+    auto r = ui->ScreenRectOf(*Find(hidden));
+    ASSERT_TRUE(r.has_value()) << hidden;
+    EXPECT_EQ(ui->HitTest(r->center()).widget, nullptr) << hidden;
+  }
   EXPECT_FALSE(ui->IsTextShown("E  USE"));  // nothing to use here: the rule still hides it
   EXPECT_FALSE(ui->IsTextShown("JUMP"));
   EXPECT_LT(HeightOf("TouchControls/JumpButton"), 60);
@@ -103,6 +111,7 @@ TEST_F(HudHints, TheDesktopSeesKeyHintsUntilAFingerTouchesTheScreen) {
   eng->RunFrames(1);
   EXPECT_TRUE(ui->touchInput());
   EXPECT_TRUE(ui->IsTextShown("JUMP"));
+  EXPECT_TRUE(ui->IsTextShown("LIGHT"));  // the touch HUD keeps its buttons
   EXPECT_FALSE(ui->IsTextShown("SPACE  JUMP"));
   EXPECT_GT(HeightOf("TouchControls/JumpButton"), 150);
   EXPECT_TRUE(Find("TouchControls/Joystick")->GetComponent<UIJoystick>()->enabled());

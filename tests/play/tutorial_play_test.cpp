@@ -45,9 +45,20 @@ class TutorialPlay : public GuidePlayWorld {
     auto* t = tuto->_stepDataTextSpot.get();
     return t && tuto->_fakeVignetteUICanvas->activeInHierarchy() ? t->text : "";
   }
+  // Line i as a player at the keyboard reads it, or, once a finger touched the screen, in the touch words.
   std::string Line(int i) const {
-    return engine::UpperCaseUtf8("TUTORIAL: " + tuto->_tutorialsSpeechBlock->Lines(Lang::ENGLISH)[i], "en");
+    const auto& block = touchScreen ? tuto->_tutorialsSpeechBlock : tuto->_desktopSpeechBlock;
+    return engine::UpperCaseUtf8("TUTORIAL: " + block->Lines(Lang::ENGLISH)[i], "en");
   }
+  // A press of a key bound to `input` (held for a frame), as at the keyboard.
+  void PressKey(const char* input) {
+    auto& state = eng.GetOrAddSystem<engine::InputState>();
+    state.SetButtonOverride(input, true);
+    Step();
+    state.SetButtonOverride(input, false);
+    Step();
+  }
+  bool touchScreen = false;
   // Waits for line i on the panel, then checks it stays about `seconds`.
   void ExpectLine(int i, double within, double seconds = -1) {
     ASSERT_TRUE(RunUntil([&] { return Panel() == Line(i); }, within)) << "line " << i << " never showed; panel: " << Panel();
@@ -207,14 +218,16 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   EXPECT_TRUE(gm->_trainAccelerationLeverController->AccelerationLeverIsOnOne());
   const double leverAt = eng.time().time;
 
-  // Line 5 and the pulsing map button; the player taps it within 7 s.
+  // Line 5, in the keyboard's words, and the pulsing map button; the player
+  // presses M within 7 s.
   ExpectLine(5, 11);
+  EXPECT_EQ(Panel(), "TUTORIAL: THE TRAIN IS MOVING. PRESS M OR CLICK THE MAP BUTTON TO OPEN THE MAP.");
   EXPECT_TRUE(hud->MapButton()->activeInHierarchy());
   EXPECT_TRUE(hud->MapBtnShowImgObj()->activeInHierarchy());
   EXPECT_FALSE(tuto->_fakeVignettePanelObj->activeSelf());
   Run(2.0);
   const int interstitials = ads->interstitialRequests();
-  act->TapHud(hud->MapButton());
+  PressKey(frostrail::input_names::kMap);
   EXPECT_TRUE(gm->MapViewIsOpen());
   EXPECT_EQ(ads->interstitialRequests(), interstitials + 1);
   EXPECT_FALSE(hud->MapBtnShowImgObj()->activeSelf());
@@ -229,13 +242,14 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   ExpectLine(8, 14);
   ASSERT_EQ(tuto->_tutoSpritesList.size(), 4u);
   for (int i = 0; i < 4; ++i) {
-    const std::string slide = engine::UpperCaseUtf8(tuto->_tutorialsSpeechBlock->Lines(Lang::ENGLISH)[9 + i], "en");
+    const std::string slide = engine::UpperCaseUtf8(tuto->_desktopSpeechBlock->Lines(Lang::ENGLISH)[9 + i], "en");
     ASSERT_TRUE(RunUntil([&] { return Panel() == slide; }, 14)) << "slide " << i;
     EXPECT_EQ(tuto->_tutoImage->sprite, tuto->_tutoSpritesList[i]);
     EXPECT_FALSE(tuto->WaitingStep(5));
   }
   ExpectLine(13, 10);
   ExpectLine(14, 12);
+  EXPECT_EQ(Panel(), "TUTORIAL: PRESS M OR CLICK CLOSE TO GO BACK TO THE TRAIN.");
   EXPECT_TRUE(tuto->_mapBackBtnObj->activeInHierarchy());
   EXPECT_TRUE(tuto->_arrowSignMapBackBtnObj->activeSelf());
   Run(1.0);
@@ -326,9 +340,14 @@ TEST_F(TutorialPlay, ACheckpointTwoRestoreRearmsTheSecondStopAndLeadsToTheGunPla
   EXPECT_FALSE(Prefs::HasKey(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished));
 }
 
+// On a touch screen (a finger in the view before the lesson, which also
+// swaps the HUD to its touch buttons) the same lines speak of taps.
 TEST_F(TutorialPlay, AFinishedPlayerMeetsNoFenceLessonButTheForcedStepsAgain) {
   Prefs::SetInt(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished, 1);
   Begin();
+  auto& ui = eng.GetOrAddSystem<engine::UISystem>();
+  ui.Tap({900, 500}, 7);
+  touchScreen = true;
   Step();
   ASSERT_EQ(gm->startedFromCheckpoint(), 1);
   EXPECT_FALSE(tuto->WaitingStep(8));
@@ -343,6 +362,7 @@ TEST_F(TutorialPlay, AFinishedPlayerMeetsNoFenceLessonButTheForcedStepsAgain) {
   PlayToTheThirdSeries();
   ASSERT_TRUE(RunUntil([&] { return tuto->forcedTutorialOneStarts() == 1; }, 80));
   ExpectLine(0, 1, 10.0);
+  EXPECT_TRUE(ui.touchInput());
   EXPECT_TRUE(tuto->WaitingStep(1));
   EXPECT_EQ(std::count(events.begin(), events.end(), 5), 1);
 }
