@@ -115,6 +115,11 @@ void SnowAssembly::BuildTrain() {
   // The gun lesson's shot looks to the left, into the loop the train laps
   // round the storage house.
   if (Transform* t = _train->transform().Find("TutoStepNineCam")) t->SetLocalEulerAngles({5, -90, 0});
+  // The ending's shot looks at Wendel where the ending stands him, beside the cab.
+  Transform* ending = _train->transform().Find("WendelEndingCam");
+  if (Transform* spot = _train->transform().Find("BeforeGettingInTrain"); ending && spot) {
+    ending->LookAt(spot->position() + Vec3(0, 1.4f, 0));
+  }
   BuildTrainControls(loco);
 }
 
