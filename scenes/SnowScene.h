@@ -30,6 +30,8 @@ inline constexpr int kDestructibleByWeapon = 12;
 inline constexpr int kProps = 13;
 // The monster's contact volume: the guns aim at its body, not at this.
 inline constexpr int kMonsterContact = 14;
+// The monster's ram volume: it meets the player's train alone.
+inline constexpr int kMonsterRam = 15;
 inline constexpr unsigned kTerrainLayers = frostrail::layers::kTerrainLayers;
 }  // namespace layers
 

@@ -44,6 +44,12 @@ struct MonsterTrainRigOptions {
   // The contact volume's layer; -1: `layer`. Off the monster's own layer it
   // stays out of the rays aimed at the monster's body.
   int contactLayer = -1;
+  // A second volume, when `ramSize` is set: what of the train it overlaps
+  // counts as a ram (its legs reach out beside it, its jaw ahead), on its own
+  // layer that meets the train alone; the contact volume then bites.
+  engine::Vec3 ramCenter{0.0f};
+  engine::Vec3 ramSize{0.0f};
+  int ramLayer = -1;
   // Null: the rig's own.
   std::shared_ptr<engine::Material> blueMaterial, redMaterial, legsMaterial;
 };
@@ -52,6 +58,7 @@ struct MonsterTrainRig {
   engine::GameObject* root = nullptr;
   engine::GameObject* destination = nullptr;
   engine::GameObject* contactVolume = nullptr;
+  engine::GameObject* ramVolume = nullptr;
   engine::GameObject* standard = nullptr;
   engine::GameObject* red = nullptr;
   engine::NavAgent* agent = nullptr;

@@ -75,7 +75,7 @@ class SnowAssembly {
   void BuildSwitchControls(engine::GameObject* railsRoot);
   void BuildBridge();                      // Bridge.cpp
   void BuildHouses();                      // HousesAndDoors.cpp
-  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ, float doorBase);
+  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ, float doorBase, float wallThickness);
   void BuildProps();                       // PropsAndItems.cpp
   void BuildItems();
   void BuildPlates();

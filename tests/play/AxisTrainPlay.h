@@ -54,9 +54,10 @@ class AxisTrainPlay : public TrainPlay {
     UseCab("EmergencyBrakesLever", "Switch Lever");
     ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 15));
   }
-  // Off the train's right side with the strafe axis, facing forward, with a
-  // jump when it rolls.
+  // Into the cab's doorway on the right, then off the train's right side
+  // with the strafe axis, facing forward, with a jump when it rolls.
   void StepOff() {
+    ASSERT_TRUE(me->WalkTo([this] { return PartAt("JumpTargetRightSide"); }, 0.3f, 10)) << "to the cab's doorway";
     ASSERT_TRUE(me->LookAt(trainObj->transform().position() + trainObj->transform().forward() * 30.0f + Vec3(0, 3, 0)));
     input->SetAxisOverride(frostrail::input_names::kHorizontal, 1);
     eng.RunSeconds(0.3);

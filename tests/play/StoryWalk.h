@@ -281,6 +281,13 @@ class StoryWalk : public ::testing::Test {
   // side toward `toward` (the right side when not given).
   // `beside` is how far from the track (on the bridge, within its deck).
   void GetOff(const std::optional<Vec3>& toward = std::nullopt, float beside = 4.5f) {
+    // Hunted, he stays aboard and fights it off from the gun first (on foot it
+    // would eat him), then stops the train it may have started.
+    if (monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && Aboard()) {
+      RideUntil([&] { return monster()->GetMonsterTrainState() != MonsterState::HUNTING_PLAYER; }, 240);
+      if (OnTheGun()) LeaveTheGun();
+      if (TrainSpeed() > 0) Brake();
+    }
     Transform& t = trainObj->transform();
     const float side = toward && t.InverseTransformPoint(*toward).x < 0 ? -1.0f : 1.0f;
     if (t.InverseTransformPoint(walker.Feet()).z > -2.0f) {

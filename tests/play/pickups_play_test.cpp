@@ -159,11 +159,11 @@ TEST_F(PickupsPlay, APickedPlateStaysGoneAcrossARestoreAndARestartWhileTheInvent
     EXPECT_TRUE(Files::Exists(frostrail::InGameMetalPlatesManager::kDefaultFileName));
     platesAfterPick = s.Plates();
 
-    // The guide's speech reveals the house key in its shed.
+    // The guide's speech reveals the house key in its shed, on the table by its back wall.
     GameObject* key = s.scene->Find("Items/HouseKey");
     ASSERT_NE(key, nullptr);
     key->SetActive(true);
-    s.ArriveNear(key, {2.0f, 0.2f, -1.0f});
+    s.ArriveNear(key, {0.4f, 0.2f, -2.2f});
     s.StepUpTo(key);
     EXPECT_EQ(s.Prompt(), "Pick House Key");
     s.Use();

@@ -2,15 +2,20 @@
 // Orrin's first mission given, the player drives onto the loop round the
 // storage house, stops before its door, mans the gun platform and holds the
 // fire button on the door until
-// it breaks into fragments; shots at another milestone only spark. Broken
+// it breaks into fragments, which come to rest on the ground before it;
+// shots at another milestone only spark. Broken
 // again in a later run on the same data folder, it is not reported again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/destruction/Destructible.h"
+#include "engine/physics/Physics.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/world/DoorDestroyingByMG.h"
 #include "tests/play/TrainPlay.h"
@@ -78,9 +83,27 @@ TEST_F(StorageDoorPlay, TheMachineGunBreaksTheDoorAtMilestoneEight) {
   ASSERT_GT(gun->shotsFired() - shotsBefore, 10);
   EXPECT_EQ(door->bulletTakenCounter(), 0);
 
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel level, std::string_view m) {
+    if (level == LogLevel::Warning) warnings.emplace_back(m);
+  });
   BreakTheDoorAtMilestoneEight();
   EXPECT_FALSE(body->fragments().empty());
   for (Collider* c : doorObj->GetComponents<Collider>()) EXPECT_FALSE(c->enabled());
+  // Its pieces fall in front of it and come to rest on the ground.
+  eng.RunSeconds(4);
+  Log::SetSink(nullptr);
+  ASSERT_FALSE(body->fragments().empty());
+  for (GameObject* piece : body->fragments()) {
+    SCOPED_TRACE(piece->name());
+    const Vec3 at = piece->transform().position();
+    RaycastHit ground;
+    ASSERT_TRUE(Physics::Raycast({at.x, at.y + 50, at.z}, {0, -1, 0}, &ground, 100, scenes::layers::kTerrainLayers,
+                                 QueryTriggers::Ignore));
+    EXPECT_GT(at.y, ground.point.y - 0.1f) << "under the ground";
+    EXPECT_LT(at.y, ground.point.y + 1.5f) << "still in the air";
+  }
+  for (const std::string& w : warnings) EXPECT_EQ(w.find("fell below the world"), std::string::npos) << w;
   EXPECT_EQ(std::count(events.begin(), events.end(), 15), 1);
   EXPECT_EQ(Sent(15), 2) << "GameAnalytics and ByteBrew";
   LeaveTheGun();

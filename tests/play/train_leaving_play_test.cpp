@@ -1,7 +1,7 @@
 // Getting off the train in the real "Snow_Scene": whichever way the player
 // came aboard (jumped in at the get-in spot, or seated in the cab by the
-// tutorial's second stop) and whichever way he leaves on foot (walking off
-// the wagon after the gun platform, jumping off a rolling train), he is no
+// tutorial's second stop) and whichever way he leaves on foot (out of the
+// cab's doorway after the gun platform, jumping off a rolling train), he is no
 // longer aboard, no longer the train's child, and walks on normal ground.
 #include <gtest/gtest.h>
 
@@ -22,9 +22,12 @@ class TrainLeavingPlay : public playtest::AxisTrainPlay {
     d.y = 0;
     return glm::length(d);
   }
-  // Walks sideways with the strafe axis, on the side away from `awayFrom`,
-  // until `metres` from the train.
+  // Into the cab's doorway on the side away from `awayFrom`, then sideways
+  // with the strafe axis until `metres` from the train.
   bool StrafeAway(const Vec3& awayFrom, float metres, double limit) {
+    const float doorway = glm::dot(trainObj->transform().right(), trainObj->transform().position() - awayFrom);
+    const std::string spot = doorway >= 0 ? "JumpTargetRightSide" : "JumpTargetLeftSide";
+    if (!me->WalkTo([&] { return PartAt(spot); }, 0.3f, 10)) return false;
     const Vec3 right = player->transform().right();
     const float side = glm::dot(right, player->transform().position() - awayFrom) >= 0 ? 1.0f : -1.0f;
     input->SetAxisOverride(frostrail::input_names::kHorizontal, side);
@@ -44,8 +47,8 @@ class TrainLeavingPlay : public playtest::AxisTrainPlay {
 
 // Continued at checkpoint 2 with the tutorial never finished: driving on, the
 // second stop seats the player in the cab (line 20) and sends him to the gun
-// platform (line 21); he leaves the platform, walks off the wagon and away.
-TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOffTheWagon) {
+// platform (line 21); he leaves the platform, walks out of the cab and away.
+TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOutOfTheCab) {
   tutorialFinished = false;
   Load(2, 1, 1, 1);
   MakePlayer();
@@ -87,6 +90,7 @@ TEST_F(TrainLeavingPlay, JumpingOffARollingTrain) {
   LeaveTheGun();
   ASSERT_TRUE(train->PlayerIsInsideTrain());
   ASSERT_GT(loco->speed(), 5);
+  ASSERT_TRUE(me->WalkTo([&] { return PartAt("JumpTargetRightSide"); }, 0.3f, 10)) << "to the cab's doorway";
   const Vec3 right = player->transform().right();
   input->SetAxisOverride(frostrail::input_names::kHorizontal, 1);
   eng.RunSeconds(0.3);
