@@ -206,6 +206,9 @@ TEST_F(MomentsRender, TheCab) {
     EXPECT_TRUE(s.x0 > 0 && s.x1 < kWidth - 1) << "cut by the frame";
     EXPECT_GT(playtest::ColourDistance(s.mean(last), s.mean(lastWithout)), 60) << "it melts into the cab";
   }
+  // The lamp lights them from above the driver's eyes, not from in front of them.
+  const Silhouette lamp = Added(Part("CabLamp"));
+  EXPECT_TRUE(lamp.pixels == 0 || lamp.y1 < kHeight * 0.2f) << "the lamp hangs in the view down to row " << lamp.y1;
 }
 
 // The first hunt, after Orrin's first speech: on the gun platform, the
@@ -247,6 +250,11 @@ TEST_F(MomentsRender, TheBridgeBlowsUnderTheMonsterAndTheGameIsWon) {
   ContinueAt(6, {.damage = 5, .armor = 5, .plates = 4, .health = "90.00"});
   HearOrrinsLastSpeech();
   MineTheBridge();
+  // The bridge's marker floats over the deck the bombs went on, not down in the ravine.
+  const auto& deck = scenes::SnowMapData({})->bridge;
+  const Vec3 mark = Find("Points/Markers/HeavyRocksMarker")->transform().position();
+  EXPECT_GT(mark.y, deck.a.y) << "under the deck";
+  EXPECT_LT(mark.y, deck.a.y + 8.0f) << "high over the deck";
   // The cut-scene is drawn from its start, and looked at 0.3 s after the pillars break.
   double brokeAt = -1;
   bool seen = false;
