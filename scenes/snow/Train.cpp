@@ -332,7 +332,14 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   fx->_locomotive = loco;
   GameObject* chimney = MakeLocal(_scene, "ChimneySteam", &_train->transform(), {0, 4.75f, 9.55f}, layers::kSteamTrain);
   fx->_chuffSFXPlayer = AddSound(chimney, "TrainChuffLoop", true);
-  fx->_chimneySteamVFX = chimney->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Steam);
+  auto* steam = chimney->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Steam);
+  // It climbs clear of the wagon: a gunner looks behind the train past it,
+  // not through its whole trail.
+  steam->settings.speedMin = 4.5f;
+  steam->settings.speedMax = 6.0f;
+  steam->settings.drag = 0.9f;
+  steam->settings.drift.y = 0.8f;
+  fx->_chimneySteamVFX = steam;
   GameObject* wheels = MakeLocal(_scene, "BrakeSparks", &_train->transform(), {0, 0.2f, 2.5f}, layers::kSteamTrain);
   fx->_brakesSFXPlayer = AddSound(wheels, "BrakesScreech", true);
   for (float x : {-1.2f, 1.2f}) {
