@@ -151,10 +151,13 @@ void SnowAssembly::BuildTrain() {
   // The gun lesson's shot looks to the left, into the loop the train laps
   // round the storage house.
   if (Transform* t = _train->transform().Find("TutoStepNineCam")) t->SetLocalEulerAngles({5, -90, 0});
-  // The ending's shot looks at Wendel where the ending stands him, beside the cab.
+  // The ending's shot has Wendel, where the ending stands him beside the cab,
+  // right of its middle and the locomotive beside him: the victory's words
+  // and button come up over the middle and must not cover him.
   Transform* ending = _train->transform().Find("WendelEndingCam");
   if (Transform* spot = _train->transform().Find("BeforeGettingInTrain"); ending && spot) {
-    ending->LookAt(spot->position() + Vec3(0, 1.4f, 0));
+    const Vec3 local = _train->transform().InverseTransformPoint(spot->position());
+    ending->LookAt(_train->transform().TransformPoint(local + Vec3(0, 1.4f, 3.5f)));
   }
   BuildTrainControls(loco);
 }

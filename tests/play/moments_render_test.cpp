@@ -10,6 +10,8 @@
 // game is held for two frames and the object drawn once without its meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -212,7 +214,7 @@ TEST_F(MomentsRender, TheCab) {
 }
 
 // The first hunt, after Orrin's first speech: on the gun platform, the
-// monster comes up beside the train on its legs and is fired at, its health
+// monster comes up on its legs after the train and is fired at, its health
 // bar over the view.
 TEST_F(MomentsRender, TheMonsterInAHunt) {
   ContinueAt(2, {}, false);
@@ -285,14 +287,25 @@ TEST_F(MomentsRender, TheBridgeBlowsUnderTheMonsterAndTheGameIsWon) {
   walker.Wait(1.0);
   const PixelImage won = Shot("09-victory");
   GameObject* win = gm()->_gameWinUICanvasObj.get();
+  std::vector<GameObject*> shown = playtest::ControlsUnder(win);
   int texts = 0;
   for (const ShownText& t : Ui().VisibleTexts()) {
     if (t.world || !t.object || !t.object->transform().IsChildOf(win->transform())) continue;
     ExpectReadable(won, t.object->GetComponent<UIText>());
+    shown.push_back(t.object);
     ++texts;
   }
   EXPECT_GE(texts, 2) << "the title and the button's label";
   playtest::ExpectApartAndInside(Ui(), playtest::ControlsUnder(win), {0, 0, kWidth, kHeight});
+  // Wendel stays in sight beside them, from his boots to his hat.
+  const Vec3 feet = wendel->transform().position();
+  const Vec2 low = OnScreen(feet), high = OnScreen(feet + Vec3(0, 1.75f, 0));
+  const engine::ScreenRect him{std::min(low.x, high.x) - 15, high.y, std::abs(low.x - high.x) + 30, low.y - high.y};
+  EXPECT_TRUE(him.x > 0 && him.xMax() < kWidth && him.y > 0 && him.yMax() < kHeight) << "Wendel is out of the shot";
+  for (GameObject* go : shown) {
+    const auto r = Ui().ScreenRectOf(*go);
+    EXPECT_TRUE(r && !playtest::Overlap(*r, him)) << go->path() << " covers Wendel";
+  }
 }
 
 }  // namespace
