@@ -55,6 +55,7 @@ inline Vec3 CentreOf(const GameObject& thing) {
 class RouteWalker {
  public:
   static constexpr double kFrame = 1.0 / 30.0;
+  static constexpr int kFinger = 3;  // the finger that holds HUD buttons
 
   explicit RouteWalker(Engine& eng) : _eng(eng) {}
 
@@ -243,6 +244,14 @@ class RouteWalker {
   bool WalkTo(const Vec3& goal, float within, double limit = 90) {
     return WalkTo([goal] { return goal; }, within, limit);
   }
+  // The move axes held for `seconds` (forward +1, back -1; right +1, left -1).
+  void Move(float forward, float side, double seconds) {
+    Keys().SetAxisOverride(in::kVertical, forward);
+    Keys().SetAxisOverride(in::kHorizontal, side);
+    Wait(seconds);
+    Keys().SetAxisOverride(in::kVertical, 0);
+    Keys().SetAxisOverride(in::kHorizontal, 0);
+  }
   // Takes the keys off.
   void Release() {
     Keys().SetAxisOverride(in::kVertical, 0);
@@ -329,6 +338,22 @@ class RouteWalker {
     _eng.RunFrames(1, kFrame);
     Ui().PointerUp(UISystem::kMousePointer, at);
     Frame();
+    return true;
+  }
+  // A finger held on a shown button (a HUD button held, as the fire button is), and lifted.
+  bool HoldButton(const std::string& name, bool down) {
+    UIButton* b = Ui().FindButton(name);
+    if (!b || !Ui().IsShown(b->gameObject())) {
+      ADD_FAILURE() << "no button \"" << name << "\" on screen";
+      return false;
+    }
+    auto rect = Ui().ScreenRectOf(b->gameObject());
+    if (!rect) return false;
+    if (down) {
+      Ui().PointerDown(kFinger, rect->center());
+    } else {
+      Ui().PointerUp(kFinger, rect->center());
+    }
     return true;
   }
   // A key pressed for two frames, as a finger on it.

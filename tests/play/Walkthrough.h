@@ -61,20 +61,7 @@ class WholeStory : public StoryWalk {
     EXPECT_TRUE(MarkerShown("HouseKeyMarker"));
 
     // The key lies in the shed up the hill.
-    GameObject* door = Find("Buildings/KeyShed/KeyShedDoor");
-    GameObject* key = Find("Items/HouseKey");
-    ASSERT_TRUE(door && key && key->activeInHierarchy());
-    const Vec3 doorAt = routewalk::CentreOf(*door);
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.3f), 0.3f));
-    ASSERT_TRUE(walker.UseDoor(door));
-    walker.Wait(1.0);
-    // Through the middle of the doorway, clear of the leaf that swung out.
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -0.6f), 0.25f));
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, 1.0f), 0.3f));
-    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*key) + Vec3(0, 0, -1.2f), 0.2f));
-    ASSERT_TRUE(walker.Use(key, "Pick House Key"));
-    EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("houseKey1"));
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.5f), 0.5f));
+    FetchTheKey();
 
     // Back to Wendel: his thanks, the train house's door, and his third speech by the train.
     TalkTo(&wendel->gameObject());
@@ -209,18 +196,9 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20))
         << "no hunt";
     ManTheGun();
-    const double until = Time::time() + limit;
-    bool firing = false;
-    while (Time::time() < until && monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && OnTheGun()) {
-      const bool near = MonsterDistance() < 45;
-      if (near != firing) {
-        walker.HoldKey(routewalk::in::kFire1, near);
-        firing = near;
-      }
-      walker.AimGunAt(Pivot(), MonsterBody());
-      ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost in the hunt";
-    }
-    walker.HoldKey(routewalk::in::kFire1, false);
+    ShootTheMonsterUntil([&] { return monster()->GetMonsterTrainState() != MonsterState::HUNTING_PLAYER || !OnTheGun() ||
+                                      gm()->GameIsOver(); }, limit);
+    ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost in the hunt";
   }
   // The second stop on the loop: seated, line 20, up on the gun, line 21; the door shot down.
   void BreakTheStorageDoor() {
@@ -476,14 +454,8 @@ class WholeStory : public StoryWalk {
     Board();
     ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
     ManTheGun();
-    bool firing = false;
-    ASSERT_TRUE(walker.Until([&] {
-      const bool near = MonsterDistance() < 45;
-      if (near != firing) walker.HoldKey(routewalk::in::kFire1, firing = near);
-      walker.AimGunAt(Pivot(), MonsterBody());
-      return monster()->CurrentMonsterTrainHealth() <= 25;
-    }, 120)) << "the monster's health stays at " << monster()->CurrentMonsterTrainHealth();
-    walker.HoldKey(routewalk::in::kFire1, false);
+    ASSERT_TRUE(ShootTheMonsterUntil([&] { return monster()->CurrentMonsterTrainHealth() <= 25; }, 120))
+        << "the monster's health stays at " << monster()->CurrentMonsterTrainHealth();
     EXPECT_TRUE(HudShows(walker.Hud()->EnemyHealthBarObj())) << "its health shows";
     LeaveTheGun();
     // Over the bridge and off it, hunted.
