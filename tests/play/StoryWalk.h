@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -300,10 +301,20 @@ class StoryWalk : public ::testing::Test {
       if (!p.empty() && verbose) std::printf("[%7.1f]   %s\n", Time::time(), p.c_str());
       lastPanel = p;
     }
+    for (auto& [what, at] : _moments) {
+      if (*at < 0 && what()) *at = Time::time();
+    }
     if (monster() && monster()->GetMonsterTrainState() != lastMonsterState) {
       lastMonsterState = monster()->GetMonsterTrainState();
       if (verbose) std::printf("[%7.1f]   (monster %d, train health %.1f)\n", Time::time(), int(lastMonsterState), train()->TrainHealth());
     }
+  }
+
+  // The game time `what` first holds from now on, looked at each frame (-1 until then).
+  std::shared_ptr<double> WhenFirst(std::function<bool()> what) {
+    auto at = std::make_shared<double>(what() ? Time::time() : -1.0);
+    _moments.emplace_back(std::move(what), at);
+    return at;
   }
 
   // ---- talks and lessons ----
@@ -554,6 +565,7 @@ class StoryWalk : public ::testing::Test {
   std::vector<int> events;   // the one-time progression events raised
   bool verbose = true;
   bool _registered = false;
+  std::vector<std::pair<std::function<bool()>, std::shared_ptr<double>>> _moments;
   int lastMilestone = -100;
   std::string lastSubtitle, lastPanel;
   MonsterState lastMonsterState = MonsterState::IDLE;

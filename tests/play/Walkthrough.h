@@ -206,7 +206,9 @@ class WholeStory : public StoryWalk {
     EXPECT_NE(monster()->GetMonsterTrainState(), MonsterState::HUNTING_PLAYER) << "the lesson came inside the first hunt";
     EXPECT_TRUE(OnRoute("C1"));
     Read(20);
+    ASSERT_TRUE(walker.Until([&] { return tutorial()->WaitingStep(9); }, 3)) << "the gun's step waits";
     WaitFree();
+    EXPECT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 40)) << "the second stop stops the train";
     ManTheGun();
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(21); }, 5));
     ASSERT_TRUE(walker.Until([&] { return Panel().empty() && HudShows(walker.Hud()->FireOneButton()); }, 20));
@@ -217,14 +219,20 @@ class WholeStory : public StoryWalk {
     EXPECT_LT(glm::distance(Pivot().position(), aim), 50.0f) << "the door is out of the gun's reach";
     for (int i = 0; i < 20 && !walker.AimGunAt(Pivot(), aim); ++i) {
     }
+    auto* body = doorObj->GetComponent<Destructible>();
+    ASSERT_NE(body, nullptr);
+    const auto collapsed = WhenFirst([body] { return body->demolished(); });
+    const auto line23 = WhenFirst([&] { return Panel() == TutorialLine(23); });
     walker.HoldKey(routewalk::in::kFire1, true);
     ASSERT_TRUE(walker.Until([&] {
       walker.AimGunAt(Pivot(), aim);
       return door->IsDoorDestroyed();
     }, 20)) << "hits " << door->bulletTakenCounter();
     walker.HoldKey(routewalk::in::kFire1, false);
-    // Line 23 after the clean-up; the HUD comes back with its end.
+    // Line 23 after the clean-up, 3.5 s after the collapse; the HUD comes back with its end.
     Read(23, 8);
+    ASSERT_GT(*collapsed, 0) << "the door never collapsed";
+    EXPECT_NEAR(*line23 - *collapsed, 3.5, 0.3);
     LeaveTheGun();
   }
 
@@ -240,10 +248,19 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.WalkTo(doorway, 0.8f));
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*box) + house->transform().TransformDirection({0, 0, -1.2f}), 0.3f));
     ASSERT_TRUE(walker.Use(box, "Pick Metal Plates Box"));
+    const double picked = Time::time();
     ASSERT_TRUE(walker.Until([&] { return Milestone() == 9; }, 2));
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(24); }, 3));
+    EXPECT_LT(Time::time() - picked, 2.1) << "line 24 follows the box";
     EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    // Ten seconds after it the tutorial counts as finished, not before.
+    auto finished = [] { return Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0) == 1; };
+    EXPECT_FALSE(finished()) << "finished before its time";
+    lineTwentyFourAt = Time::time();
+    tutorialFinishedAt = WhenFirst(finished);
   }
+  double lineTwentyFourAt = -1;
+  std::shared_ptr<double> tutorialFinishedAt;
   void BringTheFirstBoxToOrrin() {
     GameObject* house = Find("Buildings/StorageHouse");
     if (house && glm::distance(walker.Feet(), house->transform().position()) < 40) {
@@ -252,6 +269,9 @@ class WholeStory : public StoryWalk {
         ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
       }
       EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
+      if (tutorialFinishedAt) {
+        EXPECT_NEAR(*tutorialFinishedAt - lineTwentyFourAt, 10.0, 0.5) << "ten seconds after line 24";
+      }
       // Past the east side of Orrin's house to the front, where he stands.
       ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
     }
