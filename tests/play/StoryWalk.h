@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +84,11 @@ class EndsTheStoryOnAFatalFailure : public ::testing::EmptyTestEventListener {
 
 class StoryWalk : public ::testing::Test {
  protected:
+  StoryWalk() = default;
+  // A run on `data`, a folder the caller keeps with the preferences saved in
+  // it: a later run on it is the player's next start of the game.
+  explicit StoryWalk(const std::filesystem::path& data) : eng(testsupport::TestEngine::KeptFolder{data}) {}
+
   void SetUp() override {
     ::testing::UnitTest::GetInstance()->listeners().Append(_endsTheStory);
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});

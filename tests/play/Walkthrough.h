@@ -16,6 +16,7 @@ namespace storywalk {
 
 class WholeStory : public StoryWalk {
  protected:
+  using StoryWalk::StoryWalk;
   // The whole walkthrough, chapter by chapter.
   void PlayANewGameToTheVictory() {
     StartANewGame();
@@ -264,16 +265,11 @@ class WholeStory : public StoryWalk {
   void BringTheFirstBoxToOrrin() {
     GameObject* house = Find("Buildings/StorageHouse");
     if (house && glm::distance(walker.Feet(), house->transform().position()) < 40) {
-      // Out, round the house and north over the rails to Orrin's.
-      for (Vec3 local : {Vec3(0, 0, -11.0f), Vec3(-13.0f, 0, -11.0f), Vec3(-13.0f, 0, 11.0f)}) {
-        ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
-      }
+      WalkFromTheStorageHouseToOrrin();
       EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
       if (tutorialFinishedAt) {
         EXPECT_NEAR(*tutorialFinishedAt - lineTwentyFourAt, 10.0, 0.5) << "ten seconds after line 24";
       }
-      // Past the east side of Orrin's house to the front, where he stands.
-      ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
     }
     TalkTo(Find("Orrin"));
     EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockTwo, 0, "Orrin"));
@@ -282,6 +278,16 @@ class WholeStory : public StoryWalk {
     EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING, -1), 3);
     EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("R65RocketsBoxKey"));
     EXPECT_TRUE(MarkerShown("RocketsBoxMarker"));
+  }
+
+  // Out, round the storage house and north over the rails to Orrin's, past
+  // the east side of his house to the front, where he stands.
+  void WalkFromTheStorageHouseToOrrin() {
+    GameObject* house = Find("Buildings/StorageHouse");
+    for (Vec3 local : {Vec3(0, 0, -11.0f), Vec3(-13.0f, 0, -11.0f), Vec3(-13.0f, 0, 11.0f)}) {
+      ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
+    }
+    ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
   }
 
   // ---- chapter 7: the rockets box by the frozen pond, round the line ----
