@@ -461,6 +461,7 @@ class WholeStory : public StoryWalk {
       const Vec3 rail = route->PointAt(NearestOn(b.route, post));
       const Vec3 toTrack = glm::normalize(Vec3(rail.x - post.x, 0, rail.z - post.z));
       ASSERT_TRUE(walker.WalkTo(post + toTrack * 1.0f, 0.3f, 60)) << "to pillar " << i;
+      EXPECT_FALSE(gm()->finalChaseStarted()) << "the chase waits for the fourth bomb";
       ASSERT_TRUE(walker.UseAt(&pillar->gameObject(), [&] { return pillar->Find("Post")->position(); }, "Mount K23 Bomb In This Pillar"));
       EXPECT_TRUE(pillar->Find("BombModel")->gameObject().activeSelf()) << i;
     }
