@@ -234,6 +234,10 @@ class StoryWalk : public ::testing::Test {
   std::string Line(const frostrail::SpeechBlockPtr& block, int i, const char* speaker) const {
     return block->GetSpeakerLine(i, speaker);
   }
+  static const frostrail::SpeechBlock& Block(const frostrail::SpeechBlockPtr& b) {
+    EXPECT_NE(b, nullptr);
+    return *b;
+  }
   bool Heard(const std::string& line) const { return std::find(heard.begin(), heard.end(), line) != heard.end(); }
   // The first subtitle shown from record `from` on that starts with `prefix`, or shown.size().
   std::size_t FindShown(const std::string& prefix, std::size_t from = 0) const {
@@ -346,6 +350,12 @@ class StoryWalk : public ::testing::Test {
   // wait starts each talk from a few metres).
   void WalkUpToWendel(float within = 3.0f, double limit = 120) {
     ASSERT_TRUE(walker.WalkTo([&] { return wendel->transform().position(); }, within, limit, [&] { return Talking(); }));
+  }
+  // Through the train house's open door to Wendel beside the train.
+  void WalkToWendelByTheTrain() {
+    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 33.0f), 1.0f));
+    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 42.0f), 1.0f));
+    WalkUpToWendel(2.0f);
   }
   // The house key from the shed up the hill, once Wendel's second speech has
   // shown it: the shed's door opened, in through the middle of the doorway,

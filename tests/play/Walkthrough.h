@@ -69,8 +69,7 @@ class WholeStory : public StoryWalk {
     EXPECT_EQ(Subtitle(), Line(wendel->_thanksForKeySpeechBlock, 0, "Wendel"));
     ASSERT_TRUE(walker.Until([&] { return Milestone() == 5 && wendel->waitRunning(); }, 60));
     // In through the open door to him beside the train.
-    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 33.0f), 1.0f));
-    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 42.0f), 1.0f));
+    WalkToWendelByTheTrain();
     TalkTo(&wendel->gameObject());
     EXPECT_EQ(Subtitle(), Line(wendel->_speechBlockThreeData, 0, "Wendel"));
   }
