@@ -377,6 +377,34 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.5f), 0.5f));
   }
 
+  // On foot to the monster until it hunts the player (it sees him within 75 m
+  // of it); with `runAway` he then turns his back on it and runs, else he
+  // waits for it where he stands: either way until it has eaten him and the
+  // game-over screen shows.
+  void BeEatenByTheMonster(bool runAway, const std::function<void()>& whileRunning = {}) {
+    auto hunting = [&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; };
+    ASSERT_TRUE(walker.WalkTo([&] { return monster()->transform().position(); }, 20.0f, 300, hunting) || hunting())
+        << "the monster never saw the player";
+    ASSERT_TRUE(walker.Until(hunting, 8)) << "the patrol watches for the player every 2.5 s";
+    EXPECT_TRUE(gm()->PlayerIsHuntedByMonsterTrain());
+    if (runAway) {
+      const Vec3 from = monster()->transform().position();
+      ASSERT_TRUE(walker.LookAt([&] { return walker.Eye() + glm::normalize(Vec3(walker.Feet().x - from.x, 0, walker.Feet().z - from.z)) * 10.0f; }));
+      walker.Keys().SetAxisOverride(routewalk::in::kVertical, 1);
+    }
+    if (whileRunning) whileRunning();
+    ASSERT_TRUE(walker.Until([&] { return gm()->PlayerHealth() == 0; }, 150)) << "health " << gm()->PlayerHealth();
+    walker.Keys().SetAxisOverride(routewalk::in::kVertical, 0);
+    ASSERT_TRUE(walker.Until([&] { return gm()->GameIsOver(); }, 30));
+  }
+  // Once the game has loaded the snow map again by itself (a revive, a fresh
+  // game after "no thanks"): the new scene's objects.
+  void WaitForTheNextLoad(double limit = 20) {
+    Scene* before = eng.scenes().activeScene();
+    ASSERT_TRUE(walker.Until([&] { return eng.scenes().activeScene() != before && InTheSnow(); }, limit)) << "no new scene";
+    Bind();
+  }
+
   // ---- a piece in isolation ----
 
   // Sets the player down on whatever is solid below `at` (under any roof

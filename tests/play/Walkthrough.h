@@ -293,6 +293,26 @@ class WholeStory : public StoryWalk {
   // Back past Orrin's house to the loop: its lever set to leave it over the
   // bridge, aboard, and the long way round the B line to the hut.
   void FetchTheRocketsBox() {
+    RideToTheRocketsHutAndOpenIt();
+    GameObject* hut = Find("Buildings/RocketsHut");
+    GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
+    GameObject* box = Find("Items/R65RocketsBox");
+    ASSERT_NE(box, nullptr);
+    auto* inventory = frostrail::PlayerSimpleInventory::instance.get();
+    ASSERT_TRUE(walker.Use(box, "Unlock the Box!"));
+    EXPECT_FALSE(inventory->IsItemInInventory("R65RocketsBoxKey")) << "the key is used up at once";
+    EXPECT_FALSE(walker.UseShown()) << "no prompt while the lid opens";
+    walker.Wait(1.2);
+    ASSERT_TRUE(walker.Use(box, "Pick R65 Rockets Box"));
+    EXPECT_TRUE(inventory->IsItemInInventory("R65RocketsBoxAmnu1"));
+    EXPECT_NE(box->layer(), scenes::layers::kInteractable);
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 11; }, 2));
+    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door), 0.5f));
+    ASSERT_TRUE(walker.WalkTo(hut->transform().TransformPoint({0, 0, -6.0f}), 1.0f));
+  }
+  // From Orrin's front by train to the rockets hut, a step before its door.
+  void RideToTheRocketsHut() {
     ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f));
     TakeTheWayOverTheBridge();
     GameObject* hut = Find("Buildings/RocketsHut");
@@ -300,22 +320,20 @@ class WholeStory : public StoryWalk {
     RideTo("B4-INV", NearestOn("B4-INV", hut->transform().position()), 600);
     GetOff(hut->transform().position());
     GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
-    const Vec3 front = hut->transform().TransformPoint({0, 0, -6.0f});
-    ASSERT_TRUE(walker.WalkTo(front, 0.8f, 60));
+    ASSERT_TRUE(walker.WalkTo(hut->transform().TransformPoint({0, 0, -6.0f}), 0.8f, 60));
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) - hut->transform().TransformDirection({0, 0, 1.3f}), 0.3f));
+  }
+  // The hut's panel slid open, and in before the box.
+  void RideToTheRocketsHutAndOpenIt() {
+    RideToTheRocketsHut();
+    GameObject* hut = Find("Buildings/RocketsHut");
+    GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
     ASSERT_TRUE(walker.UseDoor(door));
     walker.Wait(1.8);
     GameObject* box = Find("Items/R65RocketsBox");
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) + hut->transform().TransformDirection({0, 0, 0.8f}), 0.4f));
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*box) - hut->transform().TransformDirection({0, 0, 1.2f}), 0.3f));
-    ASSERT_TRUE(walker.Use(box, "Unlock the Box!"));
-    walker.Wait(1.2);
-    ASSERT_TRUE(walker.Use(box, "Pick R65 Rockets Box"));
-    ASSERT_TRUE(walker.Until([&] { return Milestone() == 11; }, 2));
-    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
-    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door), 0.5f));
-    ASSERT_TRUE(walker.WalkTo(front, 1.0f));
   }
   // ---- chapter 8: the launcher, and off to Tobiah ----
   // On round the B line and back onto the A line by Orrin's house.
