@@ -357,15 +357,22 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 42.0f), 1.0f));
     WalkUpToWendel(2.0f);
   }
+  // A step before the key shed's door, up the hill from the start.
+  GameObject* WalkUpToTheShedDoor() {
+    GameObject* door = Find("Buildings/KeyShed/KeyShedDoor");
+    EXPECT_NE(door, nullptr);
+    if (!door) return nullptr;
+    EXPECT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) + Vec3(0, 0, -1.3f), 0.3f));
+    return door;
+  }
   // The house key from the shed up the hill, once Wendel's second speech has
   // shown it: the shed's door opened, in through the middle of the doorway,
   // the key picked from the floor and out again.
   void FetchTheKey() {
-    GameObject* door = Find("Buildings/KeyShed/KeyShedDoor");
+    GameObject* door = WalkUpToTheShedDoor();
     GameObject* key = Find("Items/HouseKey");
     ASSERT_TRUE(door && key && key->activeInHierarchy());
     const Vec3 doorAt = routewalk::CentreOf(*door);
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.3f), 0.3f));
     ASSERT_TRUE(walker.UseDoor(door));
     walker.Wait(1.0);
     // Through the middle of the doorway, clear of the leaf that swung out.
