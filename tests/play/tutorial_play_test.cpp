@@ -273,11 +273,11 @@ TEST_F(TutorialPlay, AFinishedPlayerMeetsNoFenceLessonButTheForcedStepsAgain) {
   EXPECT_EQ(Raised(5), 1);
 }
 
-// While the HUD is hidden for a while (a talk, a tutorial line), the
-// interact key does nothing, as the hidden button would not. A test of the
+// While the HUD is hidden for a while (a talk, a tutorial line), the use
+// button is hidden with it and the interact key does nothing. A test of the
 // key's gate in isolation: the HUD hidden by a call, the player set down
 // before the shed's door.
-TEST_F(TutorialPlay, TheInteractKeyUsesNothingWhileTheHudIsHidden) {
+TEST_F(TutorialPlay, TheUseButtonHidesAndTheInteractKeyUsesNothingWhileTheHudIsHidden) {
   Begin();
   GameObject* shedDoor = Find("Buildings/KeyShed/KeyShedDoor");
   ASSERT_NE(shedDoor, nullptr);
@@ -290,6 +290,8 @@ TEST_F(TutorialPlay, TheInteractKeyUsesNothingWhileTheHudIsHidden) {
     if (hidden) hud->DeactivateMobileRigUIForAWhile(30);
     SetDown(doorAt - Vec3(0, 0, 1.1f), doorAt + Vec3(0, 1.2f, 0), 50);
     walker.Wait(0.3);
+    EXPECT_EQ(walker.Aimed(), shedDoor);
+    EXPECT_EQ(walker.UseShown(), !hidden) << "the use button hides with the HUD";
     walker.PressKey(routewalk::in::kInteract);
     walker.Wait(1.0);
     EXPECT_EQ(door->IsDoorOpened(), !hidden);
