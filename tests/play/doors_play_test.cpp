@@ -1,5 +1,6 @@
 // House doors in the real snow map, as a player meets them: up the hill to
-// the key shed, whose door turns inward when he uses it; in past the leaf,
+// the key shed, whose door offers its use and turns inward when he uses it
+// with the interact key; in past the leaf,
 // and closed again from inside; and by train to the rockets hut, whose
 // panel slides open once and stays.
 #include <gtest/gtest.h>
@@ -35,9 +36,12 @@ TEST_F(DoorsPlay, TheKeyShedDoorSwingsInAndLetsThePlayerIn) {
   Skip();
   GameObject* door = WalkUpToTheShedDoor();
   ASSERT_NE(door, nullptr);
+  EXPECT_TRUE(door->CompareTag(scenes::tags::kInteractable));
   auto* state = door->GetComponent<frostrail::DoorManaging>();
   const Vec3 before = walker.Feet();
   ASSERT_TRUE(walker.LookAt(routewalk::CentreOf(*door)));
+  ASSERT_TRUE(walker.Until([&] { return walker.Aimed() == door; }, 1));
+  EXPECT_TRUE(walker.UseShown()) << "no prompt in front of the door";
   walker.Move(1, 0, 1.0);
   EXPECT_FALSE(Safe()) << "the closed door holds";
   ASSERT_TRUE(walker.WalkTo(before, 0.3f, 10));
