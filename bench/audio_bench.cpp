@@ -8,6 +8,7 @@
 #include "game/content/SoundBank.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/audio/Synth.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace engine;
 using frostrail::SoundBank;
@@ -30,7 +31,7 @@ void BM_SpeechStandIn(benchmark::State& state) {
 void BM_FrameWithSources(benchmark::State& state) {
   EngineOptions o;
   o.persistPrefs = false;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-audio-bench";
+  o.dataDir = testsupport::KeptScratchDir("audio-bench");
   Engine eng(o);
   eng.AddSystem<AudioSystem>(AudioOptions{AudioOutput::None, "", 44100});
   const int n = static_cast<int>(state.range(0));

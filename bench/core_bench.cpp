@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Clock.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class Walker : public engine::Component {
 void BM_CoreFrame(benchmark::State& state) {
   engine::EngineOptions o;
   o.persistPrefs = false;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-bench";
+  o.dataDir = testsupport::KeptScratchDir("core-bench");
   engine::Engine eng(o);
   eng.scenes().Register("Bench", [](engine::Scene& s) {
     for (int i = 0; i < 10000; ++i) {

@@ -20,13 +20,14 @@
 #include "game/director/GameplayManager.h"
 #include "game/story/SpeechBlock.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 void Subtitles(benchmark::State& state, bool drawn, bool changing = true) {
   engine::EngineOptions eo;
   eo.persistPrefs = false;
-  eo.dataDir = std::filesystem::temp_directory_path() / "frostrail-dialogue-bench";
+  eo.dataDir = testsupport::KeptScratchDir("dialogue-bench");
   engine::Engine eng(eo);
   engine::WindowSystem* window = nullptr;
   if (drawn) {

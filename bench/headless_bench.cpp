@@ -11,13 +11,14 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/ScratchDir.h"
 
 static void BM_HeadlessSnowSceneFrame(benchmark::State& state) {
   engine::AudioOptions silent;
   silent.output = engine::AudioOutput::None;
   engine::AudioSystem::SetDefaultOptions(silent);
   engine::EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-headless-bench";
+  o.dataDir = testsupport::KeptScratchDir("headless-bench");
   o.persistPrefs = false;
   engine::Engine eng(o);
   eng.AddSystem<engine::InputState>();

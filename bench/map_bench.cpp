@@ -10,6 +10,7 @@
 #include "engine/nav/Nav.h"
 #include "scenes/map/MapPicture.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/ScratchDir.h"
 
 static void BM_LoadMapData(benchmark::State& state) {
   for (auto _ : state) {
@@ -21,7 +22,7 @@ BENCHMARK(BM_LoadMapData)->Unit(benchmark::kMillisecond);
 
 static void BM_BuildSnowScene(benchmark::State& state) {
   engine::EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-map-bench";
+  o.dataDir = testsupport::KeptScratchDir("map-bench");
   o.persistPrefs = false;
   engine::Engine eng(o);
   scenes::SnowSceneOptions so;
@@ -35,7 +36,7 @@ BENCHMARK(BM_BuildSnowScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // A first start on this map version: the navigation mesh is baked, not loaded.
 static void BM_BuildSnowSceneBakingNavMesh(benchmark::State& state) {
   engine::EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-map-bench";
+  o.dataDir = testsupport::KeptScratchDir("map-bench");
   o.persistPrefs = false;
   engine::Engine eng(o);
   scenes::RegisterSnowScene(eng.scenes(), {});

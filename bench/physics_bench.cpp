@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace engine;
 
 EngineOptions Options() {
   EngineOptions o;
-  o.dataDir = std::filesystem::temp_directory_path() / "frostrail-physics-bench";
+  o.dataDir = testsupport::KeptScratchDir("physics-bench");
   o.persistPrefs = false;
   return o;
 }

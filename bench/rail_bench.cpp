@@ -11,6 +11,7 @@
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/tween/Tween.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace engine;
 
@@ -19,7 +20,7 @@ namespace {
 EngineOptions Options() {
   EngineOptions o;
   o.persistPrefs = false;
-  o.dataDir = "/tmp/frostrail-bench";
+  o.dataDir = testsupport::KeptScratchDir("rail-bench");
   return o;
 }
 

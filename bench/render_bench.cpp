@@ -12,13 +12,14 @@
 #include "engine/ui/WindowHookup.h"
 #include "engine/render/WindowSystem.h"
 #include "game/content/TouchLayout.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 void RunScene(benchmark::State& state, float renderScale) {
   engine::EngineOptions eo;
   eo.persistPrefs = false;
-  eo.dataDir = std::filesystem::temp_directory_path() / "frostrail-render-bench";
+  eo.dataDir = testsupport::KeptScratchDir("render-bench");
   engine::Engine eng(eo);
   demo::DemoOptions opts;
   opts.props = 300;

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/content/TouchLayout.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Hud {
   }
   static EngineOptions Options() {
     EngineOptions o;
-    o.dataDir = std::filesystem::temp_directory_path() / "frostrail-ui-bench";
+    o.dataDir = testsupport::KeptScratchDir("ui-bench");
     o.persistPrefs = false;
     return o;
   }

@@ -8,14 +8,13 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : _name(std::move(name)), _samples(std::move(samples)), _count(_samples.size()), _rate(sampleRate) {
+    : _name(std::move(name)), _pcm(Quantize(samples)), _count(_pcm.size()), _rate(sampleRate) {
   if (_rate <= 0) {
     Log::Warning("audio clip '", _name, "' has sample rate ", _rate, "; treated as empty");
-    _samples.clear();
+    _pcm.clear();
     _count = 0;
     _rate = 22050;
   }
-  Sanitize();
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int sampleRate) {
@@ -32,22 +31,30 @@ std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, std::size
   return clip;
 }
 
-const std::vector<float>& AudioClip::samples() const {
+const std::vector<std::int16_t>& AudioClip::ToInt16() const {
   std::call_once(_made, [this] {
     if (!_make) return;
-    _samples = _make();
+    _pcm = Quantize(_make());
     _make = nullptr;
-    _samples.resize(_count, 0.0f);
-    Sanitize();
+    _pcm.resize(_count, 0);
   });
-  return _samples;
+  return _pcm;
 }
 
-// A NaN would poison the mixer; silence it instead.
-void AudioClip::Sanitize() const {
-  for (float& s : _samples) {
-    if (!std::isfinite(s)) s = 0.0f;
-  }
+std::vector<float> AudioClip::samples() const {
+  const std::vector<std::int16_t>& pcm = ToInt16();
+  std::vector<float> out(pcm.size());
+  std::transform(pcm.begin(), pcm.end(), out.begin(), [](std::int16_t s) { return s / 32767.0f; });
+  return out;
+}
+
+std::vector<std::int16_t> AudioClip::Quantize(const std::vector<float>& in) {
+  std::vector<std::int16_t> out(in.size());
+  std::transform(in.begin(), in.end(), out.begin(), [](float s) {
+    if (!std::isfinite(s)) return std::int16_t{0};
+    return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+  });
+  return out;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, const std::vector<std::int16_t>& samples,
@@ -57,13 +64,5 @@ std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, const std::vec
   return Create(std::move(name), std::move(f), sampleRate);
 }
 
-std::vector<std::int16_t> AudioClip::ToInt16() const {
-  const std::vector<float>& in = samples();
-  std::vector<std::int16_t> out(in.size());
-  std::transform(in.begin(), in.end(), out.begin(), [](float s) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-  });
-  return out;
-}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A sound held in memory: mono samples at a sample rate, shared by every
-// source that plays it. Clips are immutable once made.
+// source that plays it. Clips are immutable once made, and kept as the
+// 16-bit samples the device plays: half the memory of floats.
 #include <cstdint>
 #include <memory>
 #include <functional>
@@ -27,15 +28,17 @@ class AudioClip {
   std::size_t sampleCount() const { return _count; }
   // Seconds at pitch 1.
   double length() const { return _rate > 0 ? static_cast<double>(_count) / _rate : 0.0; }
-  const std::vector<float>& samples() const;
-  // For upload to the device: clamped to [-1, 1].
-  std::vector<std::int16_t> ToInt16() const;
+  // In [-1, 1], as made (to 16 bits).
+  std::vector<float> samples() const;
+  // For upload to the device.
+  const std::vector<std::int16_t>& ToInt16() const;
 
  private:
-  void Sanitize() const;
+  // Clamped to [-1, 1], a NaN as silence (it would poison the mixer).
+  static std::vector<std::int16_t> Quantize(const std::vector<float>& in);
 
   std::string _name;
-  mutable std::vector<float> _samples;
+  mutable std::vector<std::int16_t> _pcm;
   std::size_t _count = 0;
   int _rate;
   mutable std::function<std::vector<float>()> _make;  // until the samples are made

@@ -1,3 +1,5 @@
+// The audio device and its voices, the listener, the named sounds and the
+// frame's audio steps; the music and ambience channels are in AudioChannel.cpp.
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -50,8 +52,6 @@ bool NullDriverAsked() {
   return s == "null" || s == "null,";
 }
 
-float Clamp(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
-
 // OpenAL tries each of its back ends, and they print their own errors on the
 // way (ALSA alone eight lines on a machine with no sound card): while the
 // device opens they are kept quiet, and the game says the one thing that
@@ -81,96 +81,6 @@ class QuietBackEnds {
 };
 
 }  // namespace
-
-// ---- channel ----
-
-void AudioChannel::Play(AudioClipPtr clip, float volume, double fadeIn, bool loop) {
-  volume = Clamp(volume, 0, 1);
-  if (!clip) {
-    Log::Warning("audio channel '", _name, "' asked to play no clip");
-    return;
-  }
-  _fade.Cancel();
-  _stopAfterFade = false;
-  if (clip == _clip && isPlaying()) {
-    _loop = loop;
-    FadeTo(volume, fadeIn);
-    return;
-  }
-  if (_voice) _system.StopVoice(_voice);
-  _clip = std::move(clip);
-  _loop = loop;
-  if (fadeIn > 0) {
-    _volume = 0;
-    FadeTo(volume, fadeIn);
-  } else {
-    _volume = volume;
-  }
-  VoiceParams p;
-  p.gain = _volume;
-  p.pitch = _pitch;
-  p.loop = _loop;
-  _voice = _system.StartVoice(_clip, p, _name);
-}
-
-void AudioChannel::Stop(double fadeOut) {
-  if (fadeOut > 0 && isPlaying()) {
-    FadeTo(0, fadeOut);
-    _stopAfterFade = true;
-    return;
-  }
-  _fade.Cancel();
-  _stopAfterFade = false;
-  if (_voice) _system.StopVoice(_voice);
-  _voice = 0;
-}
-
-void AudioChannel::FadeTo(float volume, double seconds, std::function<void()> onComplete) {
-  volume = Clamp(volume, 0, 1);
-  _stopAfterFade = false;
-  if (!(seconds > 0)) {
-    _fade.Cancel();
-    _volume = volume;
-    Push();
-    if (onComplete) onComplete();
-    return;
-  }
-  _fade.Start(_volume, volume, seconds, std::move(onComplete));
-}
-
-void AudioChannel::SetVolume(float volume) {
-  _fade.Cancel();
-  _volume = Clamp(volume, 0, 1);
-  Push();
-}
-
-void AudioChannel::SetPitch(float pitch) {
-  _pitch = Clamp(pitch, 0, 10);
-  Push();
-}
-
-bool AudioChannel::isPlaying() const { return _voice && _system.IsVoicePlaying(_voice); }
-
-void AudioChannel::Push() {
-  if (!_voice) return;
-  VoiceParams p;
-  p.gain = _volume;
-  p.pitch = _pitch;
-  p.loop = _loop;
-  _system.UpdateVoice(_voice, p);
-}
-
-void AudioChannel::Step(double realDt) {
-  if (!_fade.active()) return;
-  VolumeFade::Step step = _fade.Advance(realDt);
-  _volume = step.volume;
-  Push();
-  if (!step.ended) return;
-  if (_stopAfterFade) Stop();
-  if (step.onDone) step.onDone();
-}
-
-// ---- system ----
 
 void AudioSystem::SetDefaultOptions(AudioOptions options) { Defaults() = std::move(options); }
 AudioOptions AudioSystem::DefaultOptions() { return Defaults(); }
@@ -292,7 +202,7 @@ unsigned int AudioSystem::BufferFor(const AudioClipPtr& clip) {
   ALuint buf = 0;
   alGetError();
   alGenBuffers(1, &buf);
-  auto pcm = clip->ToInt16();
+  const auto& pcm = clip->ToInt16();
   alBufferData(buf, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
                clip->frequency());
   if (alGetError() != AL_NO_ERROR) {
@@ -307,17 +217,17 @@ unsigned int AudioSystem::BufferFor(const AudioClipPtr& clip) {
 void AudioSystem::ApplyToSource(const Voice& v) const {
   const ALuint s = v.source;
   const VoiceParams& p = v.params;
-  alSourcef(s, AL_GAIN, Clamp(p.gain, 0, 1));
-  alSourcef(s, AL_PITCH, Clamp(p.pitch, 0, 10));
+  alSourcef(s, AL_GAIN, ClampFinite(p.gain, 0, 1));
+  alSourcef(s, AL_PITCH, ClampFinite(p.pitch, 0, 10));
   alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
   if (p.spatial) {
     ALfloat pos[3];
     ToAL(p.position, pos);
-    const float minD = std::max(0.01f, Clamp(p.minDistance, 0.01f, 1e6f));
+    const float minD = std::max(0.01f, ClampFinite(p.minDistance, 0.01f, 1e6f));
     alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
     alSourcefv(s, AL_POSITION, pos);
     alSourcef(s, AL_REFERENCE_DISTANCE, minD);
-    alSourcef(s, AL_MAX_DISTANCE, std::max(minD, Clamp(p.maxDistance, 0.01f, 1e6f)));
+    alSourcef(s, AL_MAX_DISTANCE, std::max(minD, ClampFinite(p.maxDistance, 0.01f, 1e6f)));
     alSourcef(s, AL_ROLLOFF_FACTOR, 1.0f);
   } else {
     const ALfloat zero[3] = {0, 0, 0};
@@ -432,7 +342,7 @@ double AudioSystem::VoiceTime(VoiceId id) const {
 }
 
 void AudioSystem::SetMasterVolume(float v) {
-  _masterVolume = Clamp(v, 0, 1);
+  _masterVolume = ClampFinite(v, 0, 1);
   if (MakeCurrent()) alListenerf(AL_GAIN, _masterVolume);
 }
 
@@ -454,7 +364,7 @@ void AudioSystem::RegisterSound(std::string name, AudioClipPtr clip, float volum
     Log::Warning("sound '", name, "' registered without a clip; ignored");
     return;
   }
-  _named[std::move(name)] = Named{std::move(clip), Clamp(volume, 0, 1)};
+  _named[std::move(name)] = Named{std::move(clip), ClampFinite(volume, 0, 1)};
 }
 
 bool AudioSystem::HasSound(std::string_view name) const { return _named.count(name) > 0 || LibraryHas(name); }
@@ -475,7 +385,7 @@ VoiceId AudioSystem::PlaySound(std::string_view name, float volumeScale, const V
   AudioClipPtr clip = FindSound(name);
   if (!clip) return 0;
   VoiceParams p;
-  p.gain = _named[std::string(name)].volume * Clamp(volumeScale, 0, 1e3f);
+  p.gain = _named[std::string(name)].volume * ClampFinite(volumeScale, 0, 1e3f);
   if (position) {
     p.spatial = true;
     p.position = *position;
@@ -518,7 +428,7 @@ void AudioSystem::BeginFrame() {
   const double dt = e ? e->time().deltaTime : 0.0;
   for (auto& [id, v] : _voices) {
     if (v.paused || v.over) continue;
-    v.position += dt * Clamp(v.params.pitch, 0, 10);
+    v.position += dt * ClampFinite(v.params.pitch, 0, 10);
     if (v.source) continue;  // the device decides when it is over
     const double len = v.clip->length();
     if (v.position + 1e-9 >= len) {

@@ -6,7 +6,6 @@
 namespace engine::synth {
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 
 // A sine table: libm's sin per sample was most of the cost of the music.
 constexpr int kTable = 4096;
@@ -240,5 +239,63 @@ void FadeEdges(Buffer& b, double seconds) {
 }
 
 double NoteHz(int midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
+
+// Adds `ev` at `at`, wrapping past the end to the start: periodic events in a loop.
+void MixWrapped(Buffer& into, const Buffer& ev, double at, float gain) {
+  if (into.empty()) return;
+  std::size_t o = Samples(at) % into.size();
+  for (std::size_t i = 0; i < ev.size(); ++i) into[(o + i) % into.size()] += gain * ev[i];
+}
+
+// Music is rendered past its loop point; the ringing tail is folded onto the head.
+void WrapTail(Buffer& b, double loopSeconds) {
+  std::size_t n = Samples(loopSeconds);
+  if (n == 0 || n >= b.size()) return;
+  for (std::size_t i = n; i < b.size(); ++i) b[i % n] += b[i];
+  b.resize(n);
+}
+
+void AddSweptNoise(Buffer& b, double start, double seconds, float amp, const std::function<double(double)>& cutoff,
+                   const std::function<float(double)>& env, Noise& n) {
+  OnePole lp1, lp2;
+  std::size_t s0 = Samples(start), s1 = std::min(b.size(), s0 + Samples(seconds));
+  for (std::size_t i = s0; i < s1; ++i) {
+    double t = static_cast<double>(i - s0) / kRate;
+    if ((i - s0) % 16 == 0) {
+      lp1.SetLowpass(cutoff(t));
+      lp2.SetLowpass(cutoff(t));
+    }
+    b[i] += amp * EnvAt(env, t) * lp2.Lowpass(lp1.Lowpass(n.White()));
+  }
+}
+
+void AddBandNoise(Buffer& b, double start, double seconds, float amp, const std::function<double(double)>& centre,
+                  double q, const std::function<float(double)>& env, Noise& n) {
+  Biquad bp;
+  std::size_t s0 = Samples(start), s1 = std::min(b.size(), s0 + Samples(seconds));
+  for (std::size_t i = s0; i < s1; ++i) {
+    double t = static_cast<double>(i - s0) / kRate;
+    if ((i - s0) % 32 == 0) bp.SetBandpass(centre(t), q);
+    b[i] += amp * EnvAt(env, t) * bp.Process(n.White());
+  }
+}
+
+void AddPartials(Buffer& b, double at, const std::vector<double>& freqs, const std::vector<double>& decays,
+                 float amp) {
+  for (std::size_t k = 0; k < freqs.size(); ++k) {
+    double d = decays[std::min(k, decays.size() - 1)];
+    AddStruck(b, at, freqs[k], freqs[k], Wave::Sine, amp / (1.0f + k * 0.5f), 0.001, d);
+  }
+}
+
+void AddThud(Buffer& b, double at, double f0, double f1, double decay, float amp) {
+  AddStruck(b, at, f0, f1, Wave::Sine, amp, 0.002, decay);
+}
+
+Buffer Finish(Buffer b, float peak, double edge) {
+  FadeEdges(b, edge);
+  Normalize(b, peak);
+  return b;
+}
 
 }  // namespace engine::synth

@@ -10,6 +10,7 @@
 namespace engine::synth {
 
 inline constexpr int kRate = 22050;
+inline constexpr double kTwoPi = 6.283185307179586;
 
 using Buffer = std::vector<float>;
 
@@ -36,6 +37,14 @@ inline float EnvAt(const Envelope& e, double t) { return e ? e(t) : 1.0f; }
 float AttackDecay(double t, double attack, double decay);
 // Linear attack, hold at 1, linear release over the last `release` seconds of `length`.
 float AttackRelease(double t, double length, double attack, double release);
+// The two as envelopes, and the constant one (AddTone's fast path).
+inline auto AD(double attack, double decay) {
+  return [=](double t) { return AttackDecay(t, attack, decay); };
+}
+inline auto AR(double length, double attack, double release) {
+  return [=](double t) { return AttackRelease(t, length, attack, release); };
+}
+inline Envelope Flat() { return {}; }
 
 Buffer Silence(double seconds);
 std::size_t Samples(double seconds);
@@ -53,6 +62,16 @@ void AddToneFn(Buffer& b, double start, double seconds, const std::function<doub
                float amp, const std::function<float(double)>& env);
 void AddNoise(Buffer& b, double start, double seconds, float amp, const std::function<float(double)>& env,
               Noise& noise);
+// Noise through a lowpass whose cutoff follows a function of time.
+void AddSweptNoise(Buffer& b, double start, double seconds, float amp, const std::function<double(double)>& cutoff,
+                   const std::function<float(double)>& env, Noise& n);
+// Noise through a band whose centre follows a function of time.
+void AddBandNoise(Buffer& b, double start, double seconds, float amp, const std::function<double(double)>& centre,
+                  double q, const std::function<float(double)>& env, Noise& n);
+// A struck metal object: inharmonic partials with their own decays.
+void AddPartials(Buffer& b, double at, const std::vector<double>& freqs, const std::vector<double>& decays,
+                 float amp);
+void AddThud(Buffer& b, double at, double f0, double f1, double decay, float amp);
 
 class OnePole {
  public:
@@ -88,10 +107,16 @@ void Drive(Buffer& b, float gain);
 // Scales so the loudest sample is `peak`.
 void Normalize(Buffer& b, float peak);
 void Mix(Buffer& into, const Buffer& from, double at, float gain);
+// Adds `ev` at `at`, wrapping past the end to the start: periodic events in a loop.
+void MixWrapped(Buffer& into, const Buffer& ev, double at, float gain);
+// Music is rendered past its loop point; the ringing tail is folded onto the head.
+void WrapTail(Buffer& b, double loopSeconds);
 // Folds the last `seconds` into the start with a crossfade, so the buffer loops without a click.
 void MakeLoop(Buffer& b, double seconds);
 // Short fades at both ends against clicks.
 void FadeEdges(Buffer& b, double seconds);
+// Fades the edges and normalises to `peak`: a finished sound.
+Buffer Finish(Buffer b, float peak, double edge = 0.002);
 
 double NoteHz(int midiNote);
 

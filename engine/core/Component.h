@@ -12,6 +12,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneReferences.h"
 
 namespace engine {
 
@@ -81,6 +82,9 @@ class Component : public Object {
 
   // After a clone: point references into the template's hierarchy at the copy.
   virtual void RemapReferences(const CloneMap&) {}
+  // The scene references it cannot work without (see SceneReferences.h):
+  // asked of every component when a scene's build ends.
+  virtual void DeclareSceneReferences(SceneReferences&) const {}
   // State for the --dump snapshot.
   virtual void DumpState(nlohmann::json&) const {}
   std::string TypeName() const;

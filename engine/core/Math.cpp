@@ -62,6 +62,7 @@ Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
 }
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float ClampFinite(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float InverseLerp(float a, float b, float v) {
   if (a == b) return 0.0f;

@@ -42,6 +42,8 @@ float WrapAngle180(float degrees);
 // Shortest signed difference from a to b, in degrees.
 float DeltaAngle(float a, float b);
 float Clamp01(float v);
+// NaN and the infinities read as `lo`.
+float ClampFinite(float v, float lo, float hi);
 float Lerp(float a, float b, float t);
 float InverseLerp(float a, float b, float v);
 float MoveTowards(float current, float target, float maxDelta);

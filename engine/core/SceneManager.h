@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,7 @@ class AsyncLoad {
   bool _done = false;
   bool _failed = false;
   int _stage = 0;
+  std::size_t _nextStep = 0;
 };
 
 class SceneManager {
@@ -33,16 +35,27 @@ class SceneManager {
   // A builder assembles a scene; returning false means the data was bad and the
   // scene must not start half-built.
   using Builder = std::function<bool(Scene&)>;
+  // A builder in steps, each run alone and false when the data was bad: an
+  // async load runs one step a frame, so the running scene goes on drawing
+  // (a loading screen's dots keep moving) while the next is assembled.
+  using BuildStep = std::function<bool()>;
+  using StepsBuilder = std::function<std::vector<BuildStep>(Scene&)>;
+  // After a build, every component's declared references are checked and a
+  // scene with one left empty does not start. A test that builds a piece in
+  // isolation, with its neighbours left out on purpose, says so.
+  enum class References { Checked, Unchecked };
 
   explicit SceneManager(Engine& engine);
   ~SceneManager();
 
-  void Register(const std::string& name, Builder builder);
+  void Register(const std::string& name, Builder builder, References check = References::Checked);
+  void RegisterInSteps(const std::string& name, StepsBuilder builder, References check = References::Checked);
   bool Has(const std::string& name) const { return _builders.count(name) != 0; }
 
   // Switches at the start of the next frame.
   void LoadScene(const std::string& name);
-  // Builds over the next frames, then switches; progress goes 0 -> 0.9 -> 1.
+  // Builds over the next frames, a step a frame, then switches; progress
+  // rises with the steps to 0.9, then 1 at the switch.
   std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
   // Loads at once; only outside a frame (start-up, tests). False if the build failed.
   bool LoadNow(const std::string& name);
@@ -54,17 +67,30 @@ class SceneManager {
   void UnloadAll();
 
  private:
+  // A new scene in its build with its steps, or null when there is no such scene.
+  std::unique_ptr<Scene> BeginBuild(const std::string& name, std::vector<BuildStep>& steps);
+  // False (and the scene torn down without any handler) when a step failed.
+  bool RunStep(std::unique_ptr<Scene>& scene, const BuildStep& step);
+  // After the last step: false (the scene torn down) when a checked scene left a reference empty.
+  bool CheckReferences(std::unique_ptr<Scene>& scene, References check);
+  References CheckOf(const std::string& name) const;
   std::unique_ptr<Scene> Build(const std::string& name);
   void SwitchTo(std::unique_ptr<Scene> next);
 
   Engine& _engine;
-  std::map<std::string, Builder> _builders;
+  struct Registered {
+    StepsBuilder steps;
+    References check;
+  };
+  std::map<std::string, Registered> _builders;
   std::unique_ptr<Scene> _persistent;
   std::unique_ptr<Scene> _active;
   std::string _pendingName;
   bool _pending = false;
   std::shared_ptr<AsyncLoad> _async;
   std::unique_ptr<Scene> _asyncBuilt;
+  std::vector<BuildStep> _asyncSteps;
+  References _asyncCheck = References::Checked;
 };
 
 }  // namespace engine

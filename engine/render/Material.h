@@ -29,6 +29,9 @@ class Material {
   BlendMode blend = BlendMode::Opaque;
   bool unlit = false;       // colour as is: no sun, ambient or fog-free look
   bool doubleSided = false;
+  // Drawn last, over walls and roofs, and free of fog: objective markers seen
+  // from wherever the player stands.
+  bool overlay = false;
 
   void EnableKeyword(std::string_view k) { _keywords.emplace(k); }
   void DisableKeyword(std::string_view k) {

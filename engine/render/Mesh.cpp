@@ -99,6 +99,7 @@ void Mesh::ComputeBounds() {
 }
 
 void Mesh::MarkChanged() {
+  _released = false;  // filled again
   if (normals.size() != positions.size()) RecalculateNormals();
   if (!colors.empty() && colors.size() != positions.size()) colors.resize(positions.size(), Vec4(1));
   // Indices past the end would read outside the vertex buffer on the GPU.
@@ -114,6 +115,21 @@ void Mesh::MarkChanged() {
   indices.resize(kept);
   ComputeBounds();
   ++_version;
+}
+
+void Mesh::ShrinkToFit() {
+  positions.shrink_to_fit();
+  normals.shrink_to_fit();
+  colors.shrink_to_fit();
+  indices.shrink_to_fit();
+}
+
+void Mesh::ReleaseArrays() {
+  std::vector<Vec3>().swap(positions);
+  std::vector<Vec3>().swap(normals);
+  std::vector<Vec4>().swap(colors);
+  std::vector<std::uint32_t>().swap(indices);
+  _released = true;
 }
 
 void Mesh::RecalculateNormals() {

@@ -33,6 +33,10 @@ class Mesh {
   std::vector<Vec3> normals;  // one per position
   std::vector<Vec4> colors;   // optional, one per position; multiplied with the material colour
   std::vector<std::uint32_t> indices;
+  // For big static meshes nothing reads again (terrain tiles): once the
+  // renderer has its copy the arrays go and only the bounds stay. Such a mesh
+  // is drawn by the first window that uploads it.
+  bool releaseAfterUpload = false;
 
   std::size_t vertexCount() const { return positions.size(); }
   std::size_t triangleCount() const { return indices.size() / 3; }
@@ -45,6 +49,13 @@ class Mesh {
   // and make the renderer upload again.
   void MarkChanged();
   void RecalculateNormals();
+  // Gives back the spare capacity of the arrays (batching grows them by doubling).
+  void ShrinkToFit();
+  // Lets the arrays go, keeping bounds and identity (releaseAfterUpload).
+  void ReleaseArrays();
+  bool released() const { return _released; }
+  // Whether it has triangles, here or in the copy it was released into.
+  bool hasTriangles() const { return !indices.empty() || _released; }
   // Adds another mesh transformed by `m` (static batching of props).
   void Append(const Mesh& other, const Mat4& m = Mat4(1.0f), const Vec4* tint = nullptr);
 
@@ -72,6 +83,7 @@ class Mesh {
   MeshBounds _bounds;
   std::uint64_t _id;
   std::uint64_t _version = 1;
+  bool _released = false;
 };
 
 }  // namespace engine

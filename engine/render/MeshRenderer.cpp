@@ -22,7 +22,7 @@ Material& MeshRenderer::OwnMaterial() {
 
 MeshBounds MeshRenderer::worldBounds() const {
   Mat4 m = transform().localToWorldMatrix();
-  if (!mesh || mesh->positions.empty()) {
+  if (!mesh || (mesh->positions.empty() && !mesh->released())) {
     Vec3 p(m[3]);
     return {p, p};
   }

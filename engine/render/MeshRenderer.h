@@ -22,6 +22,8 @@ class MeshRenderer : public RenderComponent {
   std::shared_ptr<Material> material;  // shared; none draws in plain grey
   // Drawn with a rim and a tint, so the player sees what they can use.
   bool highlighted = false;
+  // Whether it darkens what lies behind it from the sun (the ground itself does not).
+  bool castShadows = true;
 
   // The emission keyword of this renderer's (shared) material.
   void SetEmission(bool on);

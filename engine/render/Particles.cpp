@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -14,20 +17,22 @@ ParticleSettings ParticleSettings::Preset(ParticlePreset p) {
   ParticleSettings s;
   switch (p) {
     case ParticlePreset::Snow:
-      s.loop = true;
-      s.duration = 5;
-      s.rate = 260;
-      s.maxParticles = 2500;
-      s.lifetimeMin = 7;
-      s.lifetimeMax = 9;
+      // Flakes that never melt, filling a box around the view at once.
+      s.loop = false;
+      s.duration = 0.1f;
+      s.rate = 0;
+      s.burst = 1800;
+      s.maxParticles = 1800;
+      s.lifetimeMin = s.lifetimeMax = 1e9f;
       s.speedMin = 0.0f;
-      s.speedMax = 0.3f;
+      s.speedMax = 0.35f;
       s.shape = EmitShape::Box;
-      s.boxSize = {60, 1, 60};
-      s.drift = {0.4f, -1.2f, 0.2f};
-      s.sizeStart = s.sizeEnd = 0.07f;
-      s.colorStart = {1, 1, 1, 0.9f};
-      s.colorEnd = {1, 1, 1, 0.7f};
+      s.boxSize = {36, 16, 36};
+      s.wrapAroundView = true;
+      s.drift = {0.5f, -1.1f, 0.25f};
+      s.sizeStart = s.sizeEnd = 0.05f;
+      s.colorStart = {1, 1, 1, 0.85f};
+      s.colorEnd = {1, 1, 1, 0.85f};
       break;
     case ParticlePreset::Steam:
       s.loop = true;
@@ -152,8 +157,8 @@ void ParticleEmitter::SpawnOne() {
   const ParticleSettings& s = settings;
   if (static_cast<int>(_particles.size()) >= std::max(s.maxParticles, 0)) return;
   const Transform& t = transform();
-  Quat rot = t.rotation();
-  Vec3 origin = t.position();
+  Quat rot = s.wrapAroundView ? kQuatIdentity : t.rotation();
+  Vec3 origin = s.wrapAroundView ? ViewCentre() : t.position();
   Vec3 localPos(0), localDir(0, 1, 0);
   switch (s.shape) {
     case EmitShape::Point:
@@ -181,10 +186,15 @@ void ParticleEmitter::SpawnOne() {
       break;
   }
   Particle p;
-  p.position = origin + rot * (localPos * t.lossyScale());
+  p.position = origin + rot * (s.wrapAroundView ? localPos : localPos * t.lossyScale());
   p.velocity = rot * localDir * Lerp(s.speedMin, s.speedMax, Random01());
   p.lifetime = std::max(Lerp(s.lifetimeMin, s.lifetimeMax, Random01()), 1e-3f);
   _particles.push_back(p);
+}
+
+Vec3 ParticleEmitter::ViewCentre() const {
+  const Camera* cam = Camera::main();
+  return cam ? cam->viewPosition() : transform().position();
 }
 
 void ParticleEmitter::Emit(int n) {
@@ -229,6 +239,17 @@ void ParticleEmitter::Simulate(float dt) {
   _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
                                   [](const Particle& p) { return p.age >= p.lifetime; }),
                    _particles.end());
+  if (s.wrapAroundView) {
+    const Vec3 corner = ViewCentre() - s.boxSize * 0.5f;
+    for (Particle& p : _particles) {
+      for (int k = 0; k < 3; ++k) {
+        if (!(s.boxSize[k] > 0)) continue;
+        float d = std::fmod(p.position[k] - corner[k], s.boxSize[k]);
+        if (d < 0) d += s.boxSize[k];
+        p.position[k] = corner[k] + d;
+      }
+    }
+  }
   if (!_emitting) {
     if (_playing && !s.loop && _particles.empty()) _playing = false;
     return;
@@ -254,6 +275,25 @@ void ParticleEmitter::Simulate(float dt) {
       Emit(s.burst);
     }
   }
+}
+
+void ParticleEmitter::PrepareShelters() {
+  _placedShelters.clear();
+  for (const Shelter& sh : shelters) {
+    const GameObject* go = sh.object.get();
+    if (!go || !go->activeInHierarchy()) continue;
+    const Mat4 box = go->transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), sh.center) *
+                     glm::scale(Mat4(1.0f), glm::max(sh.size, Vec3(1e-4f)));
+    _placedShelters.push_back({glm::inverse(box)});
+  }
+}
+
+bool ParticleEmitter::Shows(const Vec3& world) const {
+  for (const PlacedShelter& sh : _placedShelters) {
+    const Vec3 p = Vec3(sh.toBox * Vec4(world, 1));
+    if (std::abs(p.x) <= 0.5f && std::abs(p.y) <= 0.5f && std::abs(p.z) <= 0.5f) return false;
+  }
+  return true;
 }
 
 Vec4 ParticleEmitter::ColorOf(const Particle& p) const {

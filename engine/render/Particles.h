@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderComponent.h"
 
@@ -32,6 +33,10 @@ struct ParticleSettings {
   float sizeStart = 0.2f, sizeEnd = 0.2f;
   Vec4 colorStart{1, 1, 1, 1}, colorEnd{1, 1, 1, 0};
   bool additive = false;      // glowing effects add light; the rest blend
+  // The box (boxSize) stands around the main camera's view instead of the
+  // emitter, unturned, and what leaves it comes back at its other side:
+  // weather that is always all around the player, however fast they go.
+  bool wrapAroundView = false;
 
   static ParticleSettings Preset(ParticlePreset p);
 };
@@ -51,6 +56,19 @@ class ParticleEmitter : public RenderComponent {
 
   ParticleSettings settings;
   bool playOnAwake = true;  // starts whenever its object becomes active
+
+  // Boxes (in their object's space, moving with it) where this emitter's
+  // particles are not drawn: no snow falls inside a house or a cab.
+  struct Shelter {
+    Ref<GameObject> object;
+    Vec3 center{0};
+    Vec3 size{1};
+  };
+  std::vector<Shelter> shelters;
+  // Whether a particle at this world point is drawn (outside every shelter).
+  bool Shows(const Vec3& world) const;
+  // Works out the shelters' world-to-box transforms for this frame's Shows.
+  void PrepareShelters();
 
   void SetPreset(ParticlePreset p) { settings = ParticleSettings::Preset(p); }
   // Starts a cycle (with its burst); a running emitter just keeps going.
@@ -82,8 +100,13 @@ class ParticleEmitter : public RenderComponent {
  private:
   float Random01();
   void SpawnOne();
+  Vec3 ViewCentre() const;
 
   std::vector<Particle> _particles;
+  struct PlacedShelter {
+    Mat4 toBox;  // world to the box's unit space: inside is |x|, |y|, |z| <= 0.5
+  };
+  std::vector<PlacedShelter> _placedShelters;
   bool _playing = false;
   bool _emitting = false;
   float _cycleTime = 0;

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-enum class RenderKind { MeshRenderer, Camera, CameraShot, SunLight, RenderSettings, ParticleEmitter, Other };
+enum class RenderKind { MeshRenderer, Camera, CameraShot, SunLight, PointLight, RenderSettings, ParticleEmitter,
+                        Other };
 
 class RenderComponent : public Component {
  public:

@@ -33,6 +33,8 @@ std::vector<GameObject*> BuildTerrainTiles(Scene& scene, const TerrainTileSettin
     pool.emplace_back([&, w] {
       for (int i = w; i < count; i += workers) {
         meshes[static_cast<std::size_t>(i)] = Mesh::HeightfieldTile(s.height, corner(i), s.tileSize, s.cellsPerTile);
+        // The colliders keep their own heights: the drawn tile needs no copy of its own.
+        meshes[static_cast<std::size_t>(i)]->releaseAfterUpload = true;
       }
     });
   }
@@ -44,7 +46,8 @@ std::vector<GameObject*> BuildTerrainTiles(Scene& scene, const TerrainTileSettin
       GameObject* go = scene.CreateObject(s.namePrefix + "_" + std::to_string(x) + "_" + std::to_string(z), s.parent);
       go->transform().SetPosition(Vec3(c.x, 0, c.y));
       go->SetLayer(s.layer);
-      go->AddComponent<MeshRenderer>(std::move(meshes[static_cast<std::size_t>(i)]), material);
+      go->AddComponent<MeshRenderer>(std::move(meshes[static_cast<std::size_t>(i)]), material)->castShadows =
+          s.castShadows;
       auto* tile = go->AddComponent<TerrainTile>();
       tile->tileX = x;
       tile->tileZ = z;

@@ -30,6 +30,9 @@ struct TerrainTileSettings {
   std::shared_ptr<Material> material;  // none: white snow
   std::string namePrefix = "TerrainTile";
   Transform* parent = nullptr;
+  // Gentle hills shade themselves well enough by the sun's angle: the ground
+  // takes shadows but casts none, which keeps it out of the shadow pass.
+  bool castShadows = false;
 };
 
 // Creates tilesX x tilesZ tile objects named "<prefix>_<x>_<z>", in rows of x.

@@ -40,6 +40,7 @@ struct RenderStats {
   long long triangles = 0;
   int particles = 0;
   int culled = 0;  // renderers skipped by the frustum test
+  int shadowDraws = 0;  // draws into the sun's shadow map
 };
 
 class WindowSystem final : public EngineSystem {

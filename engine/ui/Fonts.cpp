@@ -1,7 +1,9 @@
 #include "engine/ui/Fonts.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 #include <stb_truetype.h>
@@ -97,9 +99,7 @@ UIFonts::UIFonts() {
   if (_family.find("CJK") == std::string::npos) {
     Log::Warning("UI: 'Noto Sans CJK' is missing, using '", _family, "'; Chinese, Japanese and Korean may not show");
   }
-  std::ifstream in(_path, std::ios::binary);
-  _data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (_data.empty()) {
+  if (!MapFile()) {
     Log::Error("UI: cannot read font file ", _path);
     return;
   }
@@ -108,7 +108,6 @@ UIFonts::UIFonts() {
   if (offset < 0 || !stbtt_InitFont(&face->info, _data.data(), offset)) {
     Log::Error("UI: font file ", _path, " (face ", _faceIndex, ") is not a usable TrueType/OpenType font");
     delete face;
-    _data.clear();
     return;
   }
   _face = face;
@@ -118,6 +117,20 @@ UIFonts::UIFonts() {
   if (_unitsPerPixelHeight <= 0) _unitsPerPixelHeight = 1;
   _loaded = true;
   Log::Debug("UI: font ", _family, " from ", _path, " face ", _faceIndex);
+}
+
+bool UIFonts::MapFile() {
+  const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  void* p = MAP_FAILED;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  ::close(fd);
+  if (p == MAP_FAILED) return false;
+  _data = {static_cast<const unsigned char*>(p), static_cast<std::size_t>(st.st_size)};
+  return true;
 }
 
 bool UIFonts::HasGlyph(char32_t cp) const {

@@ -6,6 +6,7 @@
 // (no kerning, line height = font size), so what tests measure is what shows.
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,7 +43,9 @@ class UIFonts {
   const std::string& fontPath() const { return _path; }
   const std::string& family() const { return _family; }
   int faceIndex() const { return _faceIndex; }
-  const std::vector<unsigned char>& fontData() const { return _data; }
+  // The font file, mapped read-only for the process's life: only the pages
+  // of the glyphs in use take memory, and nothing holds a copy of its 20 MB.
+  std::span<const unsigned char> fontData() const { return _data; }
 
   bool HasGlyph(char32_t cp) const;
   float Advance(char32_t cp, float size) const;
@@ -56,12 +59,13 @@ class UIFonts {
 
  private:
   UIFonts();
+  bool MapFile();
   float AdvanceUnits(char32_t cp) const;
 
   bool _loaded = false;
   std::string _path, _family;
   int _faceIndex = 0;
-  std::vector<unsigned char> _data;
+  std::span<const unsigned char> _data;
   struct Face;
   Face* _face = nullptr;  // lives as long as the process
   float _unitsPerPixelHeight = 1;

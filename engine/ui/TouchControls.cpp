@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
@@ -32,10 +33,13 @@ void TouchControls::Apply(const Looks& l) const {
   if (!go) return;
   const Look& look = _touchLook ? l.touch : l.hint;
   if (auto* r = go->GetComponent<UIRect>()) r->Place(look.anchor, look.position, look.size, look.pivot);
+  if (auto* img = go->GetComponent<UIImage>()) img->SetEnabled(look.drawn);
+  if (auto* b = go->GetComponent<UIButton>()) b->SetEnabled(look.drawn);
   if (Transform* label = go->transform().Find("Label")) {
     if (auto* t = label->gameObject().GetComponent<UIText>()) {
       t->text = !_touchLook && _padLook && !l.padHintLabel.empty() ? l.padHintLabel : look.label;
       t->fontSize = look.fontSize;
+      t->SetEnabled(look.drawn);
     }
   }
 }

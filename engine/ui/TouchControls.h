@@ -7,8 +7,9 @@
 // and the look pad are off and each button shows its compact hint (smaller,
 // with its key, "E  USE", or its pad button, "X  USE", after a pad was
 // used); with touch, the full touch controls. Only the
-// rectangles and labels change, never which objects are active, so the game's
-// show/hide rules decide what is seen in either look.
+// rectangles and labels change (and whether a look draws the control at all),
+// never which objects are active, so the game's show/hide rules decide what
+// is seen in either look.
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class TouchControls : public Component, public InputSource {
     Vec2 pivot{0.5f, 0.5f};
     std::string label;
     float fontSize = 20;
+    // False: in this look the control is neither drawn nor pressed (its image,
+    // button and label are switched off; the object's active state is left to
+    // the game).
+    bool drawn = true;
   };
 
   void Bind(UIButton* button, std::string inputName);

@@ -77,12 +77,16 @@ class GlyphAtlas {
     _atlas.Clear();
     _atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
     ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;
+    // Marked as the atlas's so it takes no copy of the 20 MB face; taken back
+    // at once, as the bytes are the mapped file, never the atlas's to free.
+    cfg.FontDataOwnedByAtlas = true;
     cfg.FontNo = fonts.faceIndex();
     cfg.OversampleH = 2;
     cfg.OversampleV = 1;
-    auto& data = const_cast<std::vector<unsigned char>&>(fonts.fontData());
-    _font = _atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), kRasterSize, &cfg, _ranges.Data);
+    const auto data = fonts.fontData();
+    _font = _atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()),
+                                        kRasterSize, &cfg, _ranges.Data);
+    for (ImFontConfig& c : _atlas.ConfigData) c.FontDataOwnedByAtlas = false;
     unsigned char* px = nullptr;
     int w = 0, h = 0;
     if (!_font || !_atlas.Build()) {
@@ -90,9 +94,9 @@ class GlyphAtlas {
       _font = nullptr;
       return;
     }
-    _atlas.GetTexDataAsRGBA32(&px, &w, &h);
+    _atlas.GetTexDataAsAlpha8(&px, &w, &h);
     if (_texture) ui_gpu::ReleaseTexture(_texture, _generation);
-    _texture = ui_gpu::UploadTexture(px, w, h);
+    _texture = ui_gpu::UploadCoverageTexture(px, w, h);
     _generation = ui_gpu::ContextGeneration();
     _atlas.SetTexID(reinterpret_cast<ImTextureID>(_texture));
     _atlas.ClearTexData();

@@ -27,7 +27,10 @@ void NewContext() {
   Released().clear();  // names of the old context: deleting them here would hit live textures
 }
 
-std::uintptr_t UploadTexture(const std::uint8_t* rgba, int width, int height) {
+namespace {
+
+std::uintptr_t Upload(const std::uint8_t* pixels, int width, int height, GLint internal, GLenum format,
+                      const GLint* swizzle) {
   FlushReleased();
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -38,10 +41,23 @@ std::uintptr_t UploadTexture(const std::uint8_t* rgba, int width, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (swizzle) glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   return tex;
+}
+
+}  // namespace
+
+std::uintptr_t UploadTexture(const std::uint8_t* rgba, int width, int height) {
+  return Upload(rgba, width, height, GL_RGBA, GL_RGBA, nullptr);
+}
+
+std::uintptr_t UploadCoverageTexture(const std::uint8_t* alpha, int width, int height) {
+  // Read as white with the coverage as alpha, as the RGBA atlas would be.
+  static const GLint kWhiteWithCoverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  return Upload(alpha, width, height, GL_R8, GL_RED, kWhiteWithCoverage);
 }
 
 void ReleaseTexture(std::uintptr_t texture, std::uint64_t generation) {

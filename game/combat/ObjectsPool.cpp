@@ -50,4 +50,9 @@ void ObjectAutoDisabler::OnEnable() {
 
 void ObjectAutoDisabler::DisableObject() { gameObject().SetActive(false); }
 
+void ObjectsPool::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_objectToPool", _objectToPool);
+  r.Need("_poolParentTransform", _poolParentTransform);
+}
+
 }  // namespace frostrail

@@ -30,6 +30,7 @@ class ObjectsPool : public engine::Component {
 
   std::size_t size() const { return _pooled.size(); }
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
  private:
   struct Copy {

@@ -399,4 +399,22 @@ void PlayerInMachineGunController::DumpState(nlohmann::json& out) const {
   out["flameDamageTimer"] = _flameDamageTimer;
 }
 
+void PlayerInMachineGunController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
+  r.Need("_targetRotationsTransform", _targetRotationsTransform);
+  r.Need("_machineGunFirePoint", _machineGunFirePoint);
+  r.Need("_firePointMachineGunVFX", _firePointMachineGunVFX);
+  r.Need("_machinegunShootingSFX", _machinegunShootingSFX);
+  r.Need("_machineGunSparklesPool", _machineGunSparklesPool);
+  r.Need("_overheatedMachineGunOneVFX", _overheatedMachineGunOneVFX);
+  r.Need("_rotationSection", _rotationSection);
+  r.Need("_R65WarHeadPrefab", _R65WarHeadPrefab);
+  r.Need("_fakeRocketWarHead", _fakeRocketWarHead);
+  r.Need("_weaponFireVFX", _weaponFireVFX);
+  r.Need("_burningAreaDetector", _burningAreaDetector);
+  r.Need("_flameThrowingSFXPlayer", _flameThrowingSFXPlayer);
+  r.Need("_flameThrowerCenterRaycastOrigin", _flameThrowerCenterRaycastOrigin);
+  r.Need("_fireBurnVFXPrefab", _fireBurnVFXPrefab);
+}
+
 }  // namespace frostrail

@@ -81,6 +81,7 @@ class PlayerInMachineGunController : public engine::Component {
   void Start() override;
   void Update() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // ---- properties ----
   float HorizontalSensitivity() const { return _horizontalSensitivity; }

@@ -152,4 +152,15 @@ void R65RocketHead::DumpState(nlohmann::json& out) const {
   out["speed"] = _flyingSpeed;
 }
 
+void R65RocketHead::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_rocketHeadRenderer", _rocketHeadRenderer);
+  r.Need("_rocketWarHeadRb", _rocketWarHeadRb);
+  r.Need("_startLaunchVFX", _startLaunchVFX);
+  r.Need("_explosionVFX", _explosionVFX);
+  r.Need("_rocketLaunchSFXPlayer", _rocketLaunchSFXPlayer);
+  r.Need("_rocketExplosionSFXPlayer", _rocketExplosionSFXPlayer);
+  r.Need("_rocketCollider", _rocketCollider);
+  r.Need("_rocketNoseTR", _rocketNoseTR);
+}
+
 }  // namespace frostrail

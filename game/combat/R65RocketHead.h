@@ -57,6 +57,7 @@ class R65RocketHead : public engine::Component {
   void OnCollisionEnter(const engine::Collision& collision) override;
   void RemapReferences(const engine::CloneMap& map) override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   bool isFlying() const { return _isFlying; }
   bool exploded() const { return _exploded; }

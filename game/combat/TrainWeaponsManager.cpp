@@ -169,4 +169,22 @@ std::string TrainWeaponHandler::GetHelpingDescription() {
   return "Use Weapon: " + TrainWeaponsManager::GetCorrectWeaponName(_trainWeaponHandler);
 }
 
+void TrainWeaponsManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_playerInMachineGunController", _playerInMachineGunController);
+  r.Need("_onCrochetMachineGunOneObj", _onCrochetMachineGunOneObj);
+  r.Need("_onCrochetRocketsLauncherObj", _onCrochetRocketsLauncherObj);
+  r.Need("_onCrochetFireThrowerObj", _onCrochetFireThrowerObj);
+  r.Need("_onCrochetSuperMachineGunObj", _onCrochetSuperMachineGunObj);
+  r.Need("_onPlatformMachineGunOneObj", _onPlatformMachineGunOneObj);
+  r.Need("_onPlatformRocketsLauncherObj", _onPlatformRocketsLauncherObj);
+  r.Need("_onPlatformFirethrowerObj", _onPlatformFirethrowerObj);
+  r.Need("_onPlatformSuperMachineGunObj", _onPlatformSuperMachineGunObj);
+  r.Need("_rangeGunMatToModify", _rangeGunMatToModify);
+}
+
+void TrainWeaponHandler::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_trainWeaponsManager", _trainWeaponsManager);
+  r.Optional("_matToEmissionatize", _matToEmissionatize);
+}
+
 }  // namespace frostrail

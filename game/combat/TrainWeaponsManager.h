@@ -56,6 +56,7 @@ class TrainWeaponsManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void AddWeaponToTrainArsenal(TrainWeaponKind kind);
   // The normal machine gun stays; the mounted weapon goes back to it.
@@ -86,6 +87,7 @@ class TrainWeaponHandler : public SimpleInteractable {
   std::shared_ptr<engine::Material> _matToEmissionatize;  // may be empty
 
   void OnHoveringOverObjectStarted() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void OnHoveringOverObjectEnded() override;
   bool HasSpecialEffectsOnHovering() override { return _matToEmissionatize != nullptr; }
   void InteractWithObject() override;

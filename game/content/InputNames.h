@@ -26,7 +26,7 @@ inline constexpr const char* kQuitPlatform = "QuitPlatform";
 inline constexpr const char* kMap = "Map";
 // Presses the cut-scene skip while it is shown.
 inline constexpr const char* kSkipCutscene = "SkipCutscene";
-// Bound on the devices, read by nothing yet.
+// Closes the pop-up or map on top, else presses the HUD's pause button.
 inline constexpr const char* kPause = "Pause";
 }  // namespace input_names
 
@@ -42,12 +42,12 @@ bool IsGameInputName(std::string_view name);
 // WASD / arrows move, Shift sprints, Space jumps, E interacts, left mouse
 // fires, Q leaves the gun platform, C crouches, F toggles the flashlight,
 // M opens and closes the map, Enter presses a shown cut-scene skip, Esc
-// (pause) is bound for what is to come.
+// closes what is on top or pauses.
 engine::InputBindings KeyboardMouseBindings();
 // Left stick moves, right stick looks, A jumps, X interacts, right trigger
 // fires, B leaves the platform, left trigger or left stick click sprints,
 // right stick click crouches, Y toggles the flashlight, Back opens and
-// closes the map, Start (pause) is bound for what is to come.
+// closes the map, Start closes what is on top or pauses.
 engine::InputBindings GamepadBindings();
 
 }  // namespace frostrail

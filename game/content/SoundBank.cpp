@@ -19,78 +19,6 @@ using namespace engine::synth;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-auto AD(double attack, double decay) {
-  return [=](double t) { return AttackDecay(t, attack, decay); };
-}
-auto AR(double length, double attack, double release) {
-  return [=](double t) { return AttackRelease(t, length, attack, release); };
-}
-// No envelope: AddTone's constant-amplitude path.
-std::function<float(double)> Flat() { return {}; }
-
-// Adds `ev` at `at`, wrapping past the end to the start: periodic events in a loop.
-void MixWrapped(Buffer& into, const Buffer& ev, double at, float gain) {
-  if (into.empty()) return;
-  std::size_t o = Samples(at) % into.size();
-  for (std::size_t i = 0; i < ev.size(); ++i) into[(o + i) % into.size()] += gain * ev[i];
-}
-
-// Music is rendered past its loop point; the ringing tail is folded onto the head.
-void WrapTail(Buffer& b, double loopSeconds) {
-  std::size_t n = Samples(loopSeconds);
-  if (n == 0 || n >= b.size()) return;
-  for (std::size_t i = n; i < b.size(); ++i) b[i % n] += b[i];
-  b.resize(n);
-}
-
-// Noise through a lowpass whose cutoff follows a function of time.
-void AddSweptNoise(Buffer& b, double start, double seconds, float amp, const std::function<double(double)>& cutoff,
-                   const std::function<float(double)>& env, Noise& n) {
-  OnePole lp1, lp2;
-  std::size_t s0 = Samples(start), s1 = std::min(b.size(), s0 + Samples(seconds));
-  for (std::size_t i = s0; i < s1; ++i) {
-    double t = static_cast<double>(i - s0) / kRate;
-    if ((i - s0) % 16 == 0) {
-      lp1.SetLowpass(cutoff(t));
-      lp2.SetLowpass(cutoff(t));
-    }
-    b[i] += amp * EnvAt(env, t) * lp2.Lowpass(lp1.Lowpass(n.White()));
-  }
-}
-
-// Noise through a band whose centre follows a function of time.
-void AddBandNoise(Buffer& b, double start, double seconds, float amp, const std::function<double(double)>& centre,
-                  double q, const std::function<float(double)>& env, Noise& n) {
-  Biquad bp;
-  std::size_t s0 = Samples(start), s1 = std::min(b.size(), s0 + Samples(seconds));
-  for (std::size_t i = s0; i < s1; ++i) {
-    double t = static_cast<double>(i - s0) / kRate;
-    if ((i - s0) % 32 == 0) bp.SetBandpass(centre(t), q);
-    b[i] += amp * EnvAt(env, t) * bp.Process(n.White());
-  }
-}
-
-// A struck metal object: inharmonic partials with their own decays.
-void AddPartials(Buffer& b, double at, const std::vector<double>& freqs, const std::vector<double>& decays,
-                 float amp) {
-  for (std::size_t k = 0; k < freqs.size(); ++k) {
-    double d = decays[std::min(k, decays.size() - 1)];
-    AddStruck(b, at, freqs[k], freqs[k], Wave::Sine, amp / (1.0f + k * 0.5f), 0.001, d);
-  }
-}
-
-void AddThud(Buffer& b, double at, double f0, double f1, double decay, float amp) {
-  AddStruck(b, at, f0, f1, Wave::Sine, amp, 0.002, decay);
-}
-
-Buffer Finish(Buffer b, float peak, double edge = 0.002) {
-  FadeEdges(b, edge);
-  Normalize(b, peak);
-  return b;
-}
-
 // ---- user interface ----
 
 Buffer ClickBip() {
@@ -815,10 +743,14 @@ void SoundBank::SynthesizeAll() {
   for (const Entry& e : Table()) {
     if (!c.clips.count(e.name)) todo.push_back(&e);
   }
-  std::vector<Buffer> made(todo.size());
+  // Each made into its clip at once, so no more than one float buffer per
+  // thread is alive at a time.
+  std::vector<AudioClipPtr> made(todo.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i = next++; i < todo.size(); i = next++) made[i] = todo[i]->make();
+    for (std::size_t i = next++; i < todo.size(); i = next++) {
+      made[i] = AudioClip::Create(todo[i]->name, todo[i]->make(), kRate);
+    }
   };
   const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1, 7);
   std::vector<std::thread> threads;
@@ -826,7 +758,7 @@ void SoundBank::SynthesizeAll() {
   work();
   for (auto& t : threads) t.join();
   for (std::size_t i = 0; i < todo.size(); ++i) {
-    c.clips.emplace(todo[i]->name, AudioClip::Create(todo[i]->name, std::move(made[i]), kRate));
+    c.clips.emplace(todo[i]->name, std::move(made[i]));
   }
 }
 

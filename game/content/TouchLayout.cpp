@@ -21,7 +21,7 @@ UIButton* MakeButton(Scene& scene, Transform* parent, const std::string& name, c
   auto* r = go->AddComponent<UIRect>();
   r->Place({1, 1}, pos, {size, size}, {0.5f, 0.5f});
   auto* img = go->AddComponent<UIImage>();
-  img->color = {0.12f, 0.16f, 0.22f, 0.35f};  // dark glass: reads over snow and sky alike
+  img->color = {0.08f, 0.11f, 0.16f, 0.82f};  // dark glass: white words read over snow and sky alike
   auto* btn = go->AddComponent<UIButton>();
   GameObject* text = scene.CreateObject("Label", &go->transform());
   text->AddComponent<UIRect>()->Stretch();
@@ -31,7 +31,8 @@ UIButton* MakeButton(Scene& scene, Transform* parent, const std::string& name, c
   return btn;
 }
 
-constexpr Vec2 kHintSize{210, 46};
+constexpr Vec2 kHintSize{230, 50};
+constexpr float kHintFontSize = 26;
 
 // "E  USE" or "X  USE": the first control bound to the input, then the button's word.
 std::string HintLabel(const InputBindings& table, const char* input, const char* label) {
@@ -78,8 +79,10 @@ TouchControls* CreateTouchControls(Scene& scene, int sortOrder) {
   tc->horizontalAxis = input_names::kHorizontal;
   tc->verticalAxis = input_names::kVertical;
   tc->lookPad = lookPad;
-  // Touch: big buttons around the right thumb. Hints: a compact column in
-  // the bottom right, the light and the map in the top right.
+  // Touch: big buttons around the right thumb, the light and the map below
+  // the pause button's corner. Hints: a compact column in the bottom right,
+  // the map in the top right; crouch and the light have no hint, as nothing
+  // acts on their keys yet.
   struct Spec {
     const char* name;
     const char* label;
@@ -88,16 +91,17 @@ TouchControls* CreateTouchControls(Scene& scene, int sortOrder) {
     float size;
     Vec2 hintAnchor;
     Vec2 hintPos;
+    bool hinted = true;
   };
   const Spec specs[] = {
-      {"FireButton", "FIRE", input_names::kFire1, {-230, -380}, 220, {1, 1}, {-40, -320}},
+      {"FireButton", "FIRE", input_names::kFire1, {-230, -380}, 220, {1, 1}, {-40, -280}},
       {"JumpButton", "JUMP", input_names::kJump, {-200, -150}, 170, {1, 1}, {-40, -40}},
-      {"SprintButton", "RUN", input_names::kSprint, {-400, -150}, 170, {1, 1}, {-40, -96}},
-      {"CrouchButton", "CROUCH", input_names::kCrouch, {-600, -150}, 140, {1, 1}, {-40, -152}},
-      {"InteractButton", "USE", input_names::kInteract, {-470, -380}, 170, {1, 1}, {-40, -208}},
-      {"QuitPlatformButton", "LEAVE", input_names::kQuitPlatform, {-230, -600}, 150, {1, 1}, {-40, -264}},
-      {"FlashLightButton", "LIGHT", input_names::kFlashLight, {-120, -960}, 120, {1, 0}, {-40, 40}},
-      {"MapButton", "MAP", nullptr, {-270, -960}, 120, {1, 0}, {-40, 96}},
+      {"SprintButton", "RUN", input_names::kSprint, {-400, -150}, 170, {1, 1}, {-40, -100}},
+      {"CrouchButton", "CROUCH", input_names::kCrouch, {-600, -150}, 140, {1, 1}, {-40, -340}, false},
+      {"InteractButton", "USE", input_names::kInteract, {-470, -380}, 170, {1, 1}, {-40, -160}},
+      {"QuitPlatformButton", "LEAVE", input_names::kQuitPlatform, {-230, -600}, 150, {1, 1}, {-40, -220}},
+      {"FlashLightButton", "LIGHT", input_names::kFlashLight, {-120, -760}, 120, {1, 0}, {-40, 100}, false},
+      {"MapButton", "MAP", nullptr, {-270, -760}, 120, {1, 0}, {-40, 40}},
   };
   const InputBindings keys = KeyboardMouseBindings();
   const InputBindings padButtons = GamepadBindings();
@@ -105,7 +109,8 @@ TouchControls* CreateTouchControls(Scene& scene, int sortOrder) {
     UIButton* button = MakeButton(scene, rt, s.name, s.label, s.pos, s.size);
     if (s.input) tc->Bind(button, s.input);
     TouchControls::Look touch{{1, 1}, s.pos, {s.size, s.size}, {0.5f, 0.5f}, s.label, s.size * 0.2f};
-    TouchControls::Look hint{s.hintAnchor, s.hintPos, kHintSize, s.hintAnchor, HintLabel(keys, s.input, s.label), 22};
+    TouchControls::Look hint{s.hintAnchor, s.hintPos, kHintSize, s.hintAnchor, HintLabel(keys, s.input, s.label), kHintFontSize,
+                             s.hinted};
     tc->AddLooks(&button->gameObject(), touch, hint, HintLabel(padButtons, s.input, s.label));
   }
   return tc;

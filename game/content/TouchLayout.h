@@ -13,7 +13,8 @@ namespace frostrail {
 // input names) and "MapButton" (a plain button for the scene to wire). Each
 // button has an image and a "Label" text child, and two looks: the big touch
 // button, and a compact hint with its key ("E  USE", or "X  USE" while a pad
-// is in use) until a touch screen is used.
+// is in use) until a touch screen is used. Crouch and the light show no
+// hint: nothing acts on their keys.
 engine::TouchControls* CreateTouchControls(engine::Scene& scene, int sortOrder = 10);
 
 }  // namespace frostrail

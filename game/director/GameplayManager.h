@@ -157,6 +157,7 @@ class GameplayManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // ---- shared state ----
   int CurrentGameplayMilestone() const { return _currentGameplayMilestone; }

@@ -4,6 +4,14 @@
 
 namespace frostrail {
 
+namespace {
+// Picture rows and canvas y both run down from the top.
+engine::Vec2 OnCanvas(const engine::UIRect& picture, engine::Vec2 uv) {
+  const engine::Vec2 size = picture.sizeDelta;
+  return picture.anchoredPosition + engine::Vec2((uv.x - 0.5f) * size.x, (uv.y - 0.5f) * size.y);
+}
+}  // namespace
+
 engine::Vec2 MapViewPlayerMarker::PlayerOnPicture() const {
   auto* player = _player.get();
   if (!player) return {0.5f, 0.5f};
@@ -11,14 +19,22 @@ engine::Vec2 MapViewPlayerMarker::PlayerOnPicture() const {
   return {p.x * _uPerMetre + _uOffset, p.z * _vPerMetre + _vOffset};
 }
 
+engine::Vec2 MapViewPlayerMarker::CanvasPointOf(engine::Vec3 p) const {
+  auto* picture = _pictureRect.get();
+  return picture ? OnCanvas(*picture, {p.x * _uPerMetre + _uOffset, p.z * _vPerMetre + _vOffset}) : engine::Vec2(0, 0);
+}
+
 void MapViewPlayerMarker::LateUpdate() {
   auto* picture = _pictureRect.get();
   auto* marker = _markerRect.get();
   if (!picture || !marker) return;
-  const engine::Vec2 uv = PlayerOnPicture();
-  const engine::Vec2 size = picture->sizeDelta;
-  // Picture rows and canvas y both run down from the top.
-  marker->anchoredPosition = picture->anchoredPosition + engine::Vec2((uv.x - 0.5f) * size.x, (uv.y - 0.5f) * size.y);
+  marker->anchoredPosition = OnCanvas(*picture, PlayerOnPicture());
+}
+
+void MapViewPlayerMarker::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_player", _player);
+  r.Need("_pictureRect", _pictureRect);
+  r.Need("_markerRect", _markerRect);
 }
 
 }  // namespace frostrail

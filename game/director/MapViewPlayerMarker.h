@@ -22,8 +22,12 @@ class MapViewPlayerMarker : public engine::Component {
   float _uPerMetre = 0, _uOffset = 0.5f, _vPerMetre = 0, _vOffset = 0.5f;
 
   void LateUpdate() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   // Where the marker stands on the picture, as fractions.
   engine::Vec2 PlayerOnPicture() const;
+  // Where a world point is drawn, in the picture's parent's units: the
+  // objective markers' twins stand there.
+  engine::Vec2 CanvasPointOf(engine::Vec3 world) const;
 };
 
 }  // namespace frostrail

@@ -26,4 +26,9 @@ void TalkAndMapKeys::Update() {
   }
 }
 
+void TalkAndMapKeys::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_mapBackBtnObj", _mapBackBtnObj);
+}
+
 }  // namespace frostrail

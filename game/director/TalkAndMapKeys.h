@@ -18,6 +18,7 @@ class TalkAndMapKeys : public engine::Component {
   engine::Ref<engine::GameObject> _mapBackBtnObj;
 
   void Update() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 };
 
 }  // namespace frostrail

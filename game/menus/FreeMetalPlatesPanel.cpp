@@ -135,4 +135,10 @@ void FreeMetalPlatesPanel::DumpState(nlohmann::json& out) const {
   out["secondsLeft"] = FreeRewardTimer::SecondsLeft();
 }
 
+void FreeMetalPlatesPanel::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_platesCounterTxtSpot", _platesCounterTxtSpot);
+  r.Need("_remainingTimeTxtSpot", _remainingTimeTxtSpot);
+  r.Need("_getFreePlatesBtn", _getFreePlatesBtn);
+}
+
 }  // namespace frostrail

@@ -23,6 +23,7 @@ class FreeMetalPlatesPanel : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void OnPlayerClickedGetFreeMpBtn();
   // The answer to a claim; one per claim.

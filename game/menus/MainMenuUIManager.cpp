@@ -264,4 +264,21 @@ void MainMenuUIManager::DumpState(nlohmann::json& out) const {
   out["loadingScreensStarted"] = _loadingScreensStarted;
 }
 
+void MainMenuUIManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_settingsPopupManager", _settingsPopupManager);
+  r.Need("_loadingPanel", _loadingPanel);
+  r.Need("_subsLanguagePanel", _subsLanguagePanel);
+  r.Need("_settingsPanel", _settingsPanel);
+  r.Need("_loadLastSavedGamePanel", _loadLastSavedGamePanel);
+  r.Need("_loadingTextSpot", _loadingTextSpot);
+  r.Need("_btnClickSFXPlayer", _btnClickSFXPlayer);
+  r.Need("_iconsChecksList", _iconsChecksList);
+  r.Need("_newGameBtn", _newGameBtn);
+  r.Need("_loadLastGameBtn", _loadLastGameBtn);
+  r.Need("_bgMusicPlayer", _bgMusicPlayer);
+  r.Need("_reviveFrrBtnObj", _reviveFrrBtnObj);
+  r.Need("_reviveDaaBtnObj", _reviveDaaBtnObj);
+  r.Need("_loadFailedTextSpot", _loadFailedTextSpot);
+}
+
 }  // namespace frostrail

@@ -59,6 +59,7 @@ class MainMenuUIManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // Button handlers.
   void OnPlayNewGameBtnClicked();

@@ -24,4 +24,6 @@ void PauseKey::Update() {
   press(_pauseButton.get());
 }
 
+void PauseKey::DeclareSceneReferences(engine::SceneReferences& r) const { r.Need("_pauseButton", _pauseButton); }
+
 }  // namespace frostrail

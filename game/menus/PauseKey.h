@@ -17,6 +17,7 @@ class PauseKey : public engine::Component {
   engine::Ref<engine::UIButton> _pauseButton;
 
   void Update() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 };
 
 }  // namespace frostrail

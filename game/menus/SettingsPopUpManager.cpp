@@ -149,4 +149,13 @@ void SettingsPopUpManager::DumpState(nlohmann::json& out) const {
   out["resolution"] = {_lastResolution.first, _lastResolution.second};
 }
 
+void SettingsPopUpManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("horizontalSensitivitySlider", horizontalSensitivitySlider);
+  r.Need("verticalSensitivitySlider", verticalSensitivitySlider);
+  r.Need("graphicsQualitySlider", graphicsQualitySlider);
+  r.Need("horizontalSensiTextSpot", horizontalSensiTextSpot);
+  r.Need("verticalSensiTextSpot", verticalSensiTextSpot);
+  r.Need("graphicsQualityTextSpot", graphicsQualityTextSpot);
+}
+
 }  // namespace frostrail

@@ -46,6 +46,7 @@ class SettingsPopUpManager : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // Seeds or repairs the stored values, loads the sliders and applies the render scale.
   void MakeTheDefaultChecks();

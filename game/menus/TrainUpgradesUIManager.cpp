@@ -291,4 +291,32 @@ void TrainUpgradesUIManager::DumpState(nlohmann::json& out) const {
   out["shown"] = ShopShown();
 }
 
+void TrainUpgradesUIManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_shopPanel", _shopPanel);
+  r.Need("_steamTrainController", _steamTrainController);
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_trainHealthSlider", _trainHealthSlider);
+  r.Need("_trainSpeedLvlSlider", _trainSpeedLvlSlider);
+  r.Need("_trainDamageLvlSlider", _trainDamageLvlSlider);
+  r.Need("_trainArmorLvlSlider", _trainArmorLvlSlider);
+  r.Need("_trainHealthCounterTxt", _trainHealthCounterTxt);
+  r.Need("_metalPlatesCounterTxt", _metalPlatesCounterTxt);
+  r.Need("_currentSpeedLvlTxt", _currentSpeedLvlTxt);
+  r.Need("_currentDamageLvlTxt", _currentDamageLvlTxt);
+  r.Need("_currentArmorLvlTxt", _currentArmorLvlTxt);
+  r.Need("_speedLvlUpgradeTxt", _speedLvlUpgradeTxt);
+  r.Need("_damageLvlUpgradeTxt", _damageLvlUpgradeTxt);
+  r.Need("_armorLvlUpgradeTxt", _armorLvlUpgradeTxt);
+  r.Need("_healthStatusToAnimImages", _healthStatusToAnimImages);
+  r.Need("_trainSpeedLvlToAnimImages", _trainSpeedLvlToAnimImages);
+  r.Need("_trainDamageLvlToAnimImages", _trainDamageLvlToAnimImages);
+  r.Need("_trainArmorLvlToAnimImages", _trainArmorLvlToAnimImages);
+  r.Need("_healthStatusToAnimTexts", _healthStatusToAnimTexts);
+  r.Need("_trainSpeedLvlToAnimTexts", _trainSpeedLvlToAnimTexts);
+  r.Need("_trainDamageLvlToAnimTexts", _trainDamageLvlToAnimTexts);
+  r.Need("_trainArmorLvlToAnimTexts", _trainArmorLvlToAnimTexts);
+  r.Need("_GetFreeMpBtn", _GetFreeMpBtn);
+  r.Need("_timerTextToGetRwrdAgain", _timerTextToGetRwrdAgain);
+}
+
 }  // namespace frostrail

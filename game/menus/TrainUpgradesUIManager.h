@@ -58,6 +58,7 @@ class TrainUpgradesUIManager : public engine::Component {
 
   void Awake() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // Button handlers.
   void OnUpgradeTrainSpeedLvlBtn() { UpgradeLevel(UpgradeStat::SPEED_LEVEL); }

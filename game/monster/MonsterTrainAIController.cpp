@@ -298,4 +298,39 @@ void MonsterTrainAIController::DumpState(nlohmann::json& out) const {
   out["attackingTarget"] = _isAttackingTarget;
 }
 
+void MonsterTrainAIController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayerManager", _gameplayerManager);
+  r.Need("_redSpiderTrainData._modelRootGameObj", _redSpiderTrainData._modelRootGameObj);
+  r.Need("_redSpiderTrainData._animator", _redSpiderTrainData._animator);
+  r.Need("_redSpiderTrainData._modelRenderers", _redSpiderTrainData._modelRenderers);
+  r.Need("_redSpiderTrainData._allColliders", _redSpiderTrainData._allColliders);
+  r.Need("_redSpiderTrainData._steamOutletsVFXs", _redSpiderTrainData._steamOutletsVFXs);
+  r.Need("_mySpiderTrainData._modelRootGameObj", _mySpiderTrainData._modelRootGameObj);
+  r.Need("_mySpiderTrainData._animator", _mySpiderTrainData._animator);
+  r.Need("_mySpiderTrainData._modelRenderers", _mySpiderTrainData._modelRenderers);
+  r.Need("_mySpiderTrainData._allColliders", _mySpiderTrainData._allColliders);
+  r.Need("_mySpiderTrainData._steamOutletsVFXs", _mySpiderTrainData._steamOutletsVFXs);
+  r.Need("_monsterV4RedMat", _monsterV4RedMat);
+  r.Need("_monsterV4BlueMat", _monsterV4BlueMat);
+  r.Need("_steamTrainController", _steamTrainController);
+  r.Need("_richeAIController", _richeAIController);
+  r.Need("_modelAnimator", _modelAnimator);
+  r.Need("_monsterTrainRenderers", _monsterTrainRenderers);
+  r.Need("_monsterTrainColliders", _monsterTrainColliders);
+  r.Need("_steamOutletsVFXs", _steamOutletsVFXs);
+  r.Need("_monsterViewFrontCamTR", _monsterViewFrontCamTR);
+  r.Need("_aiDestinationTR", _aiDestinationTR);
+  r.Need("_lookATMainMonsterTR", _lookATMainMonsterTR);
+  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
+  r.Need("_trainHornSFXPlayer", _trainHornSFXPlayer);
+  r.Need("_OnEatingPlayerFeedback", _OnEatingPlayerFeedback);
+  r.Need("_followingPlayerTrainTRs", _followingPlayerTrainTRs);
+  r.Need("_attackingPlayerTrainTRs", _attackingPlayerTrainTRs);
+  r.Need("_patrolingPoints", _patrolingPoints);
+  r.Need("_hidingPoints", _hidingPoints);
+  r.Need("_r65RocketExplosionTR", _r65RocketExplosionTR);
+  r.Need("_trainAccelerationLever", _trainAccelerationLever);
+  r.Need("_trainEnginesController", _trainEnginesController);
+}
+
 }  // namespace frostrail

@@ -96,6 +96,7 @@ class MonsterTrainAIController : public engine::Component {
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // Properties.
   MonsterTrainState GetMonsterTrainState() const { return _monsterTrainState; }

@@ -77,4 +77,9 @@ void SpiderLegsAnimator::DumpState(nlohmann::json& out) const {
   out["gait"] = _gait;
 }
 
+void SpiderLegsAnimator::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Optional("_legs", _legs);  // a figure without jointed legs just stands
+  r.Need("_body", _body);
+}
+
 }  // namespace frostrail

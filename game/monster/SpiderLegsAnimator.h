@@ -39,6 +39,7 @@ class SpiderLegsAnimator : public engine::Component {
   void Start() override;
   void LateUpdate() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   float phase() const { return _phase; }
   float gait() const { return _gait; }

@@ -121,4 +121,16 @@ void LockedBox::DumpState(nlohmann::json& out) const {
   out["opening"] = _isOpening;
 }
 
+void ItemPickup::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_itemData", _itemData);
+  r.Need("_itemRenderers", _itemRenderers);
+  r.Need("_itemMat", _itemMat);
+}
+
+void LockedBox::DeclareSceneReferences(engine::SceneReferences& r) const {
+  ItemPickup::DeclareSceneReferences(r);
+  r.Need("_boxContentsRenderers", _boxContentsRenderers);
+  r.Need("_openTransform", _openTransform);
+}
+
 }  // namespace frostrail

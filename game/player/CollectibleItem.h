@@ -39,6 +39,7 @@ class ItemPickup : public SimpleInteractable {
 
   engine::Ref<engine::Collider> _itemCollider;
   bool _callbackInvoked = false;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 };
 
 class CollectibleItem : public ItemPickup {
@@ -66,6 +67,7 @@ class LockedBox : public ItemPickup {
   std::string GetSpecialMsgWhenNotInteractable() override { return GetHelpingDescription(); }
   void InteractWithObject() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
  private:
   bool KeyCarried() const;

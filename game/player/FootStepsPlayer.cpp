@@ -59,4 +59,14 @@ void FootStepsPlayer::PlayRandomStep(const std::vector<engine::AudioClipPtr>& cl
   if (clips[index]) src->PlayOneShot(clips[index]);
 }
 
+void FootStepsPlayer::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_playerMoveController", _playerMoveController);
+  r.Need("_normalFoostepsSettings.SFXPlayer", _normalFoostepsSettings.SFXPlayer);
+  r.Need("_normalFoostepsSettings.normalFootSteps", _normalFoostepsSettings.normalFootSteps);
+  r.Need("_normalFoostepsSettings.runningFootSteps", _normalFoostepsSettings.runningFootSteps);
+  r.Need("_marbeFoostepsSettings.SFXPlayer", _marbeFoostepsSettings.SFXPlayer);
+  r.Need("_marbeFoostepsSettings.normalFootSteps", _marbeFoostepsSettings.normalFootSteps);
+  r.Need("_marbeFoostepsSettings.runningFootSteps", _marbeFoostepsSettings.runningFootSteps);
+}
+
 }  // namespace frostrail

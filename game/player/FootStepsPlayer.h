@@ -39,6 +39,7 @@ class FootStepsPlayer : public engine::Component {
   FootStepsPlayerSettings _marbeFoostepsSettings;
 
   void Awake() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void Start() override;
   void Update() override;
 

@@ -182,4 +182,8 @@ void InteractController::DumpState(nlohmann::json& out) const {
   out["hovering"] = _isHovering;
 }
 
+void InteractController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
+}
+
 }  // namespace frostrail

@@ -38,6 +38,7 @@ class InteractController : public engine::Component {
   void Update() override;
   void OnDisable() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   bool CanRayCastCheck() const { return canRayCastCheck; }
   void SetCanRayCastCheck(bool on) { canRayCastCheck = on; }

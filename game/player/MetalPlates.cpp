@@ -143,4 +143,9 @@ void InGameMetalPlatesManager::DeletePreviouslySavedData() {
   if (engine::Files::Exists(_localFileName)) engine::Files::Delete(_localFileName);
 }
 
+void PickableMetalPlate::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_metalPlateRenderers", _metalPlateRenderers);
+  r.Need("_metalPlateMat", _metalPlateMat);
+}
+
 }  // namespace frostrail

@@ -19,6 +19,7 @@ class PickableMetalPlate : public SimpleInteractable {
   std::shared_ptr<engine::Material> _metalPlateMat;
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   std::string GetHelpingDescription() override { return "Pick Metal Plate"; }
   bool HasSpecialEffectsOnHovering() override { return true; }
   void OnHoveringOverObjectStarted() override;

@@ -62,4 +62,22 @@ void MobileRigBtnsRefs::DumpState(nlohmann::json& out) const {
   out["hiddenButtons"] = _hiddenButtons.size();
 }
 
+void MobileRigBtnsRefs::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_buttonsObjectsList", _buttonsObjectsList);
+  r.Need("_centerCircleSprite", _centerCircleSprite);
+  r.Need("_interactButton", _interactButton);
+  r.Need("_jumpButton", _jumpButton);
+  r.Need("_sprintButton", _sprintButton);
+  r.Need("_runPowerObj", _runPowerObj);
+  r.Need("_quitPlatformButton", _quitPlatformButton);
+  r.Need("_fireOneButton", _fireOneButton);
+  r.Need("_mapButton", _mapButton);
+  r.Need("_enemyHealthBarObj", _enemyHealthBarObj);
+  r.Need("_enemyHealthBarImg", _enemyHealthBarImg);
+  r.Need("_mapBtnShowImgObj", _mapBtnShowImgObj);
+  r.Need("_getFreeMpBtnObj", _getFreeMpBtnObj);
+  r.Need("_helpingDescription", _helpingDescription);
+  r.Need("_freeMpGiftPanel", _freeMpGiftPanel);
+}
+
 }  // namespace frostrail

@@ -42,6 +42,7 @@ class MobileRigBtnsRefs : public engine::Component {
 
   void Awake() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // Hides the touch buttons that are shown now for `duration` game seconds.
   // A hiding already in force is neither extended nor shortened.

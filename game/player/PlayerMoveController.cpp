@@ -309,8 +309,9 @@ void PlayerMoveController::TurnToward(engine::Ref<engine::GameObject> target, Ve
                                       float releaseTime) {
   _playerMovesBlocked = true;
   _playerRotationBlocked = true;
-  engine::Tweens::LookAt(transform(), position, 0.25, true).OnComplete([this, target, position, releaseBlocks,
-                                                                         releaseTime] {
+  // Its callbacks reach this component: it ends with it.
+  engine::Tweens::LookAt(transform(), position, 0.25, true).SetOwner(this).OnComplete([this, target, position,
+                                                                                       releaseBlocks, releaseTime] {
     // The object may have moved during the body's turn.
     const Vec3 now = target ? target->transform().position() : position;
     TurnCameraToward(now, releaseBlocks, releaseTime);
@@ -326,7 +327,7 @@ void PlayerMoveController::TurnCameraToward(Vec3 position, bool releaseBlocks, f
     finish();
     return;
   }
-  engine::Tweens::LookAt(*cam, position, 0.5).OnComplete(finish);
+  engine::Tweens::LookAt(*cam, position, 0.5).SetOwner(this).OnComplete(finish);
 }
 
 void PlayerMoveController::JumpToTargetDestination(engine::GameObject* destination, float duration,
@@ -340,6 +341,7 @@ void PlayerMoveController::JumpToTargetDestination(engine::GameObject* destinati
   _playerRotationBlocked = true;
   rb->SetKinematic(true);
   engine::Tweens::Jump(transform(), destination->transform().position(), 1.0f, 1, duration)
+      .SetOwner(this)
       .OnComplete([this, releaseBlocks, releaseTime] {
         if (auto* body = _characterRb.get()) body->SetKinematic(false);
         if (releaseBlocks) Invoke("ReleasePlayerBlocks", releaseTime, [this] { ReleasePlayerBlocks(); });
@@ -391,6 +393,16 @@ void PlayerMoveController::DumpState(nlohmann::json& out) const {
   out["rotationBlocked"] = _playerRotationBlocked;
   // Degrees, signed: above 0 the view looks down.
   if (auto* cam = FppCameraTR()) out["cameraPitch"] = engine::WrapAngle180(cam->localEulerAngles().x);
+}
+
+void PlayerMoveController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_characterRb", _characterRb);
+  r.Need("_stepRayLower", _stepRayLower);
+  r.Need("_groundRaysOrigins", _groundRaysOrigins);
+  r.Need("fppCamera", fppCamera);
+  r.Need("_playerIKHeadAimForEnemies", _playerIKHeadAimForEnemies);
+  r.Need("_footStepsPlayer", _footStepsPlayer);
+  r.Need("_playerStatsController", _playerStatsController);
 }
 
 }  // namespace frostrail

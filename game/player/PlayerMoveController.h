@@ -67,6 +67,7 @@ class PlayerMoveController : public engine::Component {
   void Update() override;
   void FixedUpdate() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // Scripted moves.
   void PlayerHitByMonsterTrainEffect(engine::Vec3 direction);

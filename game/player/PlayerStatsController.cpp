@@ -54,4 +54,9 @@ void PlayerStatsController::DumpState(nlohmann::json& out) const {
   out["canRun"] = _playerCanRun;
 }
 
+void PlayerStatsController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_breathIsFinishedSFXPlayer", _breathIsFinishedSFXPlayer);
+  r.Need("_runPowerSlider", _runPowerSlider);
+}
+
 }  // namespace frostrail

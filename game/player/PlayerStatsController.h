@@ -25,6 +25,7 @@ class PlayerStatsController : public engine::Component {
   void Start() override;
   void Update() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   bool CanPlayerSprint() const { return _playerCanRun; }
   float RunPower() const { return _runPower; }

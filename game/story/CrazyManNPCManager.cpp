@@ -195,4 +195,23 @@ engine::Routine CrazyManNPCManager::SkipSpeechTwoRoutine() {
   co_await SpeechTwoOutcomeRoutine();
 }
 
+void CrazyManNPCManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_crazyManHiddenHouseObj", _crazyManHiddenHouseObj);
+  r.Need("_hiddenHouseBoxObj", _hiddenHouseBoxObj);
+  r.Need("_hiddenHousePosUpdater", _hiddenHousePosUpdater);
+  r.Need("_orrinHousePosUpdater", _orrinHousePosUpdater);
+  r.Need("_lookAtNPCTargetTR", _lookAtNPCTargetTR);
+  r.Need("_lookAtPlayerTargetTR", _lookAtPlayerTargetTR);
+  r.Need("_speechSFXPlayer", _speechSFXPlayer);
+  r.Need("_houseFireVFXSystem", _houseFireVFXSystem);
+  r.Need("_onTableFireThrowerObj", _onTableFireThrowerObj);
+  r.Need("_wendelNPcController", _wendelNPcController);
+  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
+  r.Need("_firstSpeechClips", _firstSpeechClips);
+  r.Need("_firstSpeechBlock", _firstSpeechBlock);
+  r.Need("_secondSpeechClips", _secondSpeechClips);
+  r.Need("_secondSpeechBlock", _secondSpeechBlock);
+}
+
 }  // namespace frostrail

@@ -58,6 +58,7 @@ class CrazyManNPCManager : public engine::Component {
 
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void TriggerWaitForNextMilestoneRoutine();
   void SkipCrazyManSpeechOne();

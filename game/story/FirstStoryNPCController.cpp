@@ -409,4 +409,48 @@ engine::Routine FirstStoryNPCController::PulseMapButtonRoutine() {
   if (imgRef) imgRef->SetActive(false);
 }
 
+void FirstStoryNPCController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_npcAnimator", _npcAnimator);
+  r.Need("_lookAtNPCTargetTR", _lookAtNPCTargetTR);
+  r.Need("_lookAtPlayerTargetTR", _lookAtPlayerTargetTR);
+  r.Need("_npcAIDestinationTR", _npcAIDestinationTR);
+  r.Need("_richAIController", _richAIController);
+  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
+  r.Need("_speechSFXPlayer", _speechSFXPlayer);
+  r.Need("_downIndicatorSpriteObj", _downIndicatorSpriteObj);
+  r.Need("_insideTrainParentTR", _insideTrainParentTR);
+  r.Need("_beforeJumpLeftSide", _beforeJumpLeftSide);
+  r.Need("_jumpTargetLeftSide", _jumpTargetLeftSide);
+  r.Need("_beforeJumpRightSide", _beforeJumpRightSide);
+  r.Need("_jumpTargetRightSide", _jumpTargetRightSide);
+  r.Need("_inTrainPosOne", _inTrainPosOne);
+  r.Need("_firstSpeechClips", _firstSpeechClips);
+  r.Need("_speechBlockOneData", _speechBlockOneData);
+  r.Need("_firstMoveTargetTR", _firstMoveTargetTR);
+  r.Optional("_firstPosUICanvasUpdater", _firstPosUICanvasUpdater);
+  r.Need("_goGrabKeyClip", _goGrabKeyClip);
+  r.Need("_goGrabKeySpeechBlock", _goGrabKeySpeechBlock);
+  r.Need("_secondSpeechClips", _secondSpeechClips);
+  r.Need("_speechBlockTwoData", _speechBlockTwoData);
+  r.Need("_secondMoveTargetTR", _secondMoveTargetTR);
+  r.Need("_secondBisMoveTargetTR", _secondBisMoveTargetTR);
+  r.Need("_bigTrainHouseDoorTR", _bigTrainHouseDoorTR);
+  r.Need("_bigTrainHouseDoorOpenSFX", _bigTrainHouseDoorOpenSFX);
+  r.Need("_houseKeyObj", _houseKeyObj);
+  r.Need("_endOfScndSpeechClip", _endOfScndSpeechClip);
+  r.Need("_secondTargetUpdater", _secondTargetUpdater);
+  r.Need("_thanksForKeySpeechBlock", _thanksForKeySpeechBlock);
+  r.Need("_thirdSpeechClips", _thirdSpeechClips);
+  r.Need("_speechBlockThreeData", _speechBlockThreeData);
+  r.Need("_thirdTargetUpdater", _thirdTargetUpdater);
+  r.Need("_orrinIntroClip", _orrinIntroClip);
+  r.Need("_lookAtOrrinNPC", _lookAtOrrinNPC);
+  r.Need("_b4EndZoneRailShifter", _b4EndZoneRailShifter);
+  r.Need("_orrinIntroSpeechBlock", _orrinIntroSpeechBlock);
+  r.Need("_orrinTrainNotReadySpeechBlock", _orrinTrainNotReadySpeechBlock);
+  r.Need("_lastSpeechClip", _lastSpeechClip);
+  r.Need("_lastSpeechBlock", _lastSpeechBlock);
+}
+
 }  // namespace frostrail

@@ -37,6 +37,32 @@ class FirstStoryNPCController : public engine::Component {
   static constexpr const char* PREF_SEEN_SPEECH_TWO = "PREF_HaveSeenWendelSpeechTwo";
   static constexpr const char* PREF_SEEN_SPEECH_THREE = "PREF_HaveSeenWendelSpeechThree";
 
+  // His milestone wait (FirstStoryNPCWait.cpp), one row per milestone he waits
+  // at: how near the player must come, how often he looks, and the item the
+  // player must bring there, if any.
+  struct MilestoneWait {
+    int milestone;
+    float radius;  // metres around him
+    double poll;   // seconds after each failed look
+    const char* item;
+  };
+  static constexpr MilestoneWait kMilestoneWaits[] = {
+      {2, 4.5f, 0.75, nullptr},           {3, 4.5f, 0.75, nullptr},  {5, 3.5f, 0.75, nullptr},
+      {7, 4.5f, 0.15, nullptr},           {9, 4.5f, 0.5, "MetalBoxPlates1"},
+      {11, 4.5f, 0.5, "R65RocketsBoxAmnu1"}, {15, 4.5f, 0.5, nullptr}, {17, 5.5f, 0.15, nullptr},
+  };
+  // The row of `milestone`; the first row for one he does not wait at.
+  static constexpr const MilestoneWait& WaitAt(int milestone) {
+    for (const MilestoneWait& w : kMilestoneWaits) {
+      if (w.milestone == milestone) return w;
+    }
+    return kMilestoneWaits[0];
+  }
+  // At milestone 3 the first look comes after this, and a key reminder at most this often.
+  static constexpr double kKeyReminderSeconds = 5;
+  // At milestone 15 the train's damage and armor must both be at least this.
+  static constexpr int kReadyTrainLevel = 5;
+
   engine::Ref<GameplayManager> _gameplayManager;
   engine::Ref<SpiderLegsAnimator> _npcAnimator;  // bool "RUN"
   engine::Ref<engine::GameObject> _lookAtNPCTargetTR;
@@ -85,6 +111,7 @@ class FirstStoryNPCController : public engine::Component {
 
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void PlayNPCFirstSpeechSeries();
   void SkipNPCFirstSpeechCustScene();

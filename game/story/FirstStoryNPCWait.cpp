@@ -61,29 +61,30 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
     co_await engine::NextFrame();
   }
   const int milestone = Milestone();
+  const MilestoneWait& wait = WaitAt(milestone);
   switch (milestone) {
     case 2: {
       SetShown(_downIndicatorSpriteObj, true);
-      while (!PlayerIsWithin(4.5f)) co_await WaitForSeconds(0.75);
+      while (!PlayerIsWithin(wait.radius)) co_await WaitForSeconds(wait.poll);
       SetShown(_downIndicatorSpriteObj, false);
       PlayNPCSecondSpeechSeries();
       co_return;
     }
 
     case 3: {
-      bool near = PlayerIsWithin(4.5f);
+      bool near = PlayerIsWithin(wait.radius);
       bool isKeyItemWithPlayer = PlayerCarries(_houseKeyID);
-      co_await WaitForSeconds(5);
+      co_await WaitForSeconds(kKeyReminderSeconds);
       SetShown(_downIndicatorSpriteObj, true);
-      // Starts above 5 (the real time since start-up), so the first poll that
+      // Starts above the reminder time (the real time since start-up), so the first poll that
       // finds the player near without the key reminds them at once.
       double littleTimer = engine::Time::realtimeSinceStartup();
       while (!(near && isKeyItemWithPlayer)) {
-        co_await WaitForSeconds(0.75);
-        littleTimer += 0.75;
-        near = PlayerIsWithin(4.5f);
+        co_await WaitForSeconds(wait.poll);
+        littleTimer += wait.poll;
+        near = PlayerIsWithin(wait.radius);
         isKeyItemWithPlayer = PlayerCarries(_houseKeyID);
-        if (near && littleTimer >= 5 && !isKeyItemWithPlayer) {
+        if (near && littleTimer >= kKeyReminderSeconds && !isKeyItemWithPlayer) {
           ++_keyReminders;
           co_await WaitForSeconds(SpeakLine(_goGrabKeyClip, _goGrabKeySpeechBlock, 0, _npcName, ""));
           littleTimer = 0;
@@ -121,7 +122,7 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
     }
 
     case 5: {
-      while (!PlayerIsWithin(3.5f)) co_await WaitForSeconds(0.75);
+      while (!PlayerIsWithin(wait.radius)) co_await WaitForSeconds(wait.poll);
       SetShown(_downIndicatorSpriteObj, false);
       HideHudFor(50);
       TurnPlayerToMe();
@@ -133,7 +134,7 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
 
     case 7: {
       if (auto* lever = _b4EndZoneRailShifter.get()) lever->MakeObjectInteractable();
-      while (!PlayerIsWithin(4.5f)) co_await WaitForSeconds(0.15);
+      while (!PlayerIsWithin(wait.radius)) co_await WaitForSeconds(wait.poll);
       auto* gm = _gameplayManager.get();
       if (gm) gm->ControlBGEnvironmentVolumeState(true);
       HideHudFor(75);
@@ -151,15 +152,15 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
 
     case 9:
     case 11: {
-      const std::string item = milestone == 9 ? "MetalBoxPlates1" : "R65RocketsBoxAmnu1";
+      const std::string item = wait.item;
       for (;;) {
         auto* inventory = PlayerSimpleInventory::instance.get();
         ItemPtr carried = inventory ? inventory->CheckIfItemInInventory(item) : nullptr;
-        if (carried && PlayerIsWithin(4.5f)) {
+        if (carried && PlayerIsWithin(wait.radius)) {
           inventory->removeItemFromInventory(carried);
           break;
         }
-        co_await WaitForSeconds(0.5);
+        co_await WaitForSeconds(wait.poll);
       }
       auto* gm = _gameplayManager.get();
       if (!gm) co_return;
@@ -175,12 +176,12 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
 
     case 15: {
       for (;;) {
-        bool near = PlayerIsWithin(4.5f);
+        bool near = PlayerIsWithin(wait.radius);
         bool isKeyItemWithPlayer = WeaponMounted(Weapon::FIRE_THROWER);
         bool hasSMGweaponMounted = WeaponMounted(Weapon::SUPER_MACHINE_GUN);
         int trainDamageLvl = DamageLevel();
         int trainArmorLvl = ArmorLevel();
-        if (near && (trainDamageLvl < 5 || trainArmorLvl < 5)) {
+        if (near && (trainDamageLvl < kReadyTrainLevel || trainArmorLvl < kReadyTrainLevel)) {
           // Not ready: Orrin says so, then the marker waits for the player to
           // leave or the train to be upgraded.
           if (auto* gm = _gameplayManager.get()) {
@@ -193,7 +194,7 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
           HideTalk();
           auto* marker = _thirdTargetUpdater.get();
           bool away = marker && marker->IsReadyToShowAgain();
-          while (!away && !(trainDamageLvl >= 5 && trainArmorLvl >= 5)) {
+          while (!away && !(trainDamageLvl >= kReadyTrainLevel && trainArmorLvl >= kReadyTrainLevel)) {
             co_await WaitForSeconds(1);
             marker = _thirdTargetUpdater.get();
             away = marker && marker->IsReadyToShowAgain();
@@ -202,7 +203,8 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
           }
           ShowMarker(_thirdTargetUpdater, true);
         }
-        if (near && hasSMGweaponMounted && isKeyItemWithPlayer && trainDamageLvl >= 5 && trainArmorLvl >= 5) {
+        if (near && hasSMGweaponMounted && isKeyItemWithPlayer && trainDamageLvl >= kReadyTrainLevel &&
+            trainArmorLvl >= kReadyTrainLevel) {
           ShowMarker(_thirdTargetUpdater, false);
           auto* gm = _gameplayManager.get();
           if (!gm) co_return;
@@ -212,12 +214,12 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
           gm->PlayOrrinNPCSpeechFour();
           co_return;
         }
-        co_await WaitForSeconds(0.5);
+        co_await WaitForSeconds(wait.poll);
       }
     }
 
     case 17: {
-      while (!PlayerIsWithin(5.5f)) co_await WaitForSeconds(0.15);
+      while (!PlayerIsWithin(wait.radius)) co_await WaitForSeconds(wait.poll);
       co_await WaitForSeconds(SpeakLine(_lastSpeechClip, _lastSpeechBlock, 0, _npcName, ""));
       if (auto* gm = _gameplayManager.get()) gm->OnPlayerHasWonTheGame();
       co_return;

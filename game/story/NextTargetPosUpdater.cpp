@@ -113,4 +113,15 @@ void TransparentAnimation::Update() {
   }
 }
 
+void NextTargetPosUpdater::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_remainingDistanceCanvasObj", _remainingDistanceCanvasObj);
+  r.Need("_leftDistanceTextSpot", _leftDistanceTextSpot);
+  r.Need("_mapRenderImageObj", _mapRenderImageObj);
+  r.Optional("_externalRedCircle", _externalRedCircle);
+}
+
+void TransparentAnimation::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_renderer", _renderer);
+}
+
 }  // namespace frostrail

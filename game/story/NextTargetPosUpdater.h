@@ -27,6 +27,7 @@ class NextTargetPosUpdater : public engine::Component {
   void Start() override;
   void Update() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void ControlCrossPosCanvasUI(bool on);
   // The player is farther than the hiding distance (whole metres); never
@@ -65,6 +66,7 @@ class TransparentAnimation : public engine::Component {
   float _fullVisibleAlphaValue = 0.4f;
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void Update() override;
   float alpha() const;
 

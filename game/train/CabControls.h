@@ -42,6 +42,7 @@ class TrainAccelerationLever : public SimpleInteractable, public PostInteractCal
   void Start() override;
   void Update() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   std::string GetHelpingDescription() override { return "Switch Lever"; }
   bool CanBeInteractedWith() override;
@@ -86,6 +87,7 @@ class TrainEmergencyBrakesLever : public SimpleInteractable {
 
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   std::string GetHelpingDescription() override { return "Switch Lever"; }
   bool CanBeInteractedWith() override;
@@ -118,6 +120,7 @@ class TrainEnginesController : public SimpleInteractable, public PostInteractCal
 
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   std::string GetHelpingDescription() override;
   bool CanBeInteractedWith() override;

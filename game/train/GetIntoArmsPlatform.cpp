@@ -115,4 +115,18 @@ void GetIntoArmsPlatform::SetCenterMark(const std::shared_ptr<engine::Sprite>& s
 
 void GetIntoArmsPlatform::DumpState(nlohmann::json& out) const { out["onPlatform"] = _playerIsInMachineGunPlatform; }
 
+void GetIntoArmsPlatform::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_playerMoveController", _playerMoveController);
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_machineGunViewCam", _machineGunViewCam);
+  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
+  r.Need("_playerInMachineGunController", _playerInMachineGunController);
+  r.Need("_terrainTilesOccluder", _terrainTilesOccluder);
+  r.Need("_playerTerrainRaycasterOrigin", _playerTerrainRaycasterOrigin);
+  r.Need("_inMachineGunTerrainRaycasterOrigin", _inMachineGunTerrainRaycasterOrigin);
+  r.Optional("_normalCenterCircleSprite", _normalCenterCircleSprite);  // none: the HUD's plain dot
+  r.Need("_crossFormCircleSprite", _crossFormCircleSprite);
+  r.Need("_centerSpriteRectTransform", _centerSpriteRectTransform);
+}
+
 }  // namespace frostrail

@@ -45,6 +45,7 @@ class GetIntoArmsPlatform : public SimpleInteractable {
   void Start() override;
   void Update() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   std::string GetHelpingDescription() override;
   bool CanBeInteractedWith() override;

@@ -22,4 +22,9 @@ void GetPlayerInTrain::InteractWithObject() {
   Invoke("InvokePostInteractCallback", kJumpSeconds, [this] { InvokePostInteractCallback(); });
 }
 
+void GetPlayerInTrain::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_steamTrainController", _steamTrainController);
+  r.Need("_jumpDestination", _jumpDestination);
+}
+
 }  // namespace frostrail

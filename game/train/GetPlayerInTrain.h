@@ -22,6 +22,7 @@ class GetPlayerInTrain : public SimpleInteractable, public PostInteractCallback 
   engine::Ref<engine::GameObject> _jumpDestination;  // landing point in the cab
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   std::string GetHelpingDescription() override { return "Get Inside The Train"; }
   bool CanBeInteractedWith() override;

@@ -132,4 +132,26 @@ void AfterTrainSwitchControl::OnSwitchEventDetected(const std::string& /*switchN
   if (auto* next = registry->GetRailShifterController(_nextTargetEndZoneName)) next->ReactivateSwitcherInteractibility();
 }
 
+void RailShifterController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_targetRotationTransform", _targetRotationTransform);
+  r.Need("_rightArrowObj", _rightArrowObj);
+  r.Need("_leftArrowObj", _leftArrowObj);
+  r.Need("_targetSwitchTrigger", _targetSwitchTrigger);
+  r.Need("_rightRailroadSwitchScript", _rightRailroadSwitchScript);
+  r.Need("_leftRailroadSwitchScript", _leftRailroadSwitchScript);
+  r.Need("_onSwitcherSFXPlayer", _onSwitcherSFXPlayer);
+  r.Need("_cantBeChangeUICanvasObj", _cantBeChangeUICanvasObj);
+  r.Need("_leftArrowSprite", _leftArrowSprite);
+  r.Need("_rightArrowSprite", _rightArrowSprite);
+}
+
+void RailSwitchersManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_railShiftersControllersList", _railShiftersControllersList);
+}
+
+void AfterTrainSwitchControl::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Optional("_toDeactivateOnSwitch", _toDeactivateOnSwitch);
+  r.Optional("_toActivateOnSwitch", _toActivateOnSwitch);
+}
+
 }  // namespace frostrail

@@ -45,6 +45,7 @@ class RailShifterController : public SimpleInteractable {
 
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   std::string GetHelpingDescription() override { return "Switch Lever"; }
   bool CanBeInteractedWith() override { return !_leverIsMoving; }
@@ -82,6 +83,7 @@ class RailSwitchersManager : public engine::Component {
   std::vector<std::string> _shiftersZonesNames;
 
   void Awake() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // The lever of a zone, or none.
   RailShifterController* GetRailShifterController(const std::string& zoneName) const;
@@ -100,6 +102,7 @@ class AfterTrainSwitchControl : public engine::Component {
 
   // The name of the switch is not needed; every pass acts the same.
   void OnSwitchEventDetected(const std::string& switchName);
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 };
 
 }  // namespace frostrail

@@ -231,4 +231,12 @@ void SteamTrainController::DumpState(nlohmann::json& out) const {
   out["enginesOn"] = _trainEnginesAreON;
 }
 
+void SteamTrainController::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_steamTrainSystemManager", _steamTrainSystemManager);
+  r.Need("_playerMoveController", _playerMoveController);
+  r.Need("_playerFootStepsController", _playerFootStepsController);
+  r.Need("_playerInsideTrainDetectors", _playerInsideTrainDetectors);
+  r.Need("_trainAccelerationLever", _trainAccelerationLever);
+}
+
 }  // namespace frostrail

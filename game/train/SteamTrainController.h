@@ -63,6 +63,7 @@ class SteamTrainController : public engine::Component {
   void Start() override;
   void Update() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // One accepted monster hit (the director filters the hits).
   void OnDamageTakenByMonsterAI();

@@ -68,4 +68,12 @@ void SteamTrainEffects::Update() {
   _braking = braking;
 }
 
+void SteamTrainEffects::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_locomotive", _locomotive);
+  r.Need("_chuffSFXPlayer", _chuffSFXPlayer);
+  r.Need("_brakesSFXPlayer", _brakesSFXPlayer);
+  r.Need("_chimneySteamVFX", _chimneySteamVFX);
+  r.Need("_brakeSparksVFX", _brakeSparksVFX);
+}
+
 }  // namespace frostrail

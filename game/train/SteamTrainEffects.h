@@ -29,6 +29,7 @@ class SteamTrainEffects : public engine::Component {
   float _minBrakingSpeed = 2;  // km/h: slower than this the brakes are quiet
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void Update() override;
 
   // 0 at rest, 1 at the locomotive's top speed.

@@ -96,4 +96,13 @@ void SteamTrainWheels::Pose() {
   }
 }
 
+void SteamTrainWheels::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_locomotive", _locomotive);
+  r.Need("_axles", _axles);
+  // A model without its rods turns its wheels alone.
+  r.Optional("_couplingRods", _couplingRods);
+  r.Optional("_mainRods", _mainRods);
+  r.Optional("_crossheads", _crossheads);
+}
+
 }  // namespace frostrail

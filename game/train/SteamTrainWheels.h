@@ -31,6 +31,7 @@ class SteamTrainWheels : public engine::Component {
 
   void Start() override;
   void LateUpdate() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // Degrees the driver has turned, 0..360.
   float driverAngle() const { return _driverAngle; }

@@ -110,4 +110,9 @@ void TerrainTilesOccluder::DumpState(nlohmann::json& out) const {
   out["drawnTiles"] = drawn;
 }
 
+void TerrainTilesOccluder::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_terrainTiles", _terrainTiles);
+  r.Need("_terrainRaycastingOriginTR", _terrainRaycastingOriginTR);
+}
+
 }  // namespace frostrail

@@ -26,6 +26,7 @@ class TerrainTilesOccluder : public engine::Component {
   void Start() override;
   void Update() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // The gun platform swaps the fan's origin between the player and its camera.
   void UpdateOriginRaycastingTR(engine::GameObject* origin) { _terrainRaycastingOriginTR = origin; }

@@ -24,4 +24,9 @@ void TrainUpgradesCase::InteractWithObject() {
   InvokePostInteractCallbackIfSet();
 }
 
+void TrainUpgradesCase::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_itemMat", _itemMat);
+  r.Need("_trainUpgradeUICanvas", _trainUpgradeUICanvas);
+}
+
 }  // namespace frostrail

@@ -22,6 +22,7 @@ class TrainUpgradesCase : public SimpleInteractable, public PostInteractCallback
   engine::Ref<engine::GameObject> _trainUpgradeUICanvas;
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   std::string GetHelpingDescription() override { return "Upgrade Your Train"; }
   bool HasSpecialEffectsOnHovering() override { return true; }

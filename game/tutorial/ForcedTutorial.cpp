@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/TextCase.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
@@ -36,66 +38,50 @@ const char* IcuLocale(SpeechBlock::GameLanguage language) {
 
 // ---- references ----
 
-std::string ForcedTutorial::MissingReference() const {
-  struct Need {
-    const char* name;
-    bool set;
-  };
-  auto all = [](const auto& list) {
-    if (list.empty()) return false;
-    for (const auto& r : list) {
-      if (!r) return false;
-    }
-    return true;
-  };
-  const Need needs[] = {
-      {"_gameplayManager", static_cast<bool>(_gameplayManager)},
-      {"_stepDataTextSpot", static_cast<bool>(_stepDataTextSpot)},
-      {"_tutorialsSpeechBlock", _tutorialsSpeechBlock != nullptr},
-      {"_fakeVignetteUICanvas", static_cast<bool>(_fakeVignetteUICanvas)},
-      {"_fakeVignettePanelObj", static_cast<bool>(_fakeVignettePanelObj)},
-      {"_bigTextBackgroundObj", static_cast<bool>(_bigTextBackgroundObj)},
-      {"_normalTextBackgroundObj", static_cast<bool>(_normalTextBackgroundObj)},
-      {"_stepZeroArrowSpriteObj", static_cast<bool>(_stepZeroArrowSpriteObj)},
-      {"_stepZeroCubesList", all(_stepZeroCubesList)},
-      {"_stepOneArrowSpriteObj", static_cast<bool>(_stepOneArrowSpriteObj)},
-      {"_stepOneCubeObj", static_cast<bool>(_stepOneCubeObj)},
-      {"_stepOneGetPlayerInTrainList", all(_stepOneGetPlayerInTrainList)},
-      {"_stepTwoArrowSpriteObj", static_cast<bool>(_stepTwoArrowSpriteObj)},
-      {"_stepTwoCubeObj", static_cast<bool>(_stepTwoCubeObj)},
-      {"_stepThreeArrowSpriteObj", static_cast<bool>(_stepThreeArrowSpriteObj)},
-      {"_stepThreeCubeObj", static_cast<bool>(_stepThreeCubeObj)},
-      {"_trainEnginesCotnroller", static_cast<bool>(_trainEnginesCotnroller)},
-      {"_trainAccelerationLeverController", static_cast<bool>(_trainAccelerationLeverController)},
-      {"_trainUpgradesCase", static_cast<bool>(_trainUpgradesCase)},
-      {"_interactController", static_cast<bool>(_interactController)},
-      {"_trainFrontViewTR", static_cast<bool>(_trainFrontViewTR)},
-      {"_mapBackBtnObj", static_cast<bool>(_mapBackBtnObj)},
-      {"_arrowSignMapBackBtnObj", static_cast<bool>(_arrowSignMapBackBtnObj)},
-      {"_trainCircleSpriteObj", static_cast<bool>(_trainCircleSpriteObj)},
-      {"_orrinHouseCircleSpriteObj", static_cast<bool>(_orrinHouseCircleSpriteObj)},
-      {"_tutoTempMapRoadImg", static_cast<bool>(_tutoTempMapRoadImg)},
-      {"_railSwitchersCirclesList", all(_railSwitchersCirclesList)},
-      {"_tutoImage", static_cast<bool>(_tutoImage)},
-      {"_stepFiveArrowSpriteObj", static_cast<bool>(_stepFiveArrowSpriteObj)},
-      {"_stepFiveCubeObj", static_cast<bool>(_stepFiveCubeObj)},
-      {"_stepSixArrowSpriteObj", static_cast<bool>(_stepSixArrowSpriteObj)},
-      {"_stepSixCubeObj", static_cast<bool>(_stepSixCubeObj)},
-      {"_stepSevenArrowSpriteObj", static_cast<bool>(_stepSevenArrowSpriteObj)},
-      {"_stepNineArrowSpriteObj", static_cast<bool>(_stepNineArrowSpriteObj)},
-      {"_stepNineCubeObj", static_cast<bool>(_stepNineCubeObj)},
-      {"_tutoStepNineVirtualCam", static_cast<bool>(_tutoStepNineVirtualCam)},
-      {"_steamTrainController", static_cast<bool>(_steamTrainController)},
-      {"_trainUpgradesUIManager", static_cast<bool>(_trainUpgradesUIManager)},
-      {"_getIntoArmsPlatformScript", static_cast<bool>(_getIntoArmsPlatformScript)},
-      {"_playerInWeaponPlatormController", static_cast<bool>(_playerInWeaponPlatormController)},
-      {"_orrinHouseTargetUpdater", static_cast<bool>(_orrinHouseTargetUpdater)},
-      {"_lookAtNPCOrrinTR", static_cast<bool>(_lookAtNPCOrrinTR)},
-  };
-  for (const Need& n : needs) {
-    if (!n.set) return n.name;
-  }
-  return {};
+void ForcedTutorial::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_stepDataTextSpot", _stepDataTextSpot);
+  r.Need("_tutorialsSpeechBlock", _tutorialsSpeechBlock);
+  r.Need("_desktopSpeechBlock", _desktopSpeechBlock);
+  r.Need("_fakeVignetteUICanvas", _fakeVignetteUICanvas);
+  r.Need("_fakeVignettePanelObj", _fakeVignettePanelObj);
+  r.Need("_bigTextBackgroundObj", _bigTextBackgroundObj);
+  r.Need("_normalTextBackgroundObj", _normalTextBackgroundObj);
+  r.Need("_stepZeroArrowSpriteObj", _stepZeroArrowSpriteObj);
+  r.Need("_stepZeroCubesList", _stepZeroCubesList);
+  r.Need("_stepOneArrowSpriteObj", _stepOneArrowSpriteObj);
+  r.Need("_stepOneCubeObj", _stepOneCubeObj);
+  r.Need("_stepOneGetPlayerInTrainList", _stepOneGetPlayerInTrainList);
+  r.Need("_stepTwoArrowSpriteObj", _stepTwoArrowSpriteObj);
+  r.Need("_stepTwoCubeObj", _stepTwoCubeObj);
+  r.Need("_stepThreeArrowSpriteObj", _stepThreeArrowSpriteObj);
+  r.Need("_stepThreeCubeObj", _stepThreeCubeObj);
+  r.Need("_trainEnginesCotnroller", _trainEnginesCotnroller);
+  r.Need("_trainAccelerationLeverController", _trainAccelerationLeverController);
+  r.Need("_trainUpgradesCase", _trainUpgradesCase);
+  r.Need("_interactController", _interactController);
+  r.Need("_trainFrontViewTR", _trainFrontViewTR);
+  r.Need("_mapBackBtnObj", _mapBackBtnObj);
+  r.Need("_arrowSignMapBackBtnObj", _arrowSignMapBackBtnObj);
+  r.Need("_trainCircleSpriteObj", _trainCircleSpriteObj);
+  r.Need("_orrinHouseCircleSpriteObj", _orrinHouseCircleSpriteObj);
+  r.Need("_tutoTempMapRoadImg", _tutoTempMapRoadImg);
+  r.Need("_railSwitchersCirclesList", _railSwitchersCirclesList);
+  r.Need("_tutoImage", _tutoImage);
+  r.Need("_stepFiveArrowSpriteObj", _stepFiveArrowSpriteObj);
+  r.Need("_stepFiveCubeObj", _stepFiveCubeObj);
+  r.Need("_stepSixArrowSpriteObj", _stepSixArrowSpriteObj);
+  r.Need("_stepSixCubeObj", _stepSixCubeObj);
+  r.Need("_stepSevenArrowSpriteObj", _stepSevenArrowSpriteObj);
+  r.Need("_stepNineArrowSpriteObj", _stepNineArrowSpriteObj);
+  r.Need("_stepNineCubeObj", _stepNineCubeObj);
+  r.Need("_tutoStepNineVirtualCam", _tutoStepNineVirtualCam);
+  r.Need("_steamTrainController", _steamTrainController);
+  r.Need("_trainUpgradesUIManager", _trainUpgradesUIManager);
+  r.Need("_getIntoArmsPlatformScript", _getIntoArmsPlatformScript);
+  r.Need("_playerInWeaponPlatormController", _playerInWeaponPlatormController);
+  r.Need("_orrinHouseTargetUpdater", _orrinHouseTargetUpdater);
+  r.Need("_lookAtNPCOrrinTR", _lookAtNPCOrrinTR);
 }
 
 void ForcedTutorial::SetUpPanel() {
@@ -149,14 +135,23 @@ std::string ForcedTutorial::UpperCaseFor(std::string_view text, SpeechBlock::Gam
   return engine::UpperCaseUtf8(text, IcuLocale(language));
 }
 
+const SpeechBlock* ForcedTutorial::LinesForPlayer() const {
+  const engine::UISystem* ui = gameObject().scene().engine().GetSystem<engine::UISystem>();
+  const bool touch = ui && ui->touchInput();
+  if (!touch && _desktopSpeechBlock) return _desktopSpeechBlock.get();
+  return _tutorialsSpeechBlock.get();
+}
+
 std::string ForcedTutorial::TutorialLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetTutorialLine(index), SpeechBlock::CurrentLanguage());
 }
 
 std::string ForcedTutorial::SlideLineText(int index) const {
-  if (!_tutorialsSpeechBlock) return {};
-  return UpperCaseFor(_tutorialsSpeechBlock->GetLine(index), SpeechBlock::CurrentLanguage());
+  const SpeechBlock* lines = LinesForPlayer();
+  if (!lines) return {};
+  return UpperCaseFor(lines->GetLine(index), SpeechBlock::CurrentLanguage());
 }
 
 void ForcedTutorial::ShowLine(int index) {

@@ -54,7 +54,11 @@ class ForcedTutorial : public engine::Component {
   // ---- scene references ----
   engine::Ref<GameplayManager> _gameplayManager;
   engine::Ref<engine::UIText> _stepDataTextSpot;
+  // The lines as a touch screen's player hears them ("tap"), and the same
+  // lines naming a keyboard's keys and a mouse's clicks, shown until the first
+  // touch swaps the HUD to its touch buttons.
   SpeechBlockPtr _tutorialsSpeechBlock;
+  SpeechBlockPtr _desktopSpeechBlock;
   engine::Ref<engine::GameObject> _fakeVignetteUICanvas, _fakeVignettePanelObj;
   engine::Ref<engine::GameObject> _bigTextBackgroundObj, _normalTextBackgroundObj;
   engine::Color _colorOne{1, 0.85f, 0.3f, 1}, _colorTwo{0.55f, 0.9f, 1, 1}, _colorThree{0.6f, 1, 0.55f, 1},
@@ -88,14 +92,14 @@ class ForcedTutorial : public engine::Component {
   engine::Ref<NextTargetPosUpdater> _orrinHouseTargetUpdater;
   engine::Ref<engine::GameObject> _lookAtNPCOrrinTR;
   // Where forced tutorial one puts the player (before the train house's door),
-  // and the place before Orrin's house, from the map's places.
-  engine::Vec3 _tutorialOneStartPos{-515.5f, 23.5f, 31.5f};
-  float _tutorialOneStartYaw = 6.846f;
-  engine::Vec3 _beforeOrrinHousePos{367.88f, 12.384f, -283.58f};
-  float _beforeOrrinHouseYaw = 275.233f;
+  // and the place before Orrin's house: the map's places "TutorialOneStart"
+  // and "BeforeOrrinHouse" (a map without them does not start).
+  engine::Vec3 _tutorialOneStartPos{0, 0, 0};
+  float _tutorialOneStartYaw = 0;
+  engine::Vec3 _beforeOrrinHousePos{0, 0, 0};
+  float _beforeOrrinHouseYaw = 0;
 
-  // The first reference the scene left unset, or empty: the scene does not start without all of them.
-  std::string MissingReference() const;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // The director's first frame, before its restore: trims the slides, clears the panel.
   void SetUpPanel();
@@ -131,6 +135,8 @@ class ForcedTutorial : public engine::Component {
   // ---- the panel ----
   void ResetTutorialUI();
   void ShowTutorialMessage(int msgIndex, float duration);
+  // The lines for the player's hands now: the desktop's until a touch screen is used.
+  const SpeechBlock* LinesForPlayer() const;
   // Line i as the panel shows it: the prefixed line of the stored language, upper-cased for it.
   std::string TutorialLineText(int index) const;
   std::string SlideLineText(int index) const;

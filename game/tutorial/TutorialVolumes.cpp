@@ -20,4 +20,8 @@ void FirstAreaBoundaryWatch::Update() {
   _onBoundaryReached.Invoke();
 }
 
+void FirstAreaBoundaryWatch::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_player", _player);
+}
+
 }  // namespace frostrail

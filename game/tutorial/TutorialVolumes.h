@@ -19,6 +19,7 @@ class FirstAreaBoundaryWatch : public engine::Component {
   engine::VoidEvent _onBoundaryReached;
 
   void Update() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   bool fired() const { return _fired; }
 
  private:

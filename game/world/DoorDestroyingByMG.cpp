@@ -41,4 +41,10 @@ void DoorDestroyingByMG::DumpState(nlohmann::json& out) const {
   out["destroyed"] = _isDoorDestroyed;
 }
 
+void DoorDestroyingByMG::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayerManager", _gameplayerManager);
+  r.Need("_bigDoorColliders", _bigDoorColliders);
+  r.Need("_storageHouseDoorRayFireRigid", _storageHouseDoorRayFireRigid);
+}
+
 }  // namespace frostrail

@@ -25,6 +25,7 @@ class DoorDestroyingByMG : public engine::Component {
   int _bulletsBeforeExplosion = 50;
 
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   // One machine-gun hit; only those at milestone 8 count.
   void OnBulletDamageTaken();

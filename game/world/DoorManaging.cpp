@@ -122,4 +122,17 @@ void DoorManaging::DumpState(nlohmann::json& out) const {
   out["locked"] = isLocked;
 }
 
+void DoorManaging::DeclareSceneReferences(engine::SceneReferences& r) const {
+  if (isDoubleDoor) {
+    r.Need("leftDoorTR", leftDoorTR);
+    r.Need("rightDoorTR", rightDoorTR);
+  } else if (isTranslationDoor) {
+    r.Need("_translationDoorTargetTR", _translationDoorTargetTR);
+  } else {
+    const engine::Transform* parent = transform().parent();
+    const auto* pair = parent ? parent->gameObject().GetComponent<DoorManaging>() : nullptr;
+    if (!pair || !pair->isDoubleDoor) r.Need("_simpleDoorTargetTR", _simpleDoorTargetTR);
+  }
+}
+
 }  // namespace frostrail

@@ -50,6 +50,8 @@ class DoorManaging : public engine::Component {
   void Awake() override;
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  // What a door needs follows its kind; a leaf of a pair holds state only.
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void OpenTheDoor();
   void CloseThedoor();

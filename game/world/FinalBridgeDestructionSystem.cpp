@@ -79,12 +79,6 @@ void DestructiblePillar::DumpState(nlohmann::json& out) const { out["bombMounted
 
 // ---- the bridge ------------------------------------------------------------------
 
-void FinalBridgeDestructionSystem::Awake() {
-  _steamTrainTag = "steamTrain";
-  _maxMonsterHealthForExplosion = 25;
-  _explosionArmed = true;
-}
-
 void FinalBridgeDestructionSystem::Start() { SetShown(_exploViewVirtualCamera, false); }
 
 bool FinalBridgeDestructionSystem::IsTrainCollider(const engine::Collider& other) const {
@@ -250,6 +244,30 @@ void FinalBridgeDestructionSystem::DumpState(nlohmann::json& out) const {
   out["explosionStarted"] = _explosionStarted;
   out["trainInZone"] = _trainCollidersInZone;
   out["passesRejected"] = _passesRejected;
+}
+
+void DestructiblePillar::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_finalBridgeDestructionSystem", _finalBridgeDestructionSystem);
+  r.Need("_explosModelObj", _explosModelObj);
+}
+
+void FinalBridgeDestructionSystem::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_gameplayManager", _gameplayManager);
+  r.Need("_destructiblePillarsController", _destructiblePillarsController);
+  r.Need("_exploViewVirtualCamera", _exploViewVirtualCamera);
+  r.Need("_pillarsRayFireRigids", _pillarsRayFireRigids);
+  r.Need("_pillarsExploVFXs", _pillarsExploVFXs);
+  r.Need("_pillarsExploSFXs", _pillarsExploSFXs);
+  r.Need("_monsterTrainAiController", _monsterTrainAiController);
+  r.Need("_lastPtToTeleportMonster", _lastPtToTeleportMonster);
+  r.Need("_lastTargetForMonster", _lastTargetForMonster);
+  r.Need("_rocksParentTR", _rocksParentTR);
+  r.Need("_bigRocksFallSFXPlayer", _bigRocksFallSFXPlayer);
+  r.Need("_firstNPCManager", _firstNPCManager);
+  r.Need("_beforeGettingInTrainTR", _beforeGettingInTrainTR);
+  r.Need("_firstNPCFrontVCam", _firstNPCFrontVCam);
+  r.Optional("_vibrationMmfPlayer", _vibrationMmfPlayer);
+  r.Need("_trainEmergencyBrakesLever", _trainEmergencyBrakesLever);
 }
 
 }  // namespace frostrail

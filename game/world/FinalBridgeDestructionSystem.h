@@ -36,6 +36,7 @@ class DestructiblePillar : public SimpleInteractable {
   void Awake() override;
   void Start() override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void InteractWithObject() override;
   std::string GetHelpingDescription() override { return "Mount K23 Bomb In This Pillar"; }
@@ -83,11 +84,11 @@ class FinalBridgeDestructionSystem : public engine::Component {
   engine::Ref<TrainEmergencyBrakesLever> _trainEmergencyBrakesLever;
   float _maxMonsterHealthForExplosion = 25;
 
-  void Awake() override;
   void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
   void DumpState(nlohmann::json& out) const override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   bool BridgeCanBeDestroyed() const { return _bridgeCanBeDestroyed; }
   void SetBridgeCanBeDestroyed(bool v) { _bridgeCanBeDestroyed = v; }

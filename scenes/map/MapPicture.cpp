@@ -6,118 +6,45 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "scenes/map/MapCanvas.h"
 
 #ifdef FROSTRAIL_STB_WRITE_IMPL
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #endif
-#include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
+#include <stb/stb_image_write.h>
 
 namespace scenes {
 
 namespace {
 
-struct Rgb {
-  float r, g, b;
-};
+using mapdraw::Canvas;
+using mapdraw::Mix;
+using mapdraw::Rgb;
 
-class Canvas {
- public:
-  Canvas(MapImage& img) : _img(img) {}
-
-  void Blend(int x, int y, Rgb c, float a) {
-    if (x < 0 || y < 0 || x >= _img.width || y >= _img.height || a <= 0) return;
-    a = std::min(a, 1.0f);
-    std::uint8_t* p = &_img.rgb[(static_cast<std::size_t>(y) * _img.width + x) * 3];
-    p[0] = static_cast<std::uint8_t>(std::clamp(p[0] * (1 - a) + c.r * 255 * a, 0.0f, 255.0f));
-    p[1] = static_cast<std::uint8_t>(std::clamp(p[1] * (1 - a) + c.g * 255 * a, 0.0f, 255.0f));
-    p[2] = static_cast<std::uint8_t>(std::clamp(p[2] * (1 - a) + c.b * 255 * a, 0.0f, 255.0f));
-  }
-  void Disc(float cx, float cy, float r, Rgb c, float a = 1) {
-    int x0 = static_cast<int>(std::floor(cx - r - 1)), x1 = static_cast<int>(std::ceil(cx + r + 1));
-    int y0 = static_cast<int>(std::floor(cy - r - 1)), y1 = static_cast<int>(std::ceil(cy + r + 1));
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-        Blend(x, y, c, a * std::clamp(r - d + 0.5f, 0.0f, 1.0f));
+// Text through stb_easy_font's quads, scaled, with a light halo for reading on any ground.
+void Text(Canvas& canvas, float x, float y, const std::string& text, Rgb c, float scale = 2) {
+  static char buffer[64 * 1024];
+  std::string copy = text;
+  int quads = stb_easy_font_print(0, 0, copy.data(), nullptr, buffer, sizeof buffer);
+  for (int pass = 0; pass < 2; ++pass) {
+    Rgb col = pass == 0 ? Rgb{1, 1, 1} : c;
+    float grow = pass == 0 ? 1.2f : 0.0f;
+    for (int q = 0; q < quads; ++q) {
+      auto* v = reinterpret_cast<float*>(buffer + q * 4 * 16);
+      float qx0 = v[0], qy0 = v[1], qx1 = v[8], qy1 = v[9];  // vertices 0 and 2 (16 bytes each)
+      int x0 = static_cast<int>(std::floor(x + qx0 * scale - grow)), x1 = static_cast<int>(std::ceil(x + qx1 * scale + grow));
+      int y0 = static_cast<int>(std::floor(y + qy0 * scale - grow)), y1 = static_cast<int>(std::ceil(y + qy1 * scale + grow));
+      for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) canvas.Blend(px, py, col, pass == 0 ? 0.7f : 1.0f);
       }
     }
   }
-  void Ring(float cx, float cy, float r, float w, Rgb c) {
-    int x0 = static_cast<int>(cx - r - w - 1), x1 = static_cast<int>(cx + r + w + 1);
-    int y0 = static_cast<int>(cy - r - w - 1), y1 = static_cast<int>(cy + r + w + 1);
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        float d = std::fabs(std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r);
-        Blend(x, y, c, std::clamp(w * 0.5f - d + 0.5f, 0.0f, 1.0f));
-      }
-    }
-  }
-  void Line(float ax, float ay, float bx, float by, float w, Rgb c, float a = 1) {
-    float len = std::hypot(bx - ax, by - ay);
-    int x0 = static_cast<int>(std::min(ax, bx) - w - 1), x1 = static_cast<int>(std::max(ax, bx) + w + 1);
-    int y0 = static_cast<int>(std::min(ay, by) - w - 1), y1 = static_cast<int>(std::max(ay, by) + w + 1);
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        float px = x + 0.5f, py = y + 0.5f;
-        float t = len > 0 ? std::clamp(((px - ax) * (bx - ax) + (py - ay) * (by - ay)) / (len * len), 0.0f, 1.0f) : 0;
-        float d = std::hypot(px - (ax + t * (bx - ax)), py - (ay + t * (by - ay)));
-        Blend(x, y, c, a * std::clamp(w * 0.5f - d + 0.5f, 0.0f, 1.0f));
-      }
-    }
-  }
-  // Convex polygon, even-odd by scanline.
-  void Polygon(const std::vector<engine::Vec2>& pts, Rgb c, float a) {
-    float minY = 1e30f, maxY = -1e30f;
-    for (auto& p : pts) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    for (int y = static_cast<int>(minY); y <= static_cast<int>(maxY) + 1; ++y) {
-      float sy = y + 0.5f;
-      std::vector<float> xs;
-      for (std::size_t i = 0; i < pts.size(); ++i) {
-        auto p = pts[i], q = pts[(i + 1) % pts.size()];
-        if ((p.y <= sy && q.y > sy) || (q.y <= sy && p.y > sy)) xs.push_back(p.x + (sy - p.y) / (q.y - p.y) * (q.x - p.x));
-      }
-      std::sort(xs.begin(), xs.end());
-      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-        for (int x = static_cast<int>(std::round(xs[k])); x < static_cast<int>(std::round(xs[k + 1])); ++x) Blend(x, y, c, a);
-      }
-    }
-  }
-  void Outline(const std::vector<engine::Vec2>& pts, float w, Rgb c) {
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      auto p = pts[i], q = pts[(i + 1) % pts.size()];
-      Line(p.x, p.y, q.x, q.y, w, c);
-    }
-  }
-  // Text through stb_easy_font's quads, scaled, with a light halo for reading on any ground.
-  void Text(float x, float y, const std::string& text, Rgb c, float scale = 2) {
-    static char buffer[64 * 1024];
-    std::string copy = text;
-    int quads = stb_easy_font_print(0, 0, copy.data(), nullptr, buffer, sizeof buffer);
-    for (int pass = 0; pass < 2; ++pass) {
-      Rgb col = pass == 0 ? Rgb{1, 1, 1} : c;
-      float grow = pass == 0 ? 1.2f : 0.0f;
-      for (int q = 0; q < quads; ++q) {
-        auto* v = reinterpret_cast<float*>(buffer + q * 4 * 16);
-        float qx0 = v[0], qy0 = v[1], qx1 = v[8], qy1 = v[9];  // vertices 0 and 2 (16 bytes each)
-        int x0 = static_cast<int>(std::floor(x + qx0 * scale - grow)), x1 = static_cast<int>(std::ceil(x + qx1 * scale + grow));
-        int y0 = static_cast<int>(std::floor(y + qy0 * scale - grow)), y1 = static_cast<int>(std::ceil(y + qy1 * scale + grow));
-        for (int py = y0; py < y1; ++py) {
-          for (int px = x0; px < x1; ++px) Blend(px, py, col, pass == 0 ? 0.7f : 1.0f);
-        }
-      }
-    }
-  }
-  static float TextWidth(const std::string& text, float scale = 2) {
-    std::string copy = text;
-    return stb_easy_font_width(copy.data()) * scale;
-  }
-
- private:
-  MapImage& _img;
-};
-
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+}
+float TextWidth(const std::string& text, float scale = 2) {
+  std::string copy = text;
+  return stb_easy_font_width(copy.data()) * scale;
+}
 
 const Rgb kInk{0.12f, 0.12f, 0.16f};
 const Rgb kRouteA{0.62f, 0.12f, 0.1f}, kRouteB{0.12f, 0.22f, 0.6f}, kRouteC{0.15f, 0.45f, 0.2f};
@@ -136,22 +63,35 @@ Rgb KindColour(const std::string& kind) {
 
 }  // namespace
 
-void MapImage::WorldToPixel(const MapData& m, float x, float z, float* px, float* py) const {
-  *px = (x - m.terrain.minX) * pixelsPerMetre;
-  *py = (m.terrain.maxZ - z) * pixelsPerMetre;
+void MapImage::WorldToPixel(float x, float z, float* px, float* py) const {
+  *px = (x - originX) * pixelsPerMetre;
+  *py = (originZ - z) * pixelsPerMetre;
+}
+
+std::vector<std::uint8_t> MapImage::Rgba() const {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
+    out[i * 4] = rgb[i * 3];
+    out[i * 4 + 1] = rgb[i * 3 + 1];
+    out[i * 4 + 2] = rgb[i * 3 + 2];
+    out[i * 4 + 3] = 255;
+  }
+  return out;
 }
 
 MapImage RenderMapPicture(const MapData& m, float ppm) {
   const Terrain& t = m.terrain;
   MapImage img;
   img.pixelsPerMetre = ppm;
+  img.originX = t.minX;
+  img.originZ = t.maxZ;
   img.width = static_cast<int>(std::lround((t.maxX - t.minX) * ppm));
   img.height = static_cast<int>(std::lround((t.maxZ - t.minZ) * ppm));
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 255);
   Canvas c(img);
   auto P = [&](float x, float z) {
     engine::Vec2 p;
-    img.WorldToPixel(m, x, z, &p.x, &p.y);
+    img.WorldToPixel(x, z, &p.x, &p.y);
     return p;
   };
 
@@ -198,8 +138,8 @@ MapImage RenderMapPicture(const MapData& m, float ppm) {
     }
     if (v.kind != "boundary") c.Polygon(quad, col, 0.25f);
     c.Outline(quad, v.kind == "boundary" ? 2.0f : 1.5f, col);
-    if (v.kind == "milestoneTrigger") c.Text(quad[2].x + 4, quad[2].y - 4, v.name, col, 1.5f);
-    if (v.kind == "boundary") c.Text(quad[3].x + 4, quad[3].y + 4, v.name, col, 1.5f);
+    if (v.kind == "milestoneTrigger") Text(c, quad[2].x + 4, quad[2].y - 4, v.name, col, 1.5f);
+    if (v.kind == "boundary") Text(c, quad[3].x + 4, quad[3].y + 4, v.name, col, 1.5f);
   }
 
   // Rails, with an arrow head every 120 m for the direction of travel.
@@ -218,7 +158,7 @@ MapImage RenderMapPicture(const MapData& m, float ppm) {
     }
     Vec3 mid = r.PointAt(r.length * 0.5f), tg = r.TangentAt(r.length * 0.5f);
     auto lp = P(mid.x + tg.z * 14, mid.z - tg.x * 14);
-    c.Text(lp.x - Canvas::TextWidth(r.name) * 0.5f, lp.y - 7, r.name, col);
+    Text(c, lp.x - TextWidth(r.name) * 0.5f, lp.y - 7, r.name, col);
   }
   for (std::size_t i = 0; i < m.bridge.pillarTops.size(); ++i) {
     auto p = P(m.bridge.pillarTops[i].x, m.bridge.pillarTops[i].z);
@@ -226,18 +166,18 @@ MapImage RenderMapPicture(const MapData& m, float ppm) {
   }
   {
     auto a = P(m.bridge.a.x, m.bridge.a.z);
-    c.Text(a.x + 8, a.y + 8, m.bridge.name, {0.35f, 0.22f, 0.1f});
+    Text(c, a.x + 8, a.y + 8, m.bridge.name, {0.35f, 0.22f, 0.1f});
   }
   for (const Junction& j : m.junctions) {
     auto p = P(j.at.x, j.at.y);
     c.Ring(p.x, p.y, 7, 2, kInk);
-    c.Text(p.x + 9, p.y - 16, j.name, kInk);
+    Text(c, p.x + 9, p.y - 16, j.name, kInk);
   }
   for (const Lever& lv : m.levers) {
     auto p = P(lv.position.x, lv.position.z);
     c.Polygon({{p.x - 3, p.y - 3}, {p.x + 3, p.y - 3}, {p.x + 3, p.y + 3}, {p.x - 3, p.y + 3}}, {0.9f, 0.75f, 0.1f}, 1);
     c.Outline({{p.x - 3, p.y - 3}, {p.x + 3, p.y - 3}, {p.x + 3, p.y + 3}, {p.x - 3, p.y + 3}}, 1, kInk);
-    c.Text(p.x + 6, p.y + 2, "lever " + lv.zone + " R:" + lv.right + " L:" + lv.left, kInk, 1.5f);
+    Text(c, p.x + 6, p.y + 2, "lever " + lv.zone + " R:" + lv.right + " L:" + lv.left, kInk, 1.5f);
   }
   for (const TrainStart& ts : m.trainStarts) {
     const Route* r = m.FindRoute(ts.route);
@@ -250,7 +190,7 @@ MapImage RenderMapPicture(const MapData& m, float ppm) {
       if (!cps.empty()) cps += ',';
       cps += std::to_string(cp);
     }
-    c.Text(q.x + 7, q.y + 6, "train CP " + cps, {0.05f, 0.05f, 0.05f}, 1.5f);
+    Text(c, q.x + 7, q.y + 6, "train CP " + cps, {0.05f, 0.05f, 0.05f}, 1.5f);
   }
 
   for (const House& h : m.houses) {
@@ -268,12 +208,12 @@ MapImage RenderMapPicture(const MapData& m, float ppm) {
     auto dp = P(d.x, d.z);
     c.Disc(dp.x, dp.y, 2.5f, {0.95f, 0.85f, 0.4f});
     auto lp = P(h.position.x + h.size.x * 0.5f + 3, h.position.z + h.size.z * 0.5f);
-    c.Text(lp.x, lp.y, h.name, {0.25f, 0.14f, 0.07f});
+    Text(c, lp.x, lp.y, h.name, {0.25f, 0.14f, 0.07f});
   }
   for (const ItemDesc& it : m.items) {
     auto p = P(it.position.x, it.position.z);
     c.Disc(p.x, p.y, 2.5f, KindColour("item"));
-    if (it.group.empty()) c.Text(p.x + 5, p.y + 4, it.itemUniqueID, KindColour("item"), 1.5f);
+    if (it.group.empty()) Text(c, p.x + 5, p.y + 4, it.itemUniqueID, KindColour("item"), 1.5f);
   }
   for (const Plate& pl : m.plates) {
     auto p = P(pl.position.x, pl.position.z);
@@ -289,22 +229,22 @@ MapImage RenderMapPicture(const MapData& m, float ppm) {
     if (pl.kind == "marker" && pl.label.empty()) continue;
     if (pl.kind == "story" || pl.kind == "patrol" || pl.kind == "hide" || pl.kind == "marker" || pl.kind == "guide" ||
         pl.kind == "monster" || pl.kind == "camera" || pl.kind == "npc") {
-      c.Text(p.x + 6, p.y - 4, label, col, pl.kind == "story" ? 2.0f : 1.5f);
+      Text(c, p.x + 6, p.y - 4, label, col, pl.kind == "story" ? 2.0f : 1.5f);
     }
   }
 
   // Legend.
   c.Polygon({{8, 8}, {330, 8}, {330, 128}, {8, 128}}, {1, 1, 1}, 0.75f);
-  c.Text(16, 14, "FROSTRAIL - SNOW MAP", kInk, 2.5f);
+  Text(c, 16, 14, "FROSTRAIL - SNOW MAP", kInk, 2.5f);
   c.Line(16, 50, 46, 50, 3, kRouteA);
-  c.Text(54, 44, "A line (from the train house)", kInk, 1.5f);
+  Text(c, 54, 44, "A line (from the train house)", kInk, 1.5f);
   c.Line(16, 68, 46, 68, 3, kRouteB);
-  c.Text(54, 62, "B-INV line", kInk, 1.5f);
+  Text(c, 54, 62, "B-INV line", kInk, 1.5f);
   c.Line(16, 86, 46, 86, 3, kRouteC);
-  c.Text(54, 80, "C1 turning loop", kInk, 1.5f);
+  Text(c, 54, 80, "C1 turning loop", kInk, 1.5f);
   c.Ring(31, 104, 6, 2, kInk);
-  c.Text(54, 98, "junction    lever    safe zone (green)", kInk, 1.5f);
-  c.Text(16, 114, "1 px = " + std::to_string(static_cast<int>(std::round(1 / ppm))) + " m, north up", kInk, 1.5f);
+  Text(c, 54, 98, "junction    lever    safe zone (green)", kInk, 1.5f);
+  Text(c, 16, 114, "1 px = " + std::to_string(static_cast<int>(std::round(1 / ppm))) + " m, north up", kInk, 1.5f);
   return img;
 }
 

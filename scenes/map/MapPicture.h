@@ -1,7 +1,8 @@
 #pragma once
-// A top-down picture of the snow map: shaded ground, routes, junctions,
-// levers, places, houses and volumes, labelled. It is the map a player sees
-// on the map view and the way to review the layout (`frostrail --map FILE.png`).
+// A top-down picture of the snow map for its developers: shaded ground,
+// routes, junctions, levers, places, houses and volumes, labelled with their
+// names in the data (`frostrail --map FILE.png`). The player's map view draws
+// its own picture (PlayerMap.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +15,12 @@ struct MapImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgb;  // rows from the north edge down
   // Pixel of a world point (north up, east right).
-  void WorldToPixel(const MapData& m, float x, float z, float* px, float* py) const;
+  void WorldToPixel(float x, float z, float* px, float* py) const;
   float pixelsPerMetre = 1;
+  // The world point at the top left corner: the west edge's x, the north edge's z.
+  float originX = 0, originZ = 0;
+  // The pixels with an opaque alpha, for a UI picture.
+  std::vector<std::uint8_t> Rgba() const;
 };
 
 // Renders the picture on the CPU.

@@ -34,6 +34,8 @@ engine::UISlider* Slider(engine::Scene& s, const std::string& name, engine::Game
 // Colours the menus share.
 inline constexpr engine::Color kButtonColor{0.18f, 0.32f, 0.5f, 1};
 inline constexpr engine::Color kCloseColor{0.7f, 0.15f, 0.1f, 1};
-inline constexpr engine::Color kPanelColor{0.06f, 0.08f, 0.12f, 0.95f};
+// Opaque: the screen's light blends in linearly, so even 5 % of bright snow
+// shows through a dark panel.
+inline constexpr engine::Color kPanelColor{0.06f, 0.08f, 0.12f, 1};
 
 }  // namespace scenes::menu

@@ -14,11 +14,15 @@
 #include "engine/nav/Nav.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/WorldText.h"
 #include "game/common/SimpleInteractable.h"
 #include "game/content/SoundBank.h"
 #include "game/story/DialogueLibrary.h"
 #include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
+#include "game/director/MapViewPlayerMarker.h"
 #include "game/story/NextTargetPosUpdater.h"
 #include "game/monster/SpiderLegsAnimator.h"
 #include "game/player/CollectibleItem.h"
@@ -98,7 +102,20 @@ frostrail::NextTargetPosUpdater* ObjectiveMarker(engine::Scene& s, const std::st
   auto* m = go->GetComponent<frostrail::NextTargetPosUpdater>();
   if (!m) {
     m = go->AddComponent<frostrail::NextTargetPosUpdater>();
-    if (auto* canvas = go->transform().Find("DistanceCanvas")) m->_remainingDistanceCanvasObj = &canvas->gameObject();
+    if (auto* canvas = go->transform().Find("DistanceCanvas")) {
+      m->_remainingDistanceCanvasObj = &canvas->gameObject();
+      if (auto* text = canvas->Find("DistanceText")) m->_leftDistanceTextSpot = text->gameObject().GetComponent<engine::WorldText>();
+    }
+    // Its twin on the map view, over the picture where the marker stands.
+    auto* map = s.FindObjectOfType<frostrail::MapViewPlayerMarker>(true);
+    if (map && map->_pictureRect) {
+      GameObject* twin = s.CreateObject(place + "Twin", &map->_pictureRect->transform());
+      twin->AddComponent<engine::UIRect>()->Place({0.5f, 0.5f}, map->CanvasPointOf(go->transform().position()), {30, 30},
+                                                  {0.5f, 0.5f});
+      twin->AddComponent<engine::UIImage>()->color = {1.0f, 0.75f, 0.1f, 1};
+      twin->SetActive(false);
+      m->_mapRenderImageObj = twin;
+    }
   }
   return m;
 }
@@ -109,18 +126,21 @@ GameObject* Child(GameObject* parent, const char* name) {
   return t ? &t->gameObject() : nullptr;
 }
 
+std::shared_ptr<const frostrail::SpeechBlock> SnowAssembly::DialogueBlock(const char* block) {
+  std::string error;
+  auto b = _dialogue->Require(block, &error);
+  if (!b) _dataErrors.push_back(error);
+  return b;
+}
+
 void SnowAssembly::WireGuide() {
   if (!_dialogue) return;
-  std::string error;
-  auto need = [&](const char* block) {
-    auto b = _dialogue->Require(block, &error);
-    if (!b && _dialogueError.empty()) _dialogueError = error;
-    return b;
-  };
+  const std::size_t errorsBefore = _dataErrors.size();
+  auto need = [this](const char* block) { return DialogueBlock(block); };
   auto one = need("WendelSpeechOne"), key = need("WendelGoGrabKey"), two = need("WendelSpeechTwo"),
        thanks = need("WendelThanksForKey"), three = need("WendelSpeechThree"), intro = need("WendelOrrinIntro"),
        notReady = need("OrrinTrainNotReady"), last = need("WendelLastLine");
-  if (!_dialogueError.empty()) return;
+  if (_dataErrors.size() != errorsBefore) return;
 
   GameObject* w = _scene.Find(names::kWendel);
   auto* gm = _director->GetComponent<frostrail::GameplayManager>();

@@ -93,22 +93,23 @@ DirectorCanvases BuildDirectorCanvases(engine::Scene& s) {
 
   c.gameOverCanvas = Screen(s, "GameOverCanvas", 30, {0.05f, 0.0f, 0.0f, 0.85f});
   c.gameOverCanvas->AddComponent<engine::UIModal>();
-  c.gameOverText = Piece(s, "GameOverText", c.gameOverCanvas, {0.5f, 0.5f}, {0, 250}, {1400, 200});
+  // Canvas y runs down: the words on top, the choices under them.
+  c.gameOverText = Piece(s, "GameOverText", c.gameOverCanvas, {0.5f, 0.5f}, {0, -260}, {1400, 200});
   Label(s, c.gameOverText, Text(kGotYou), 96)->color = {0.9f, 0.15f, 0.1f, 1};
-  c.gameOverLoading = Piece(s, "GameOverLoading", c.gameOverCanvas, {0.5f, 0.5f}, {0, 250}, {1400, 200});
+  c.gameOverLoading = Piece(s, "GameOverLoading", c.gameOverCanvas, {0.5f, 0.5f}, {0, -260}, {1400, 200});
   Label(s, c.gameOverLoading, Text(kBackToCheckpoint), 60);
-  c.revive = Button(s, "ReviveButton", c.gameOverCanvas, {0, 40}, {620, 120}, Text(kRevive), {0.2f, 0.55f, 0.25f, 1});
-  c.rewardedRevive = Button(s, "RewardedReviveButton", c.gameOverCanvas, {0, -110}, {620, 120},
+  c.revive = Button(s, "ReviveButton", c.gameOverCanvas, {0, -20}, {620, 120}, Text(kRevive), {0.2f, 0.55f, 0.25f, 1});
+  c.rewardedRevive = Button(s, "RewardedReviveButton", c.gameOverCanvas, {0, 130}, {620, 120},
                             Text(kReviveByVideo), {0.25f, 0.4f, 0.7f, 1});
-  c.noThanks = Button(s, "NoThanksButton", c.gameOverCanvas, {0, -260}, {420, 100}, Text(kNoThanks),
+  c.noThanks = Button(s, "NoThanksButton", c.gameOverCanvas, {0, 270}, {420, 100}, Text(kNoThanks),
                       {0.35f, 0.35f, 0.38f, 1});
 
   c.winCanvas = Screen(s, "GameWinCanvas", 30, {0.02f, 0.06f, 0.12f, 0.9f});
   c.winCanvas->AddComponent<engine::UIModal>();
   c.textData = Piece(s, "TextData", c.winCanvas, {0.5f, 0.5f}, {0, 0}, {1600, 900});
-  GameObject* title = Piece(s, "WinTitle", c.textData, {0.5f, 0.5f}, {0, 240}, {1500, 200});
+  GameObject* title = Piece(s, "WinTitle", c.textData, {0.5f, 0.5f}, {0, -200}, {1500, 200});
   Label(s, title, Text(kWon), 84)->color = {1.0f, 0.85f, 0.35f, 1};
-  c.playAgain = Button(s, "PlayAgainButton", c.textData, {0, -120}, {560, 130}, Text(kPlayAgain), {0.2f, 0.55f, 0.25f, 1});
+  c.playAgain = Button(s, "PlayAgainButton", c.textData, {0, 110}, {560, 130}, Text(kPlayAgain), {0.2f, 0.55f, 0.25f, 1});
   c.loadingUI = Piece(s, "LoadingUI", c.winCanvas, {0.5f, 0.5f}, {0, 0}, {1400, 200});
   Label(s, c.loadingUI, Text(kLoading), 64);
   return c;

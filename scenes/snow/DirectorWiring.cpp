@@ -85,19 +85,21 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
   DirectorSound sound = BuildDirectorSound(directorObj, player ? player->fppCamera.get() : nullptr);
   WireDirector(*gm, canvases, sound);
 
-  gm->_playerMoveController = player;
-  gm->_mobileRigBtnsRefs = hud;
-  gm->_steamTrainController = train;
-  if (GameObject* loco = Find(s, names::kSteamTrain)) gm->_seamTrainSplineController = loco->GetComponent<engine::Locomotive>();
-  gm->_ATwoRouteSpline = RouteFor(s, map, 2);
-  gm->_bInvRouteSpline = RouteFor(s, map, 5);
-  gm->_afterAOneToATwoSwitchControl = SwitchControlNamed(s, "A1 to A2");
-  gm->_afterBInvSwitchControl = SwitchControlNamed(s, "B6-INV to B1-INV");
-  gm->_trainWeaponsManager = s.FindObjectOfType<frostrail::TrainWeaponsManager>(true);
-  gm->_trainEnginesCotnroller = engines;
-  gm->_trainAccelerationLeverController = lever;
-  gm->_playerInWeaponPlatormController = s.FindObjectOfType<frostrail::PlayerInMachineGunController>(true);
-  gm->_inGameMetalPlatesManager = s.FindObjectOfType<frostrail::InGameMetalPlatesManager>(true);
+  GameObject* trainObj = Find(s, names::kSteamTrain);
+  WireDirectorWorld(*gm, {.player = player,
+                          .hud = hud,
+                          .train = train,
+                          .locomotive = trainObj ? trainObj->GetComponent<engine::Locomotive>() : nullptr,
+                          .aTwoRoute = RouteFor(s, map, 2),
+                          .aTwoSwitch = SwitchControlNamed(s, "A1 to A2"),
+                          .bInvRoute = RouteFor(s, map, 5),
+                          .bInvSwitch = SwitchControlNamed(s, "B6-INV to B1-INV"),
+                          .weapons = s.FindObjectOfType<frostrail::TrainWeaponsManager>(true),
+                          .engines = engines,
+                          .lever = lever,
+                          .gun = s.FindObjectOfType<frostrail::PlayerInMachineGunController>(true),
+                          .plates = s.FindObjectOfType<frostrail::InGameMetalPlatesManager>(true),
+                          .monster = monster});
   // A restore gives back the items its checkpoint implies, named as in the world.
   engine::Ref<frostrail::PlayerSimpleInventory> inventory = s.FindObjectOfType<frostrail::PlayerSimpleInventory>(true);
   std::map<std::string, std::string> itemNames;
@@ -109,7 +111,6 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
     inv->AddItemToInventory(frostrail::MakeItem(named == itemNames.end() ? id : named->second, id));
   });
   gm->_firstNPCObj = Find(s, names::kWendel);
-  gm->_mainMonsterTrainAIController = monster;
   gm->_firstTutorialBoundaries = Find(s, "Volumes/FirstTutorialBoundaries");
   gm->_trainBigHouseObj = Find(s, "Buildings/BigTrainHouse");
   gm->_finalBridgeObj = Find(s, map.bridge.name);
@@ -126,27 +127,20 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
   }
 
   if (!monster) return;
-  monster->_gameplayerManager = gm;
-  monster->_mobileRigBtnsRefs = hud;
-  monster->_steamTrainController = train;
-  monster->_trainEnginesController = engines;
-  monster->_trainAccelerationLever = lever;
+  MonsterWorld mw{.director = gm, .hud = hud, .train = train, .engines = engines, .lever = lever};
   for (const Place* p : map.PlacesOfKind("patrol")) {
-    if (GameObject* go = Find(s, "Points/Patrol/" + p->name)) monster->_patrolingPoints.emplace_back(go);
+    if (GameObject* go = Find(s, "Points/Patrol/" + p->name)) mw.patrol.push_back(go);
   }
   for (const Place* p : map.PlacesOfKind("hide")) {
-    if (GameObject* go = Find(s, "Points/Hide/" + p->name)) monster->_hidingPoints.emplace_back(go);
+    if (GameObject* go = Find(s, "Points/Hide/" + p->name)) mw.hiding.push_back(go);
   }
-  if (GameObject* trainObj = Find(s, names::kSteamTrain)) {
+  if (trainObj) {
     for (int i = 1; i <= 3; ++i) {
-      if (auto* t = trainObj->transform().Find("FollowPoint" + std::to_string(i))) {
-        monster->_followingPlayerTrainTRs.emplace_back(&t->gameObject());
-      }
-      if (auto* t = trainObj->transform().Find("AttackPoint" + std::to_string(i))) {
-        monster->_attackingPlayerTrainTRs.emplace_back(&t->gameObject());
-      }
+      if (auto* t = trainObj->transform().Find("FollowPoint" + std::to_string(i))) mw.following.push_back(&t->gameObject());
+      if (auto* t = trainObj->transform().Find("AttackPoint" + std::to_string(i))) mw.attacking.push_back(&t->gameObject());
     }
   }
+  WireMonster(*monster, mw);
   // Eaten: the view goes dark as the jaws close, then the game-over screen.
   auto* eaten = monster->gameObject().AddComponent<engine::FeedbackPlayer>();
   engine::ScreenFadeEffect dark;
@@ -164,6 +158,38 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
     eaten->AddCameraShake(shake);
   }
   monster->_OnEatingPlayerFeedback = eaten;
+}
+
+void WireDirectorWorld(frostrail::GameplayManager& gm, const DirectorWorld& w) {
+  gm._playerMoveController = w.player;
+  gm._mobileRigBtnsRefs = w.hud;
+  gm._steamTrainController = w.train;
+  gm._seamTrainSplineController = w.locomotive;
+  gm._ATwoRouteSpline = w.aTwoRoute;
+  gm._afterAOneToATwoSwitchControl = w.aTwoSwitch;
+  gm._bInvRouteSpline = w.bInvRoute;
+  gm._afterBInvSwitchControl = w.bInvSwitch;
+  gm._trainWeaponsManager = w.weapons;
+  gm._trainEnginesCotnroller = w.engines;
+  gm._trainAccelerationLeverController = w.lever;
+  gm._playerInWeaponPlatormController = w.gun;
+  gm._inGameMetalPlatesManager = w.plates;
+  gm._mainMonsterTrainAIController = w.monster;
+}
+
+void WireMonster(frostrail::MonsterTrainAIController& m, const MonsterWorld& w) {
+  m._gameplayerManager = w.director;
+  m._mobileRigBtnsRefs = w.hud;
+  m._steamTrainController = w.train;
+  m._trainEnginesController = w.engines;
+  m._trainAccelerationLever = w.lever;
+  auto refs = [](const std::vector<GameObject*>& points) {
+    return std::vector<engine::Ref<GameObject>>(points.begin(), points.end());
+  };
+  m._patrolingPoints = refs(w.patrol);
+  m._hidingPoints = refs(w.hiding);
+  m._followingPlayerTrainTRs = refs(w.following);
+  m._attackingPlayerTrainTRs = refs(w.attacking);
 }
 
 }  // namespace scenes

@@ -71,7 +71,6 @@ void SnowAssembly::WireMissionProps() {
     });
   }
   gm->_orrinHouseTargetUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
-  gm->_crazyManHousePosUpdater = ObjectiveMarker(_scene, "TobiahHouseMarker");
   gm->_a4EndZoneShifter = LeverOf(_scene, "A4");
   gm->_b5EndZoneShifter = LeverOf(_scene, "B5");
 

@@ -10,7 +10,6 @@
 #include "engine/render/Particles.h"
 #include "game/story/CrazyManNPCManager.h"
 #include "game/story/DialogueLibrary.h"
-#include "game/world/FinalBridgeDestructionSystem.h"
 #include "game/director/GameplayManager.h"
 #include "game/story/NextTargetPosUpdater.h"
 #include "game/story/ProgressMilestoneTrigger.h"
@@ -55,15 +54,12 @@ void SnowAssembly::WireMissions() {
     gm->_analyticsEventsNamesUnreadable = true;
   }
 
-  auto need = [&](const char* block) {
-    auto b = _dialogue->Require(block, &error);
-    if (!b && _dialogueError.empty()) _dialogueError = error;
-    return b;
-  };
+  const std::size_t errorsBefore = _dataErrors.size();
+  auto need = [this](const char* block) { return DialogueBlock(block); };
   auto one = need("OrrinSpeechOne"), two = need("OrrinSpeechTwo"), three = need("OrrinSpeechThree"),
        four = need("OrrinSpeechFour"), notReady = need("OrrinTrainNotReady"), tobiahOne = need("TobiahSpeechOne"),
        tobiahTwo = need("TobiahSpeechTwo");
-  if (!_dialogueError.empty()) return;
+  if (_dataErrors.size() != errorsBefore) return;
 
   // Orrin.
   const float orrinPitch = 0.8f;
@@ -89,9 +85,6 @@ void SnowAssembly::WireMissions() {
   gm->_crazyManHousePosUpdater = ObjectiveMarker(_scene, "TobiahHouseMarker");
   gm->_heavyRocksPlatformPosUpdater = ObjectiveMarker(_scene, "HeavyRocksMarker");
   if (GameObject* bombs = _scene.Find("Items/ExploDevices")) gm->_exploDevicesObjects.emplace_back(bombs);
-  if (GameObject* bridge = _scene.Find(_map.bridge.name)) {
-    gm->_finalBridgeDestructionSys = bridge->AddComponent<frostrail::FinalBridgeDestructionSystem>();
-  }
   // The arrow over Orrin's house, shown while the player is on the way there.
   if (const Place* at = _map.FindPlace("OrrinHouseMarker")) {
     GameObject* arrow = Make(_scene, "OrrinArrowIndicator", nullptr, at->position + Vec3(0, 6, 0), 0, layers::kDefault);

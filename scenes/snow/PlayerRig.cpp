@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TouchControls.h"
+#include "game/content/HudMarks.h"
 #include "game/content/TouchLayout.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
@@ -19,6 +20,7 @@
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
 #include "game/player/PlayerStatsController.h"
+#include "game/train/GetIntoArmsPlatform.h"
 
 namespace frostrail {
 
@@ -32,6 +34,9 @@ GameObject* Child(GameObject* parent, const char* name) {
   auto* t = parent->transform().Find(name);
   return t ? &t->gameObject() : nullptr;
 }
+
+// The HUD's words: white with a touch of warmth, on dark glass or over the view.
+constexpr engine::Color kHudWords{1.0f, 0.97f, 0.9f, 1};
 
 GameObject* HudPiece(engine::Scene& scene, GameObject* canvas, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
   GameObject* go = scene.CreateObject(name, &canvas->transform());
@@ -68,34 +73,52 @@ PlayerHud BuildPlayerHud(engine::Scene& scene) {
   hudCanvas->matchWidthOrHeight = 1;  // as the touch controls: keeps to the edges at any width
   hud.canvas = canvas;
 
-  GameObject* dot = HudPiece(scene, canvas, "CenterCircleSprite", {0.5f, 0.5f}, {0, 0}, {14, 14});
-  dot->AddComponent<engine::UIImage>()->raycastTarget = false;
+  GameObject* dot = HudPiece(scene, canvas, "CenterCircleSprite", {0.5f, 0.5f}, {0, 0},
+                             {GetIntoArmsPlatform::kNormalMarkSize, GetIntoArmsPlatform::kNormalMarkSize});
+  auto* dotImg = dot->AddComponent<engine::UIImage>();
+  dotImg->raycastTarget = false;
+  dotImg->sprite = CenterDotSprite();
 
   GameObject* hint = HudPiece(scene, canvas, "HelpingDescription", {0.5f, 0.5f}, {0, 90}, {900, 60});
   hud.helpingDescription = hint->AddComponent<engine::UIText>("", 34);
   hud.helpingDescription->alignment = engine::TextAnchor::MiddleCenter;
 
-  GameObject* gauge = HudPiece(scene, canvas, "RunPower", {0, 0}, {240, 60}, {320, 26});
+  // The top left: the pause button's corner (the settings build it), then the
+  // stamina gauge under its name, then the free-plates button.
+  GameObject* gauge = HudPiece(scene, canvas, "RunPower", {0, 0}, {200, 222}, {320, 24});
   hud.runPowerSlider = gauge->AddComponent<engine::UISlider>();
   hud.runPowerSlider->interactable = false;
   hud.runPowerSlider->showHandle = false;
   hud.runPowerSlider->SetValueWithoutNotify(1);
+  hud.runPowerSlider->backgroundColor = {0.06f, 0.08f, 0.12f, 0.7f};
+  GameObject* gaugeName = scene.CreateObject("Label", &gauge->transform());
+  gaugeName->AddComponent<engine::UIRect>()->Place({0, 0}, {0, -4}, {320, 34}, {0, 1});
+  auto* gaugeText = gaugeName->AddComponent<engine::UIText>("STAMINA", 26);
+  gaugeText->alignment = engine::TextAnchor::LowerLeft;
+  gaugeText->color = kHudWords;
 
-  GameObject* enemyBar = HudPiece(scene, canvas, "EnemyHealthBar", {0.5f, 0}, {0, 60}, {600, 24});
+  // Under the talk canvas's subtitle band, named.
+  GameObject* enemyBar = HudPiece(scene, canvas, "EnemyHealthBar", {0.5f, 0}, {0, 300}, {600, 24});
   auto* enemyImg = enemyBar->AddComponent<engine::UIImage>();
   enemyImg->fillMethod = engine::FillMethod::Horizontal;
   enemyImg->color = {0.8f, 0.1f, 0.1f, 0.9f};
+  enemyImg->raycastTarget = false;
+  GameObject* enemyName = scene.CreateObject("Label", &enemyBar->transform());
+  enemyName->AddComponent<engine::UIRect>()->Place({0.5f, 0}, {0, -4}, {600, 34}, {0.5f, 1});
+  auto* enemyText = enemyName->AddComponent<engine::UIText>("MONSTER", 26);
+  enemyText->alignment = engine::TextAnchor::LowerCenter;
+  enemyText->color = kHudWords;
   enemyBar->SetActive(false);
 
-  GameObject* freeBtn = HudPiece(scene, canvas, "GetFreeMetalPlatesBtn", {0, 0}, {140, 140}, {120, 120});
-  freeBtn->AddComponent<engine::UIImage>()->color = {0.55f, 0.6f, 0.66f, 0.85f};
+  GameObject* freeBtn = HudPiece(scene, canvas, "GetFreeMetalPlatesBtn", {0, 0}, {100, 320}, {120, 120});
+  freeBtn->AddComponent<engine::UIImage>()->color = {0.2f, 0.42f, 0.22f, 0.9f};
   freeBtn->AddComponent<engine::UIButton>();
   GameObject* freeLabel = scene.CreateObject("Label", &freeBtn->transform());
   freeLabel->AddComponent<engine::UIRect>()->Stretch();
   auto* freeText = freeLabel->AddComponent<engine::UIText>("FREE\nPLATES", 24);
   freeText->alignment = engine::TextAnchor::MiddleCenter;
   GameObject* giftPanel = HudPiece(scene, canvas, "FreeMpGiftPanel", {0.5f, 0.5f}, {0, 0}, {900, 600});
-  giftPanel->AddComponent<engine::UIImage>()->color = {0, 0, 0, 0.8f};
+  giftPanel->AddComponent<engine::UIImage>()->color = {0.06f, 0.08f, 0.12f, 1};
   giftPanel->SetActive(false);
 
   GameObject* mapButton = Child(touch, "MapButton");

@@ -2,6 +2,7 @@
 // zones, footstep surfaces, the train's presence detectors.
 #include "game/player/PlayerSimpleInventory.h"
 #include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/TrainWiring.h"
 
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
@@ -88,26 +89,15 @@ void SnowAssembly::WirePlayerVolumes(const frostrail::PlayerRig& rig) {
 // platform's spot takes over the player's controls, centre mark and the
 // terrain culler's ray fan.
 void SnowAssembly::WireTrainToPlayer(const frostrail::PlayerRig& rig, GameObject* fanOrigin) {
-  if (auto* train = _train->GetComponent<frostrail::SteamTrainController>()) {
-    train->_playerMoveController = rig.controller;
-    train->_playerFootStepsController = rig.footsteps;
-  }
-  if (Transform* spot = _train->transform().Find("GunPlatformSpot")) {
-    if (auto* gunSpot = spot->gameObject().GetComponent<frostrail::GetIntoArmsPlatform>()) {
-      gunSpot->_playerMoveController = rig.controller;
-      gunSpot->_mobileRigBtnsRefs = rig.hud.refs;
-      if (auto* gun = gunSpot->_playerInMachineGunController.get()) gun->_mobileRigBtnsRefs = rig.hud.refs;
-      gunSpot->_terrainTilesOccluder = rig.root->GetComponent<frostrail::TerrainTilesOccluder>();
-      gunSpot->_playerTerrainRaycasterOrigin = fanOrigin;
-      if (Transform* gunOrigin = _train->transform().Find("GunRaycastOrigin")) {
-        gunSpot->_inMachineGunTerrainRaycasterOrigin = &gunOrigin->gameObject();
-      }
-      if (GameObject* mark = rig.hud.refs ? rig.hud.refs->CenterCircleSprite() : nullptr) {
-        gunSpot->_centerSpriteRectTransform = mark->GetComponent<engine::UIRect>();
-        if (auto* img = mark->GetComponent<engine::UIImage>()) gunSpot->_normalCenterCircleSprite = img->sprite;
-      }
-    }
-  }
+  Transform* spot = _train->transform().Find("GunPlatformSpot");
+  Transform* gunOrigin = _train->transform().Find("GunRaycastOrigin");
+  scenes::WireTrainToPlayer(
+      {.train = _train->GetComponent<frostrail::SteamTrainController>(),
+       .gunSpot = spot ? spot->gameObject().GetComponent<frostrail::GetIntoArmsPlatform>() : nullptr,
+       .culler = rig.root->GetComponent<frostrail::TerrainTilesOccluder>(),
+       .playerFanOrigin = fanOrigin,
+       .gunFanOrigin = gunOrigin ? &gunOrigin->gameObject() : nullptr},
+      rig);
 }
 
 void SnowAssembly::AddFootstepZone(GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig) {

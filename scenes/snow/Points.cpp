@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/WorldText.h"
 
 namespace scenes {
 
@@ -33,6 +34,10 @@ void SnowAssembly::BuildPoints() {
       // The objective marker's canvas stands here; the story shows it.
       GameObject* canvas = MakeLocal(_scene, "DistanceCanvas", &go->transform(), Vec3(0), layers::kDefault);
       AddRenderer(canvas, Cone(0.6f, -1.2f, 4), _palette.marker);
+      // The player's distance, over the cone ("27 m").
+      GameObject* distance = MakeLocal(_scene, "DistanceText", &canvas->transform(), Vec3(0, 1.9f, 0), layers::kDefault);
+      auto* text = distance->AddComponent<engine::WorldText>();
+      text->color = _palette.marker->color;
       canvas->SetActive(false);
     }
   }

@@ -63,6 +63,7 @@ struct Palette {
   std::shared_ptr<Material> floorConcrete = Material::Create({0.46f, 0.46f, 0.47f, 1}, "FloorConcrete");
   Palette() {
     marker->unlit = true;
+    marker->overlay = true;  // seen over walls and roofs, from wherever the player stands
     fire->unlit = true;
     windowLit->unlit = true;
     fire->emissionColor = {1, 0.4f, 0.05f};

@@ -45,24 +45,45 @@ engine::UISlider* Gauge(engine::Scene& s, const std::string& name, GameObject* p
   g->interactable = false;
   g->showHandle = false;
   g->SetWholeNumbers(false);
+  // The track shows on the dark panel (an unusable slider is drawn dimmed).
+  g->backgroundColor = {0.42f, 0.46f, 0.54f, 1};
   return g;
 }
 
-// One stat row: its text, gauge and button (whose label is the upgrade text).
+// One stat row: its text and gauge on the left, its button on the right
+// (whose label is the upgrade text) in a frame that flashes with the words.
 struct StatRow {
   engine::UIText* current = nullptr;
   engine::UISlider* gauge = nullptr;
   engine::UIButton* button = nullptr;
   engine::UIText* buttonText = nullptr;
+  engine::UIImage* frame = nullptr;
 };
 
-StatRow Row(engine::Scene& s, GameObject* panel, const std::string& name, float y, float lo, float hi) {
+constexpr Vec2 kRowButtonSize{420, 86};
+constexpr float kFrameWidth = 4;
+
+StatRow Row(engine::Scene& s, GameObject* panel, const std::string& name, float y, float lo, float hi,
+            const std::string& whenMaxed) {
   StatRow r;
-  r.current = TextAt(s, name + "Text", panel, {-300, y - 26}, {460, 44}, 32);
-  r.gauge = Gauge(s, name + "Gauge", panel, {-210, y + 22}, lo, hi);
-  r.gauge->gameObject().GetComponent<engine::UIRect>()->sizeDelta = {460, 26};
-  r.button = ui::Button(s, name + "Button", panel, {300, y}, {400, 90}, "", ui::kButtonColor, nullptr);
-  r.buttonText = r.button->gameObject().GetComponentInChildren<engine::UIText>();
+  r.current = TextAt(s, name + "Text", panel, {-290, y - 24}, {480, 44}, 32);
+  r.gauge = Gauge(s, name + "Gauge", panel, {-290, y + 24}, lo, hi);
+  r.gauge->gameObject().GetComponent<engine::UIRect>()->sizeDelta = {480, 24};
+  // The frame first, so the button is drawn over all but its rim.
+  GameObject* frame = ui::Box(s, name + "Frame", panel, {0.5f, 0.5f}, {290, y},
+                              kRowButtonSize + Vec2(2 * kFrameWidth, 2 * kFrameWidth));
+  r.frame = frame->AddComponent<engine::UIImage>();
+  r.frame->raycastTarget = false;
+  GameObject* go = ui::Box(s, name + "Button", panel, {0.5f, 0.5f}, {290, y}, kRowButtonSize);
+  go->AddComponent<engine::UIImage>()->color = ui::kButtonColor;
+  r.button = go->AddComponent<engine::UIButton>();
+  // Under the label, which covers it on its own plate: seen only once the
+  // shop hides the label of a level it cannot raise any more.
+  if (!whenMaxed.empty()) ui::Label(s, go, whenMaxed, 32, "MaxedLabel")->color = {0.75f, 0.8f, 0.88f, 1};
+  r.buttonText = ui::Label(s, go, "", 32);
+  auto* plate = r.buttonText->gameObject().AddComponent<engine::UIImage>();
+  plate->color = ui::kButtonColor;
+  plate->raycastTarget = false;
   return r;
 }
 
@@ -89,12 +110,15 @@ void SnowAssembly::BuildShopAndSettings(const frostrail::PlayerRig& rig) {
     shop->_shopPanel = panel;
     shop->_steamTrainController = train;
     shop->_gameplayManager = director;
-    shop->_metalPlatesCounterTxt = TextAt(_scene, "MetalPlatesCounter", panel, {-300, -250}, {460, 50}, 36);
-    StatRow health = Row(_scene, panel, "Repair", -150, 0, 100);
-    StatRow speed = Row(_scene, panel, "UpgradeSpeed", -40, 1, 10);
-    StatRow damage = Row(_scene, panel, "UpgradeDamage", 70, 1, 10);
-    StatRow armor = Row(_scene, panel, "UpgradeArmor", 180, 1, 10);
-    health.buttonText->text = "REPAIR +10";
+    shop->_metalPlatesCounterTxt = TextAt(_scene, "MetalPlatesCounter", panel, {0, -265}, {900, 50}, 38);
+    shop->_metalPlatesCounterTxt->alignment = engine::TextAnchor::MiddleCenter;
+    shop->_metalPlatesCounterTxt->color = {1.0f, 0.86f, 0.4f, 1};
+    StatRow health = Row(_scene, panel, "Repair", -170, 0, 100, "");
+    StatRow speed = Row(_scene, panel, "UpgradeSpeed", -65, 1, 10, "MAX LEVEL");
+    StatRow damage = Row(_scene, panel, "UpgradeDamage", 40, 1, 10, "MAX LEVEL");
+    StatRow armor = Row(_scene, panel, "UpgradeArmor", 145, 1, 10, "MAX LEVEL");
+    // A repair always costs one plate.
+    health.buttonText->text = "REPAIR +10 - 1 Plate";
     shop->_trainHealthCounterTxt = health.current;
     shop->_trainHealthSlider = health.gauge;
     shop->_trainSpeedLvlSlider = speed.gauge;
@@ -106,32 +130,26 @@ void SnowAssembly::BuildShopAndSettings(const frostrail::PlayerRig& rig) {
     shop->_speedLvlUpgradeTxt = speed.buttonText;
     shop->_damageLvlUpgradeTxt = damage.buttonText;
     shop->_armorLvlUpgradeTxt = armor.buttonText;
+    // A click flashes the row's words and the button's frame; they rest white.
     auto flash = [](const StatRow& r, std::vector<engine::Ref<engine::UIImage>>& images,
                     std::vector<engine::Ref<engine::UIText>>& texts) {
       texts.emplace_back(r.current);
       texts.emplace_back(r.buttonText);
-      images.emplace_back(r.button->gameObject().GetComponent<engine::UIImage>());
+      images.emplace_back(r.frame);
     };
     flash(health, shop->_healthStatusToAnimImages, shop->_healthStatusToAnimTexts);
     flash(speed, shop->_trainSpeedLvlToAnimImages, shop->_trainSpeedLvlToAnimTexts);
     flash(damage, shop->_trainDamageLvlToAnimImages, shop->_trainDamageLvlToAnimTexts);
     flash(armor, shop->_trainArmorLvlToAnimImages, shop->_trainArmorLvlToAnimTexts);
-    // Images rest at the buttons' own colour.
-    shop->_onUnclickedColor = {1, 1, 1, 1};
-    for (auto* list : {&shop->_healthStatusToAnimImages, &shop->_trainSpeedLvlToAnimImages,
-                       &shop->_trainDamageLvlToAnimImages, &shop->_trainArmorLvlToAnimImages}) {
-      for (auto& img : *list) {
-        if (img) img->color = {1, 1, 1, 1};
-      }
-    }
+    shop->_onUnclickedColor = engine::kColorWhite;
     Wire(health.button, shop, &TrainUpgradesUIManager::OnRepairTrainHealthBtn);
     Wire(speed.button, shop, &TrainUpgradesUIManager::OnUpgradeTrainSpeedLvlBtn);
     Wire(damage.button, shop, &TrainUpgradesUIManager::OnUpgradeTrainDamageLvlBtn);
     Wire(armor.button, shop, &TrainUpgradesUIManager::OnUpgradeTrainArmorLvlBtn);
-    shop->_GetFreeMpBtn = ui::Button(_scene, "GetFreePlatesShopButton", panel, {0, 290}, {620, 90},
+    shop->_GetFreeMpBtn = ui::Button(_scene, "GetFreePlatesShopButton", panel, {0, 305}, {620, 86},
                                      "GET 7 FREE METAL PLATES", {0.25f, 0.45f, 0.2f, 1}, nullptr);
     Wire(shop->_GetFreeMpBtn.get(), shop, &TrainUpgradesUIManager::OnPlayerClickedGetFreeMpBtn);
-    shop->_timerTextToGetRwrdAgain = TextAt(_scene, "FreePlatesWaitText", panel, {0, 240}, {900, 40}, 28);
+    shop->_timerTextToGetRwrdAgain = TextAt(_scene, "FreePlatesWaitText", panel, {0, 228}, {900, 40}, 28);
     shop->_timerTextToGetRwrdAgain->alignment = engine::TextAnchor::MiddleCenter;
     shop->_timerTextToGetRwrdAgain->gameObject().SetActive(false);
     auto* relay = panel->AddComponent<frostrail::PanelShownRelay>();
@@ -184,7 +202,8 @@ void SnowAssembly::BuildShopAndSettings(const frostrail::PlayerRig& rig) {
                                     if (GameObject* panel = settingsPanel.get()) panel->SetActive(true);
                                   })
                             ->gameObject();
-    btn->GetComponent<engine::UIRect>()->Place({1, 0}, {-90, 90}, {110, 110}, {0.5f, 0.5f});
+    // The top left corner: the right one holds the map and the light, and the skip beside the subtitles.
+    btn->GetComponent<engine::UIRect>()->Place({0, 0}, {90, 90}, {110, 110}, {0.5f, 0.5f});
     if (_director) _director->AddComponent<frostrail::PauseKey>()->_pauseButton = btn->GetComponent<engine::UIButton>();
   }
 }

@@ -3,7 +3,9 @@
 // the file named after what it builds (Rails.cpp, HousesAndDoors.cpp, ...), and
 // SnowScene.cpp calls them in the order the scene's meaning depends on.
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "scenes/SnowScene.h"
@@ -21,6 +23,8 @@ class ForcedTutorial;
 class GameplayManager;
 class NextTargetPosUpdater;
 class PlayerInMachineGunController;
+class SpeechBlock;
+class TalkAndMapKeys;
 struct PlayerRig;
 }
 
@@ -38,10 +42,18 @@ class SnowAssembly {
       : _scene(scene), _map(map), _options(options) {}
 
   void Build();
+  // The parts of Build in stages, in its order: an async load builds a stage a frame.
+  using Part = void (SnowAssembly::*)();
+  static const std::vector<std::vector<Part>>& Stages();
+  void BuildStage(const std::vector<Part>& parts);
   // The checked dialogue the characters speak from; set before Build.
   const frostrail::DialogueLibrary* _dialogue = nullptr;
-  // Set when a block the scene needs is missing: the scene must not start.
-  std::string _dialogueError;
+  // What the map or the dialogue lacks for the scene (a block, a place): any
+  // entry and the scene does not start. Missing scene references are the
+  // components' own to tell (SceneReferences).
+  std::vector<std::string> _dataErrors;
+  // The dialogue's block of that name; a missing one goes to _dataErrors.
+  std::shared_ptr<const frostrail::SpeechBlock> DialogueBlock(const char* block);
 
  private:
   engine::Scene& _scene;
@@ -53,7 +65,10 @@ class SnowAssembly {
   std::map<std::string, engine::RouteSpline*> _splines;
   std::map<std::string, engine::SwitchSensor*> _sensorsByRoute;
 
-  void SetLayerNames();                    // SnowScene.cpp
+  void BuildDirector();                    // SnowScene.cpp: the director's object, the layers
+  void SetLayerNames();
+  void BuildTreesWhenAsked();
+  void WireDirectorAndServices();
   void BuildTerrain();                     // TerrainTiles.cpp
   void BuildRails();                       // Rails.cpp: routes, switches, sensors, levers
   void BuildTrackMesh(engine::GameObject* go, const Route& route);
@@ -74,6 +89,7 @@ class SnowAssembly {
   void BuildCharacters();
   void WireGuide();                        // Wendel's speeches, runs and cab seat
   void WireMissions();                     // Missions.cpp: Orrin, Tobiah, milestone volumes, event names
+  void BuildLight();                       // Light.cpp: sun, lamps, falling snow
   void BuildTrain();                       // Train.cpp
   void BuildTrainControls(engine::Locomotive* loco);
   void BuildGunPlatformWeapons(frostrail::PlayerInMachineGunController* gun, engine::GameObject* pivot,  // TrainWeapons.cpp
@@ -84,13 +100,15 @@ class SnowAssembly {
   void WirePlayerVolumes(const frostrail::PlayerRig& rig);
   void WireTrainToPlayer(const frostrail::PlayerRig& rig, engine::GameObject* fanOrigin);
   void AddFootstepZone(engine::GameObject* go, const std::string& surface, const frostrail::PlayerRig& rig);
-  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, map view
+  void BuildTalkAndMap();                  // TalkAndMap.cpp: talk canvas, skip, keys
+  void BuildMapView(frostrail::TalkAndMapKeys& keys);  // MapView.cpp: the player's map, its names and marks
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
   void BuildTutorial();                    // Tutorial.cpp: the forced tutorial's panel, markers and volumes
   void BuildTutorialPanel(frostrail::ForcedTutorial& tuto);
   void BuildTutorialMapPieces(frostrail::ForcedTutorial& tuto, frostrail::GameplayManager& gm);
-  engine::GameObject* TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size);
+  // Frames `target` (a point with nothing to show: a cube of `emptySize`); hidden until its step.
+  engine::GameObject* TutorialCube(const std::string& name, engine::GameObject* target, float emptySize);
   engine::GameObject* TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos);
   // The map picture, drawn by BuildTalkAndMap; the tutorial lays its lesson over it.
   const MapImage* _mapImage = nullptr;

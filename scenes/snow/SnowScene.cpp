@@ -4,6 +4,8 @@
 #include "scenes/SnowScene.h"
 
 #include <future>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
@@ -16,36 +18,47 @@
 
 namespace scenes {
 
+const std::vector<std::vector<SnowAssembly::Part>>& SnowAssembly::Stages() {
+  // Each stage takes a few tens of milliseconds at most; the order within
+  // and across them is the scene's meaning.
+  static const std::vector<std::vector<Part>> stages = {
+      // The director first: its first-frame handler runs before every other one.
+      {&SnowAssembly::BuildDirector, &SnowAssembly::BuildTerrain, &SnowAssembly::BuildRails, &SnowAssembly::BuildBridge},
+      {&SnowAssembly::BuildHouses, &SnowAssembly::BuildProps, &SnowAssembly::BuildItems, &SnowAssembly::BuildPlates,
+       &SnowAssembly::BuildVolumes, &SnowAssembly::BuildPoints, &SnowAssembly::BuildTreesWhenAsked},
+      // The director's and the monster's references, once everything they steer exists.
+      {&SnowAssembly::BuildCharacters, &SnowAssembly::BuildTrain, &SnowAssembly::BuildMonster,
+       &SnowAssembly::BuildPlayer, &SnowAssembly::BuildLight, &SnowAssembly::WireDirectorAndServices},
+      {&SnowAssembly::BuildTalkAndMap},
+      {&SnowAssembly::WireGuide, &SnowAssembly::WireMissions, &SnowAssembly::WireMissionProps,
+       &SnowAssembly::BuildTutorial, &SnowAssembly::BuildNavMesh},
+  };
+  return stages;
+}
+
 void SnowAssembly::Build() {
-  // The director first: its first-frame handler runs before every other one.
+  for (const auto& stage : Stages()) BuildStage(stage);
+}
+
+void SnowAssembly::BuildStage(const std::vector<Part>& parts) {
+  for (Part part : parts) (this->*part)();
+}
+
+void SnowAssembly::BuildDirector() {
   _director = _scene.CreateObject(names::kGameplayManager);
   _director->SetTag("GameController");
   _director->AddComponent<frostrail::GameplayManager>();
   SetLayerNames();
-  BuildTerrain();
-  BuildRails();
-  BuildBridge();
-  BuildHouses();
-  BuildProps();
-  BuildItems();
-  BuildPlates();
-  BuildVolumes();
-  BuildPoints();
+}
+
+void SnowAssembly::BuildTreesWhenAsked() {
   if (_options.trees) BuildTrees();
-  BuildCharacters();
-  BuildTrain();
-  BuildMonster();
-  BuildPlayer();
-  // The director's and the monster's references, once everything they steer exists.
+}
+
+void SnowAssembly::WireDirectorAndServices() {
   WireSnowDirector(_scene, _map, _director);
   BuildPublishingServices(_scene);
   if (auto* gm = _director->GetComponent<frostrail::GameplayManager>()) WirePublishingCalls(*gm);
-  BuildTalkAndMap();
-  WireGuide();
-  WireMissions();
-  WireMissionProps();
-  BuildTutorial();
-  BuildNavMesh();
 }
 
 void SnowAssembly::SetLayerNames() {
@@ -77,29 +90,60 @@ std::shared_ptr<const MapData> SnowMapData(const SnowSceneOptions& options) {
   return data;
 }
 
-bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
-  // The sounds are made while the map and the dialogue are read (nothing else
-  // touches the sound bank until the assembly; the future waits on every return).
-  auto sounds = std::async(std::launch::async, [] { frostrail::SoundBank::SynthesizeAll(); });
-  auto data = SnowMapData(options);
-  if (!data) {
-    engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");
-    return false;
-  }
+namespace {
+
+// What the steps of one build share: the data read in the first, the assembly that the others add to.
+struct SnowBuild {
+  SnowSceneOptions options;
+  std::shared_ptr<const MapData> data;
   frostrail::DialogueLibrary dialogue;
-  std::string error;
-  if (!dialogue.LoadFolder(options.dialogueDir.empty() ? DefaultAssetsDir() / "dialogue" : options.dialogueDir,
-                           &error)) {
-    engine::Log::Error("Snow_Scene: ", error, "; the scene does not start");
-    return false;
+  std::unique_ptr<SnowAssembly> assembly;
+};
+
+std::vector<engine::SceneManager::BuildStep> SnowSceneSteps(engine::Scene& scene, const SnowSceneOptions& options) {
+  auto build = std::make_shared<SnowBuild>();
+  build->options = options;
+  std::vector<engine::SceneManager::BuildStep> steps;
+  steps.push_back([build, &scene] {
+    // The sounds are made while the map and the dialogue are read (nothing
+    // else touches the sound bank until the assembly; the future waits on every return).
+    auto sounds = std::async(std::launch::async, [] { frostrail::SoundBank::SynthesizeAll(); });
+    build->data = SnowMapData(build->options);
+    if (!build->data) {
+      engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");
+      return false;
+    }
+    std::string error;
+    const auto& dir = build->options.dialogueDir;
+    if (!build->dialogue.LoadFolder(dir.empty() ? DefaultAssetsDir() / "dialogue" : dir, &error)) {
+      engine::Log::Error("Snow_Scene: ", error, "; the scene does not start");
+      return false;
+    }
+    sounds.get();
+    build->assembly = std::make_unique<SnowAssembly>(scene, *build->data, build->options);
+    build->assembly->_dialogue = &build->dialogue;
+    return true;
+  });
+  for (const auto& stage : SnowAssembly::Stages()) {
+    steps.push_back([build, &stage] {
+      build->assembly->BuildStage(stage);
+      return true;
+    });
   }
-  sounds.get();
-  SnowAssembly assembly(scene, *data, options);
-  assembly._dialogue = &dialogue;
-  assembly.Build();
-  if (!assembly._dialogueError.empty()) {
-    engine::Log::Error("Snow_Scene: ", assembly._dialogueError, "; the scene does not start");
-    return false;
+  steps.push_back([build] {
+    for (const std::string& e : build->assembly->_dataErrors) {
+      engine::Log::Error("Snow_Scene: ", e, "; the scene does not start");
+    }
+    return build->assembly->_dataErrors.empty();
+  });
+  return steps;
+}
+
+}  // namespace
+
+bool BuildSnowScene(engine::Scene& scene, const SnowSceneOptions& options) {
+  for (const auto& step : SnowSceneSteps(scene, options)) {
+    if (!step()) return false;
   }
   return true;
 }
@@ -108,7 +152,8 @@ void RegisterSnowScene(engine::SceneManager& scenes, SnowSceneOptions options) {
   // The scene's named sounds come from the game's bank, also when a test
   // registers the scene without the app.
   frostrail::SoundBank::Install();
-  scenes.Register(kSnowSceneName, [options](engine::Scene& scene) { return BuildSnowScene(scene, options); });
+  // In steps: a load from the menu keeps its loading screen moving.
+  scenes.RegisterInSteps(kSnowSceneName, [options](engine::Scene& scene) { return SnowSceneSteps(scene, options); });
 }
 
 }  // namespace scenes

@@ -1,11 +1,9 @@
 // The director's screens: the talk canvas with its subtitle and its skip
-// button, and the full-screen map view (the map picture, the player's marker
-// and a close button); the keys for both; the scene look whose fog the map
-// switches off. Every subtitle character of the stored language goes into
-// the UI's glyph atlas here, so no speech rebuilds it mid-line.
-#include <algorithm>
+// button, and the full-screen map view (MapView.cpp); the keys for both; the
+// scene look whose fog the map switches off. Every subtitle character of the
+// stored language goes into the UI's glyph atlas here, so no speech rebuilds
+// it mid-line.
 #include <cmath>
-#include <map>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
@@ -14,15 +12,13 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
-#include "engine/ui/UIModal.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
 #include "game/story/DialogueLibrary.h"
 #include "game/director/GameplayManager.h"
-#include "game/director/MapViewPlayerMarker.h"
 #include "game/director/TalkAndMapKeys.h"
 #include "game/player/PlayerMoveController.h"
-#include "scenes/map/MapPicture.h"
+#include "scenes/snow/ScreenBands.h"
 #include "scenes/snow/SnowAssembly.h"
 
 namespace scenes {
@@ -74,26 +70,6 @@ std::shared_ptr<engine::Sprite> SkipIcon(bool withVideo) {
   return engine::Sprite::FromPixels(withVideo ? "SkipWithVideo" : "SkipNow", n, n, std::move(px));
 }
 
-// The map picture is drawn once per process and map: a load draws no pixels again.
-std::shared_ptr<engine::Sprite> MapSprite(const MapData& map, const MapImage** imageOut) {
-  static std::map<const MapData*, std::pair<MapImage, std::shared_ptr<engine::Sprite>>> cache;
-  auto it = cache.find(&map);
-  if (it == cache.end()) {
-    MapImage img = RenderMapPicture(map, 0.5f);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(img.width) * img.height * 4);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(img.width) * img.height; i < n; ++i) {
-      rgba[i * 4] = img.rgb[i * 3];
-      rgba[i * 4 + 1] = img.rgb[i * 3 + 1];
-      rgba[i * 4 + 2] = img.rgb[i * 3 + 2];
-      rgba[i * 4 + 3] = 255;
-    }
-    auto sprite = engine::Sprite::FromPixels("MapPicture", img.width, img.height, std::move(rgba));
-    it = cache.emplace(&map, std::make_pair(std::move(img), std::move(sprite))).first;
-  }
-  *imageOut = &it->second.first;
-  return it->second.second;
-}
-
 }  // namespace
 
 void SnowAssembly::BuildTalkAndMap() {
@@ -105,15 +81,17 @@ void SnowAssembly::BuildTalkAndMap() {
     });
   };
 
-  // The talk canvas: the subtitle along the bottom, the skip button at its right.
-  GameObject* talk = _scene.CreateObject(names::kTalkCanvas);
-  talk->AddComponent<engine::Canvas>()->sortOrder = 20;
-  GameObject* panel = UiPiece(_scene, "TalkPanel", talk, {0.5f, 0.0f}, {0, 150}, {1500, 190});
+  // The talk canvas: the subtitle band along the top, the skip button at its
+  // right; sized by the window's height as the HUD is, so the band stays
+  // clear of the HUD's corners (the pause button's and the map's) at any width.
+  GameObject* talk = HeightCanvas(_scene, names::kTalkCanvas, 20);
+  GameObject* panel = UiPiece(_scene, "TalkPanel", talk, {0.5f, 0.0f}, {0, 150}, {0, 190});
+  StretchAcross(panel);
   panel->AddComponent<engine::UIImage>()->color = {0.02f, 0.03f, 0.06f, 0.62f};
   auto* line = UiLabel(_scene, panel, "TalkText", "", 42);
   line->color = {1.0f, 0.96f, 0.86f, 1};
   line->gameObject().SetActive(false);
-  GameObject* skip = UiPiece(_scene, names::kSkipButton, talk, {1.0f, 0.0f}, {-170, 150}, {220, 110});
+  GameObject* skip = UiPiece(_scene, names::kSkipButton, talk, {1.0f, 0.0f}, {-150, 150}, {220, 100});
   auto* skipImg = skip->AddComponent<engine::UIImage>();
   skipImg->color = {0.95f, 0.75f, 0.25f, 1};
   auto* skipBtn = skip->AddComponent<engine::UIButton>();
@@ -122,55 +100,13 @@ void SnowAssembly::BuildTalkAndMap() {
   skip->SetActive(false);
   talk->SetActive(false);
 
-  // The map view, over everything but the black canvas.
-  const MapImage* image = nullptr;
-  auto sprite = MapSprite(_map, &image);
-  _mapImage = image;
-  GameObject* mapView = _scene.CreateObject(names::kMapView);
-  mapView->AddComponent<engine::Canvas>()->sortOrder = 35;
-  GameObject* back = _scene.CreateObject("Background", &mapView->transform());
-  back->AddComponent<engine::UIRect>()->Stretch();
-  back->AddComponent<engine::UIImage>()->color = {0.03f, 0.04f, 0.06f, 1};
-  // Fitted into 1000 canvas units of height, keeping the picture's shape.
-  const float h = 1000, w = h * static_cast<float>(image->width) / static_cast<float>(std::max(1, image->height));
-  GameObject* picture = UiPiece(_scene, "MapPicture", mapView, {0.5f, 0.5f}, {0, 0}, {w, h});
-  picture->AddComponent<engine::UIImage>()->sprite = sprite;
-  GameObject* close = UiPiece(_scene, "CloseMapButton", mapView, {1.0f, 1.0f}, {-150, -80}, {240, 100});
-  close->AddComponent<engine::UIImage>()->color = {0.25f, 0.3f, 0.38f, 1};
-  auto* closeBtn = close->AddComponent<engine::UIButton>();
-  wire(closeBtn, &frostrail::GameplayManager::OnCloseMapBtnClicked);
-  mapView->AddComponent<engine::UIModal>()->closeButton = closeBtn;
-  UiLabel(_scene, close, "Label", "CLOSE", 36);
-  mapView->SetActive(false);
-
-  // The player's marker over the picture, on its own canvas as the map's twin markers are.
-  GameObject* markerCanvas = _scene.CreateObject(names::kPlayerMapPos);
-  markerCanvas->AddComponent<engine::Canvas>()->sortOrder = 36;
-  GameObject* markerFrame = UiPiece(_scene, "Frame", markerCanvas, {0.5f, 0.5f}, {0, 0}, {w, h});
-  GameObject* marker = UiPiece(_scene, "PlayerMarker", markerFrame, {0.5f, 0.5f}, {0, 0}, {26, 26});
-  marker->AddComponent<engine::UIImage>()->color = {0.95f, 0.2f, 0.15f, 1};
-  auto* follow = markerCanvas->AddComponent<frostrail::MapViewPlayerMarker>();
-  follow->_pictureRect = markerFrame->GetComponent<engine::UIRect>();
-  follow->_markerRect = marker->GetComponent<engine::UIRect>();
-  auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
-  if (player) follow->_player = &player->gameObject();
-  // The picture's pixels are linear in x and z: two points give the mapping.
-  float px0, py0, px1, py1;
-  image->WorldToPixel(_map, 0, 0, &px0, &py0);
-  image->WorldToPixel(_map, 100, 100, &px1, &py1);
-  follow->_uPerMetre = (px1 - px0) / 100.0f / static_cast<float>(image->width);
-  follow->_uOffset = px0 / static_cast<float>(image->width);
-  follow->_vPerMetre = (py1 - py0) / 100.0f / static_cast<float>(image->height);
-  follow->_vOffset = py0 / static_cast<float>(image->height);
-  markerCanvas->SetActive(false);
-
   // The scene's look, whose fog the map view switches off.
   GameObject* look = _scene.CreateObject("RenderSettings");
   auto* settings = look->AddComponent<engine::RenderSettings>();
 
   auto* keys = _director->AddComponent<frostrail::TalkAndMapKeys>();
   keys->_gameplayManager = gm;
-  keys->_mapBackBtnObj = close;
+  BuildMapView(*keys);
   if (!gm) return;
   gm->_NpcsTalkingUICanvas = talk;
   gm->_talkingUITextSpot = line;
@@ -178,9 +114,8 @@ void SnowAssembly::BuildTalkAndMap() {
   gm->_skipCutsceneImg = skipImg;
   gm->_skipBtnSpriteWhenAd = SkipIcon(true);
   gm->_skipBtnSpriteWhenNoAds = SkipIcon(false);
-  gm->_myMapSystemObj = mapView;
-  gm->_playerMapPosCanvasObj = markerCanvas;
   gm->_renderSettings = settings;
+  auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
   if (player && player->fppCamera) {
     gm->_mainCamera = player->fppCamera->GetComponent<engine::Camera>();
   }

@@ -3,6 +3,7 @@
 // on it: the cab controls, the spots, the upgrade case, the weapon rack and
 // the gun platform's weapons, with the chuff, steam and brakes effects.
 #include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/TrainWiring.h"
 
 #include "engine/render/Model.h"
 #include "scenes/snow/Models.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "game/content/HudMarks.h"
 #include "game/content/SoundBank.h"
 #include "engine/physics/Physics.h"
 #include "engine/rail/Locomotive.h"
@@ -139,7 +141,6 @@ GameObject* Usable(Scene& scene, const std::string& name, Transform* parent, con
 // the wiring (the player, its footsteps, the HUD) joins in BuildPlayer.
 void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   auto* train = _train->AddComponent<frostrail::SteamTrainController>();
-  train->_steamTrainSystemManager = loco;
   // Health lost per monster hit by armor level.
   train->_monsterTrainDamagePerHitPerAmorLvl = {5.0f, 4.5f, 4.0f, 3.5f, 3.0f, 2.5f, 2.0f, 1.75f, 1.5f, 1.25f};
 
@@ -156,26 +157,31 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   auto* accel = accelObj->AddComponent<frostrail::TrainAccelerationLever>();
   auto* brakes = brakesObj->AddComponent<frostrail::TrainEmergencyBrakesLever>();
   auto* engines = enginesObj->AddComponent<frostrail::TrainEnginesController>();
-  accel->_leverToRotate = handle(accelObj, accel->_localRotAtZero, "AccelerationHandle");
-  accel->_steamTrainController = loco;
-  accel->_trainEmergencyBrakesLever = brakes;
-  accel->_onLeverSwitchedSFXPlayer = AddSound(accelObj, "LeverClunk");
-  brakes->_leverToRotate = handle(brakesObj, brakes->_localRotAtBrakesOff, "BrakesHandle");
-  brakes->_steamTrainController = loco;
-  brakes->_trainAccelerationLever = accel;
-  brakes->_onLeverSwitchedSFXPlayer = AddSound(brakesObj, "LeverClunk");
-  engines->_steamTrainController = loco;
-  engines->_trainAccelerationLever = accel;
-  engines->_onInteractSFXPlayer = AddSound(enginesObj, "SwitchClick");
   // Each state shows its lamp and the switch's toggle thrown its way.
   auto light = [&](const char* name, float x) {
     GameObject* l = MakeLocal(_scene, name, &enginesObj->transform(), {x, 0.3f, 0}, layers::kSteamTrain);
     PlaceModel(_scene, "locomotive.glb", &l->transform(), layers::kSteamTrain, name);
     return l;
   };
-  engines->_enginesAreONObj = light("EnginesOnLight", -0.08f);
-  engines->_enginesAreOFFObj = light("EnginesOffLight", 0.08f);
-  train->_trainAccelerationLever = accel;
+  GameObject* leverHandle = handle(accelObj, accel->_localRotAtZero, "AccelerationHandle");
+  engine::AudioSource* leverSound = AddSound(accelObj, "LeverClunk");
+  GameObject* brakesHandle = handle(brakesObj, brakes->_localRotAtBrakesOff, "BrakesHandle");
+  engine::AudioSource* brakesSound = AddSound(brakesObj, "LeverClunk");
+  engine::AudioSource* switchSound = AddSound(enginesObj, "SwitchClick");
+  GameObject* onLight = light("EnginesOnLight", -0.08f);
+  GameObject* offLight = light("EnginesOffLight", 0.08f);
+  WireCabControls({.locomotive = loco,
+                   .train = train,
+                   .lever = accel,
+                   .leverHandle = leverHandle,
+                   .leverSound = leverSound,
+                   .brakes = brakes,
+                   .brakesHandle = brakesHandle,
+                   .brakesSound = brakesSound,
+                   .engines = engines,
+                   .enginesOnLight = onLight,
+                   .enginesOffLight = offLight,
+                   .switchSound = switchSound});
 
   // Jumping in from either side lands on the cab floor.
   for (const char* side : {"Left", "Right"}) {
@@ -192,7 +198,7 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   gunSpot->_gameplayManager = _director->GetComponent<frostrail::GameplayManager>();
   gunSpot->_machineGunViewCam = Point(_train, "GunPlatformCam");
   gunSpot->_playerInMachineGunController = gun;
-  gunSpot->_crossFormCircleSprite = engine::Sprite::Named("CrossFormCircle");
+  gunSpot->_crossFormCircleSprite = frostrail::GunCrossSprite();
 
   // The upgrade case opens the shop's panel; the shop fills it, its close button hides it.
   GameObject* caseObj = Point(_train, "UpgradesCase");
@@ -201,13 +207,13 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   GameObject* shopCanvas = _scene.CreateObject("TrainUpgradesUICanvas");
   shopCanvas->AddComponent<engine::Canvas>()->sortOrder = 20;
   GameObject* panel = _scene.CreateObject("TrainUpgradeUIPanel", &shopCanvas->transform());
-  panel->AddComponent<engine::UIRect>()->Place({0.5f, 0.5f}, {0, 0}, {1100, 700}, {0.5f, 0.5f});
-  panel->AddComponent<engine::UIImage>()->color = {0.08f, 0.09f, 0.12f, 0.92f};
+  panel->AddComponent<engine::UIRect>()->Place({0.5f, 0.5f}, {0, 0}, {1100, 760}, {0.5f, 0.5f});
+  panel->AddComponent<engine::UIImage>()->color = {0.08f, 0.09f, 0.12f, 1};
   GameObject* title = _scene.CreateObject("Title", &panel->transform());
-  title->AddComponent<engine::UIRect>()->Place({0.5f, 1}, {0, -60}, {900, 70}, {0.5f, 0.5f});
+  title->AddComponent<engine::UIRect>()->Place({0.5f, 0}, {0, 50}, {900, 60}, {0.5f, 0.5f});
   title->AddComponent<engine::UIText>("TRAIN UPGRADES", 44)->alignment = engine::TextAnchor::MiddleCenter;
   GameObject* close = _scene.CreateObject("CloseUpgradesButton", &panel->transform());
-  close->AddComponent<engine::UIRect>()->Place({1, 1}, {-50, -50}, {70, 70}, {0.5f, 0.5f});
+  close->AddComponent<engine::UIRect>()->Place({1, 0}, {-50, 50}, {70, 70}, {0.5f, 0.5f});
   close->AddComponent<engine::UIImage>()->color = {0.7f, 0.15f, 0.1f, 1};
   GameObject* closeLabel = _scene.CreateObject("Label", &close->transform());
   closeLabel->AddComponent<engine::UIRect>()->Stretch();

@@ -5,8 +5,12 @@
 // A reference the tutorial needs and the scene cannot give stops the scene.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "engine/physics/Shapes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/Sprite.h"
@@ -29,6 +33,8 @@
 #include "game/tutorial/ForcedTutorial.h"
 #include "game/tutorial/TutorialVolumes.h"
 #include "scenes/map/MapPicture.h"
+#include "scenes/map/PlayerMap.h"
+#include "scenes/snow/ScreenBands.h"
 #include "scenes/snow/SnowAssembly.h"
 
 namespace scenes {
@@ -37,6 +43,11 @@ namespace {
 
 using engine::Vec2;
 using frostrail::ForcedTutorial;
+
+// The slides' side on the map view's canvas (1080 units high), and in pixels:
+// enough for a 2560 x 1440 window, where they are shown 587 pixels wide.
+constexpr float kSlideSize = 440;
+constexpr int kSlidePixels = 600;
 
 GameObject* Piece(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
   GameObject* go = s.CreateObject(name, &parent->transform());
@@ -97,17 +108,21 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
   return arrow;
 }
 
-// The road from the train's house to Orrin's, drawn over a transparent copy of the map's frame.
+// The road from the train's house to Orrin's, drawn over a transparent copy
+// of the map's frame, at half the picture's pixels (a broad stroke needs no more).
 std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& image, const std::vector<std::string>& routes) {
-  const int w = image.width, h = image.height;
+  constexpr float kScale = 0.5f;
+  const int w = std::max(1, static_cast<int>(image.width * kScale)), h = std::max(1, static_cast<int>(image.height * kScale));
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
-  const int radius = std::max(2, static_cast<int>(std::lround(3.0f * image.pixelsPerMetre)));
+  const int radius = std::max(2, static_cast<int>(std::lround(3.0f * image.pixelsPerMetre * kScale)));
   for (const std::string& name : routes) {
     const Route* r = map.FindRoute(name);
     if (!r) continue;
     for (const Vec3& p : r->samples) {
       float fx = 0, fy = 0;
-      image.WorldToPixel(map, p.x, p.z, &fx, &fy);
+      image.WorldToPixel(p.x, p.z, &fx, &fy);
+      fx *= kScale;
+      fy *= kScale;
       for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
           const int x = static_cast<int>(fx) + dx, y = static_cast<int>(fy) + dy;
@@ -124,46 +139,70 @@ std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& i
   return engine::Sprite::FromPixels("TutorialRoad", w, h, std::move(px));
 }
 
-// A square crop of the map picture around a world point: one slide of the lesson.
-std::shared_ptr<engine::Sprite> Slide(const MapData& map, const MapImage& image, const std::string& name, Vec3 at,
-                                      float metres) {
-  float cx = 0, cy = 0;
-  image.WorldToPixel(map, at.x, at.z, &cx, &cy);
-  const int half = std::max(8, static_cast<int>(metres * 0.5f * image.pixelsPerMetre));
-  const int n = half * 2;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4, 0);
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      const int sx = std::clamp(static_cast<int>(cx) - half + x, 0, image.width - 1);
-      const int sy = std::clamp(static_cast<int>(cy) - half + y, 0, image.height - 1);
-      const std::size_t s = (static_cast<std::size_t>(sy) * image.width + sx) * 3;
-      const std::size_t d = (static_cast<std::size_t>(y) * n + x) * 4;
-      px[d] = image.rgb[s];
-      px[d + 1] = image.rgb[s + 1];
-      px[d + 2] = image.rgb[s + 2];
-      px[d + 3] = 255;
-    }
+// One slide of the lesson: the player's map around a world point, drawn for
+// the size it is shown at, once per process and map.
+std::shared_ptr<engine::Sprite> Slide(const MapData& map, const std::string& name, Vec3 at, float metres, int pixels) {
+  static std::map<std::pair<const MapData*, std::string>, std::shared_ptr<engine::Sprite>> cache;
+  auto& slide = cache[{&map, name}];
+  if (!slide) {
+    const MapImage img = RenderPlayerMap(map, AreaAround(at.x, at.z, metres), pixels);
+    slide = engine::Sprite::FromPixels(name, img.width, img.height, img.Rgba());
   }
-  return engine::Sprite::FromPixels(name, n, n, std::move(px));
+  return slide;
+}
+
+// What a tutorial cube frames, in the target's own space: the box the
+// interaction ray hits and every mesh it shows, a hand's breadth clear; an
+// empty point gets a cube of `emptySize` around it.
+engine::MeshBounds TutorialFrameBounds(GameObject* target, float emptySize) {
+  constexpr float kClearance = 0.08f;
+  bool any = false;
+  engine::MeshBounds b;
+  auto add = [&](const Vec3& p) {
+    b.min = any ? glm::min(b.min, p) : p;
+    b.max = any ? glm::max(b.max, p) : p;
+    any = true;
+  };
+  const engine::Mat4 toTarget = target->transform().worldToLocalMatrix();
+  auto addBox = [&](const engine::Mat4& toWorld, const Vec3& lo, const Vec3& hi) {
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+      add(Vec3(toTarget * toWorld * engine::Vec4(corner, 1)));
+    }
+  };
+  for (auto* r : target->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (!r->mesh) continue;
+    addBox(r->transform().localToWorldMatrix(), r->mesh->bounds().min, r->mesh->bounds().max);
+  }
+  if (auto* box = target->GetComponent<engine::BoxCollider>()) {
+    addBox(target->transform().localToWorldMatrix(), box->center() - box->size() * 0.5f,
+           box->center() + box->size() * 0.5f);
+  }
+  if (!any) return {Vec3(-emptySize * 0.5f), Vec3(emptySize * 0.5f)};
+  b.min -= Vec3(kClearance);
+  b.max += Vec3(kClearance);
+  return b;
 }
 
 }  // namespace
 
 // The darkening canvas, the line and its two backgrounds.
 void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
-  GameObject* canvas = _scene.CreateObject("TutorialCanvas");
   // Over the map view and its markers: the lesson talks over the map.
-  canvas->AddComponent<engine::Canvas>()->sortOrder = 37;
+  GameObject* canvas = HeightCanvas(_scene, "TutorialCanvas", 37);
   GameObject* vignette = _scene.CreateObject("FakeVignettePanel", &canvas->transform());
   vignette->AddComponent<engine::UIRect>()->Stretch();
   // Takes presses: while it shows, only the panel's own words count.
   vignette->AddComponent<engine::UIImage>()->color = {0.0f, 0.0f, 0.02f, 0.55f};
   // Along the top edge (canvas y runs down from it), the line starting 20 units into its background.
-  GameObject* normal = Piece(_scene, "NormalTextBackground", canvas, {0.5f, 0.0f}, {0, 150}, {1500, 210});
+  GameObject* normal = Piece(_scene, "NormalTextBackground", canvas, {0.5f, 0.0f}, {0, 150}, {0, 210});
+  StretchAcross(normal);
   Picture(normal, {0.03f, 0.04f, 0.08f, 0.85f});
-  GameObject* big = Piece(_scene, "BigTextBackground", canvas, {0.5f, 0.0f}, {0, 200}, {1600, 380});
+  GameObject* big = Piece(_scene, "BigTextBackground", canvas, {0.5f, 0.0f}, {0, 200}, {0, 380});
+  StretchAcross(big);
   Picture(big, {0.03f, 0.04f, 0.08f, 0.9f});
-  GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 0.0f}, {0, 245}, {1440, 360});
+  GameObject* textObj = Piece(_scene, "TutorialText", canvas, {0.5f, 0.0f}, {0, 245}, {0, 360});
+  StretchAcross(textObj, 30);
   auto* text = textObj->AddComponent<engine::UIText>("", 34);
   text->alignment = engine::TextAnchor::UpperCenter;
   tuto._fakeVignetteUICanvas = canvas;
@@ -185,7 +224,7 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   // Canvas units of a world point on the picture, from its centre (canvas y runs down, as its rows do).
   auto onPicture = [&](float x, float z) {
     float px = 0, py = 0;
-    image.WorldToPixel(_map, x, z, &px, &py);
+    image.WorldToPixel(x, z, &px, &py);
     return Vec2((px / image.width - 0.5f) * size.x, (py / image.height - 0.5f) * size.y);
   };
   auto ring = [&](const std::string& name, GameObject* parent, Vec2 at, float diameter, engine::Color color) {
@@ -233,7 +272,7 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   // The slides, in the map view's lower left corner (over its far south-west,
   // away from the places the lesson names): the train's house, a switch
   // lever, Orrin's house and the storage house.
-  GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 1.0f}, {250, -250}, {440, 440});
+  GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 1.0f}, {250, -250}, {kSlideSize, kSlideSize});
   auto* slideImg = Picture(slide, {1, 1, 1, 1});
   slide->SetActive(false);
   tuto._tutoImage = slideImg;
@@ -248,26 +287,46 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
     } else {
       continue;
     }
-    tuto._tutoSpritesList.push_back(Slide(_map, image, "TutoSlide" + std::to_string(i + 1), at, 160));
+    tuto._tutoSpritesList.push_back(Slide(_map, "TutoSlide" + std::to_string(i + 1), at, 160, kSlidePixels));
   }
 
   // The map's back button and the arrow that points at it.
   tuto._mapBackBtnObj = Child(mapView, "CloseMapButton");
-  GameObject* arrow = Piece(_scene, "ArrowSignMapBackBtn", mapView, {1.0f, 1.0f}, {-360, -80}, {90, 70});
+  GameObject* arrow = Piece(_scene, "ArrowSignMapBackBtn", mapView, {1.0f, 0.0f}, {-330, 45}, {80, 60});
   Picture(arrow, gold)->sprite = ArrowSprite();
   arrow->SetActive(false);
   tuto._arrowSignMapBackBtnObj = arrow;
 }
 
-// An arrow and a cube over a thing to use: the cube glows around it, the arrow points down at it.
-GameObject* SnowAssembly::TutorialCube(const std::string& name, engine::Transform* parent, const Vec3& localPos, float size) {
+// An arrow and a cube over a thing to use: the cube's edges frame it, the arrow points down at it.
+GameObject* SnowAssembly::TutorialCube(const std::string& name, GameObject* target, float emptySize) {
   static std::shared_ptr<engine::Material> mat = [] {
-    auto m = engine::Material::Create({0.3f, 1.0f, 0.45f, 0.35f}, "TutorialCube");
+    auto m = engine::Material::Create({0.35f, 1.0f, 0.45f, 1}, "TutorialCube");
     m->unlit = true;
     return m;
   }();
-  GameObject* cube = MakeLocal(_scene, name, parent, localPos, layers::kIgnoreRaycast);
-  AddRenderer(cube, engine::Mesh::Box({size, size, size}), mat);
+  const engine::MeshBounds b = TutorialFrameBounds(target, emptySize);
+  // Beside the target, in its frame: its own children (and the highlight the
+  // ray gives them) stay its own.
+  Transform& t = target->transform();
+  GameObject* cube = MakeLocal(_scene, name, t.parent(), t.localPosition(), layers::kIgnoreRaycast);
+  cube->transform().SetLocalRotation(t.localRotation());
+  cube->transform().SetLocalScale(t.localScale());
+  // The twelve edges, each a thin bar.
+  const float bar = std::clamp(glm::length(b.max - b.min) * 0.025f, 0.02f, 0.08f);
+  const Vec3 size = b.max - b.min, c = b.center();
+  auto edges = std::make_shared<engine::Mesh>();
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (int corner = 0; corner < 4; ++corner) {
+      Vec3 at = c, extent(bar);
+      extent[axis] = size[axis] + bar;
+      at[u] = (corner & 1) ? b.max[u] : b.min[u];
+      at[v] = (corner & 2) ? b.max[v] : b.min[v];
+      edges->Append(*engine::Mesh::Box(extent), Pose(at));
+    }
+  }
+  AddRenderer(cube, edges, mat);
   cube->SetActive(false);
   return cube;
 }
@@ -282,16 +341,14 @@ GameObject* SnowAssembly::TutorialArrow(const std::string& name, engine::Transfo
 void SnowAssembly::BuildTutorial() {
   auto* gm = _director->GetComponent<frostrail::GameplayManager>();
   if (!gm || !_dialogue) return;
-  std::string error;
-  auto lines = _dialogue->Require("TutorialMessages", &error);
-  if (!lines) {
-    if (_dialogueError.empty()) _dialogueError = error;
-    return;
-  }
+  auto lines = DialogueBlock("TutorialMessages");
+  auto desktopLines = DialogueBlock("TutorialMessagesDesktop");
+  if (!lines || !desktopLines) return;
   auto* tuto = _director->AddComponent<ForcedTutorial>();
   gm->_forcedTutorial = tuto;
   tuto->_gameplayManager = gm;
   tuto->_tutorialsSpeechBlock = lines;
+  tuto->_desktopSpeechBlock = desktopLines;
   BuildTutorialPanel(*tuto);
   BuildTutorialMapPieces(*tuto, *gm);
 
@@ -302,9 +359,11 @@ void SnowAssembly::BuildTutorial() {
     return p ? p->transform().localPosition() : Vec3(0);
   };
   auto mark = [&](const char* point, const std::string& step, engine::Ref<GameObject>& arrow, engine::Ref<GameObject>* cube) {
-    if (!train || !Child(_train, point)) return;
-    arrow = TutorialArrow(step + "Arrow", train, at(point) + Vec3(0, 1.1f, 0));
-    if (cube) *cube = TutorialCube(step + "Cube", train, at(point), 0.7f);
+    GameObject* control = Child(_train, point);
+    if (!train || !control) return;
+    const float top = TutorialFrameBounds(control, 0.7f).max.y;
+    arrow = TutorialArrow(step + "Arrow", train, at(point) + Vec3(0, top + 0.9f, 0));
+    if (cube) *cube = TutorialCube(step + "Cube", control, 0.7f);
   };
   mark("GetInSpotLeft", "TutoStepOne", tuto->_stepOneArrowSpriteObj, &tuto->_stepOneCubeObj);
   mark("EnginesSwitch", "TutoStepTwo", tuto->_stepTwoArrowSpriteObj, &tuto->_stepTwoCubeObj);
@@ -320,7 +379,7 @@ void SnowAssembly::BuildTutorial() {
     const std::string name = "StepZeroCube" + std::to_string(i);
     GameObject* p = Child(tutorialPoints, name);
     if (!p) continue;
-    tuto->_stepZeroCubesList.emplace_back(TutorialCube(name + "Marker", &p->transform(), Vec3(0), 1.6f));
+    tuto->_stepZeroCubesList.emplace_back(TutorialCube(name + "Marker", p, 1.6f));
     if (i == 1) tuto->_stepZeroArrowSpriteObj = TutorialArrow("StepZeroArrow", &p->transform(), {0, 1.8f, 0});
   }
   // Orrin's house, and the storage house's door the gun platform is shown.
@@ -329,20 +388,20 @@ void SnowAssembly::BuildTutorial() {
     tuto->_stepSevenArrowSpriteObj = TutorialArrow("TutoStepSevenArrow", &orrin->transform(), {0, 1.2f, 0});
   }
   if (GameObject* door = _scene.Find("Buildings/StorageHouse/StorageHouseDoor")) {
-    tuto->_stepNineCubeObj = TutorialCube("TutoStepNineCube", &door->transform(), {0, 1.5f, 0}, 3.5f);
+    tuto->_stepNineCubeObj = TutorialCube("TutoStepNineCube", door, 3.5f);
     tuto->_stepNineArrowSpriteObj = TutorialArrow("TutoStepNineArrow", &door->transform(), {0, 4.5f, 0});
   }
   if (const Place* start = _map.FindPlace("TutorialOneStart")) {
     tuto->_tutorialOneStartPos = start->position;
     tuto->_tutorialOneStartYaw = start->yaw;
-  } else if (_dialogueError.empty()) {
-    _dialogueError = "the map has no place \"TutorialOneStart\" for the forced tutorial";
+  } else {
+    _dataErrors.push_back("the map has no place \"TutorialOneStart\" for the forced tutorial");
   }
   if (const Place* before = _map.FindPlace("BeforeOrrinHouse")) {
     tuto->_beforeOrrinHousePos = before->position;
     tuto->_beforeOrrinHouseYaw = before->yaw;
-  } else if (_dialogueError.empty()) {
-    _dialogueError = "the map has no place \"BeforeOrrinHouse\" for the forced tutorial";
+  } else {
+    _dataErrors.push_back("the map has no place \"BeforeOrrinHouse\" for the forced tutorial");
   }
   if (GameObject* marker = _scene.Find("Points/Markers/OrrinHouseMarker")) {
     tuto->_orrinHouseTargetUpdater = marker->GetComponent<frostrail::NextTargetPosUpdater>();
@@ -390,14 +449,13 @@ void SnowAssembly::BuildTutorial() {
     watch->_onBoundaryReached.AddPersistentListener(call(&frostrail::GameplayManager::TriggerSpecialTutoStepZero));
   }
 
-  const std::string missing = tuto->MissingReference();
-  if (!missing.empty() && _dialogueError.empty()) _dialogueError = "the forced tutorial's " + missing + " is not in the scene";
-
   // Every character the tutorial's lines can show, upper-cased, in the stored language.
   const auto language = frostrail::SpeechBlock::CurrentLanguage();
-  for (const auto& l : lines->Lines(language)) engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, language));
-  for (const auto& l : lines->Lines(frostrail::SpeechBlock::GameLanguage::ENGLISH)) {
-    engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, frostrail::SpeechBlock::GameLanguage::ENGLISH));
+  for (const auto* block : {lines.get(), desktopLines.get()}) {
+    for (const auto& l : block->Lines(language)) engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, language));
+    for (const auto& l : block->Lines(frostrail::SpeechBlock::GameLanguage::ENGLISH)) {
+      engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(l, frostrail::SpeechBlock::GameLanguage::ENGLISH));
+    }
   }
   engine::PrepareUIGlyphs(ForcedTutorial::UpperCaseFor(frostrail::SpeechBlock::TutorialPrefix(language), language));
 }

@@ -35,12 +35,7 @@ Result RunGame(const std::string& args, const std::string& shellPrefix = "") {
   return r;
 }
 
-// Folders live as long as the test binary's process: one test per process under ctest.
-fs::path Scratch(const std::string& name) {
-  static std::vector<std::unique_ptr<testsupport::ScratchDir>> kept;
-  kept.push_back(std::make_unique<testsupport::ScratchDir>(name));
-  return kept.back()->path();
-}
+fs::path Scratch(const std::string& name) { return testsupport::KeptScratchDir(name); }
 }  // namespace
 
 // The menu's start-up test ad holds the game 14 s in; nobody closes it here.

@@ -57,10 +57,11 @@ class GunPlatform : public ::testing::Test {
   GunPlatform() {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("GunTest", [this](engine::Scene& s) {
       Build(s);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
   }
   ~GunPlatform() override { frostrail::GameLog::SetSink(nullptr); }
 

@@ -65,4 +65,42 @@ class Recorder : public engine::Component {
   Journal* _j;
 };
 
+// A component whose handlers are set by the test.
+class Hooks : public engine::Component {
+ public:
+  std::function<void(Hooks&)> onAwake, onUpdate, onLateUpdate;
+  Journal* journal = nullptr;
+  int updates = 0;
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake(*this);
+  }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Update() override {
+    ++updates;
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override {
+    Note("LateUpdate");
+    if (onLateUpdate) onLateUpdate(*this);
+  }
+
+ private:
+  void Note(const char* what) {
+    if (journal) journal->Add(name() + "." + what);
+  }
+};
+
+// A scene built by `build`, loaded and run for one frame.
+struct StartedScene {
+  testsupport::TestEngine eng;
+  engine::Scene* scene = nullptr;
+  explicit StartedScene(std::function<void(engine::Scene&)> build) {
+    scene = &LoadScene(eng, std::move(build));
+    eng.RunFrames(1);
+  }
+};
+
 }  // namespace coretest

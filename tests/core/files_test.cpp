@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "TestScene.h"
+#include <fstream>
 #include "engine/core/Log.h"
 #include "engine/core/Files.h"
 
@@ -18,7 +19,8 @@ TEST(DataFolder, NamesFromOutsideNeverLeaveTheFolder) {
   DataFolder d(root);
   ASSERT_TRUE(d.usable());
   fs::create_directories(root / "sub");
-  fs::create_symlink("/tmp", root / "escape");
+  const testsupport::ScratchDir outside("outside");
+  fs::create_symlink(outside.path(), root / "escape");
   // Links that stay inside are refused too: what they lead to can change under the game.
   fs::create_symlink(root / "sub", root / "inside");
   fs::create_symlink(root / "sub" / "icon.png", root / "leaf.png");
@@ -49,7 +51,7 @@ TEST(DataFolder, NamesFromOutsideNeverLeaveTheFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "sub"), fs::directory_iterator()), 1)
       << "nothing came into the folder a link leads to";
   EXPECT_FALSE(fs::exists(root.parent_path() / "outside.txt"));
-  EXPECT_FALSE(fs::exists("/tmp/evil.txt"));
+  EXPECT_FALSE(fs::exists(outside / "evil.txt"));
   EXPECT_EQ(d.Read("sub/icon.png"), "data");
   EXPECT_TRUE(d.Delete("sub/icon.png"));
   EXPECT_FALSE(d.Exists("sub/icon.png"));
@@ -167,4 +169,21 @@ TEST(ReadWholeFile, OnlyRegularFilesWithinTheLimitAreRead) {
     EXPECT_EQ(got, c.expected) << c.path << " limit " << c.limit;
     EXPECT_EQ(error.empty(), c.expected.has_value()) << c.path << ": " << error;
   }
+}
+
+// A link placed in the data folder must not lead a read out of it.
+TEST(DataFolder, ALinkAtTheLeafDoesNotLeadOutOfTheFolder) {
+  const testsupport::ScratchDir scratch("leaflink");
+  const fs::path base = scratch.path();
+  {
+    std::ofstream out(base / "secret.txt");
+    out << "outside";
+  }
+  DataFolder d(base / "data");
+  ASSERT_TRUE(d.usable());
+  fs::create_symlink(base / "secret.txt", d.root() / "remoteConfig.json");
+  Log::SetSink([](LogLevel, std::string_view) {});
+  EXPECT_FALSE(d.Read("remoteConfig.json").has_value());
+  EXPECT_FALSE(d.Resolve("remoteConfig.json").has_value());
+  Log::SetSink(nullptr);
 }

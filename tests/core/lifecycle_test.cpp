@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestScene.h"
+#include <stdexcept>
 #include "engine/core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -459,4 +460,123 @@ TEST(Lifecycle, ComponentsWithoutAHandlerAreDroppedFromItsLoopAndNoOtherIs) {
   EXPECT_EQ(b->updates, 8);
   EXPECT_EQ(late, 10 + 3);
   EXPECT_EQ(copy->GetComponent<CounterChild>()->updates, copied + 3);
+}
+
+// Moving an object to the persistent scene from a frame handler must not make
+// the scene's other components miss their frame handler or get it twice.
+TEST(Lifecycle, PersistingAnObjectFromAFrameHandlerKeepsTheOthersUpdatesIntact) {
+  coretest::Hooks *a = nullptr, *b = nullptr, *c = nullptr;
+  coretest::StartedScene w([&](Scene& s) {
+    a = s.CreateObject("A")->AddComponent<coretest::Hooks>();
+    b = s.CreateObject("B")->AddComponent<coretest::Hooks>();
+    c = s.CreateObject("C")->AddComponent<coretest::Hooks>();
+  });
+  // The first frame ran every Update once.
+  a->onUpdate = [](coretest::Hooks& self) {
+    if (self.updates == 2) DontDestroyOnLoad(&self.gameObject());
+  };
+  w.eng.RunFrames(1);
+  EXPECT_EQ(a->updates, 2);
+  EXPECT_EQ(b->updates, 2);
+  EXPECT_EQ(c->updates, 2);
+  w.eng.RunFrames(1);
+  EXPECT_EQ(a->updates, 3);
+  EXPECT_EQ(b->updates, 3);
+  EXPECT_EQ(c->updates, 3);
+}
+
+// OnDisable pairs with an OnEnable that ran: a component that disables (and
+// perhaps re-enables) itself in its creation handler gets balanced calls.
+TEST(Lifecycle, EnableAndDisableStayPairedWhenACreationHandlerTogglesItself) {
+  struct Case {
+    std::vector<bool> toggles;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{false}, {"C.Awake"}},
+      {{false, true}, {"C.Awake", "C.OnEnable"}},
+  };
+  for (const auto& tc : cases) {
+    Journal j;
+    coretest::StartedScene w([&](Scene& s) {
+      auto* h = s.CreateObject("C")->AddComponent<coretest::Hooks>();
+      h->journal = &j;
+      h->onAwake = [&tc](coretest::Hooks& self) {
+        for (bool on : tc.toggles) self.SetEnabled(on);
+      };
+    });
+    std::vector<std::string> creation;
+    for (auto& l : j.lines) {
+      if (l != "C.LateUpdate") creation.push_back(l);
+    }
+    EXPECT_EQ(creation, tc.expected) << "toggles " << tc.toggles.size();
+  }
+}
+
+// Destroying a component is deferred like destroying an object: its destroy
+// handlers run in the deferred-destruction phase, after the late handlers.
+TEST(Lifecycle, DestroyingAComponentRunsItsHandlersAtTheEndOfTheFrame) {
+  Journal j;
+  coretest::Hooks* other = nullptr;
+  coretest::StartedScene w([&](Scene& s) {
+    auto* doomed = s.CreateObject("Doomed")->AddComponent<coretest::Hooks>();
+    doomed->journal = &j;
+    other = s.CreateObject("Other")->AddComponent<coretest::Hooks>();
+    other->journal = &j;
+    doomed->onUpdate = [](coretest::Hooks& self) {
+      if (self.updates == 2) Destroy(&self);
+    };
+  });
+  j.lines.clear();
+  w.eng.RunFrames(1);
+  const long late = j.IndexOf("Other.LateUpdate");
+  const long destroyed = j.IndexOf("Doomed.OnDestroy");
+  ASSERT_GE(late, 0);
+  ASSERT_GE(destroyed, 0);
+  EXPECT_LT(late, destroyed);
+}
+
+// A timed destroy still happens after the object has been made persistent.
+TEST(Lifecycle, ATimedDestroyFollowsTheObjectIntoThePersistentScene) {
+  GameObject* go = nullptr;
+  coretest::StartedScene w([&](Scene& s) { go = s.CreateObject("Svc"); });
+  Ref<GameObject> ref(go);
+  Destroy(go, 0.5);
+  DontDestroyOnLoad(go);
+  w.eng.RunSeconds(1.0);
+  EXPECT_FALSE(ref);
+}
+
+// Game code's exceptions stay inside the handler that threw: the frame goes
+// on, the other handlers and the other due calls run.
+TEST(Lifecycle, AThrowingHandlerOrDelayedCallDoesNotEscapeTheFrameNorDropOthers) {
+  Log::SetSink([](LogLevel, std::string_view) {});
+  {
+    coretest::Hooks *thrower = nullptr, *other = nullptr;
+    coretest::StartedScene w([&](Scene& s) {
+      thrower = s.CreateObject("T")->AddComponent<coretest::Hooks>();
+      other = s.CreateObject("O")->AddComponent<coretest::Hooks>();
+    });
+    thrower->onUpdate = [](coretest::Hooks&) { throw std::runtime_error("bad state"); };
+    EXPECT_NO_THROW(w.eng.RunFrames(1));
+    EXPECT_EQ(other->updates, 2);
+    thrower->onUpdate = nullptr;
+  }
+  {
+    coretest::Hooks* h = nullptr;
+    coretest::StartedScene w([&](Scene& s) { h = s.CreateObject("H")->AddComponent<coretest::Hooks>(); });
+    int after = 0;
+    h->Invoke("Boom", 0.5, [] { throw std::runtime_error("bad document"); });
+    h->Invoke("After", 0.5, [&] { ++after; });
+    int escaped = 0;
+    for (int i = 0; i < 60; ++i) {
+      try {
+        w.eng.RunFrames(1);
+      } catch (...) {
+        ++escaped;
+      }
+    }
+    EXPECT_EQ(escaped, 0);
+    EXPECT_EQ(after, 1);
+  }
+  Log::SetSink(nullptr);
 }

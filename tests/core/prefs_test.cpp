@@ -8,6 +8,7 @@
 #include <locale>
 
 #include "TestScene.h"
+#include <limits>
 #include "engine/core/Format.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Log.h"
@@ -200,4 +201,30 @@ TEST(Prefs, ChangesOfAFrameAreOnDiskByTheEndOfThatFrameAndAfterExit) {
   Engine again(o);
   EXPECT_EQ(Prefs::GetInt("PREF_ReviveNextTime"), 1);
   EXPECT_EQ(Prefs::GetString("late"), "set after the last frame");
+}
+
+// A non-finite float must not make the whole file unreadable, which would
+// silently roll every later change back to the last good copy.
+TEST(Prefs, ANonFiniteFloatDoesNotLoseTheOtherPreferences) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    const testsupport::ScratchDir scratch("prefs-nonfinite");
+    const fs::path file = scratch.path() / "prefs.json";
+    Log::SetSink([](LogLevel, std::string_view) {});
+    {
+      PreferenceStore p(file, false);
+      p.SetInt("Kept", 1);
+      ASSERT_TRUE(p.Save());
+      p.SetFloat("Sensitivity", bad);
+      p.SetInt("PREF_LastSavedMilestone", 7);
+      ASSERT_TRUE(p.Save());
+      p.SetInt("PREF_LastSavedMilestone", 8);
+      ASSERT_TRUE(p.Save());
+    }
+    PreferenceStore again(file, false);
+    EXPECT_TRUE(again.Load());
+    Log::SetSink(nullptr);
+    EXPECT_FALSE(again.recoveredFromBackup()) << bad;
+    EXPECT_EQ(again.GetInt("Kept"), 1) << bad;
+    EXPECT_EQ(again.GetInt("PREF_LastSavedMilestone"), 8) << bad;
+  }
 }

@@ -277,3 +277,99 @@ TEST(Routines, AConditionKeepsItsCapturesUntilTheRoutineEnds) {
   f.eng.RunFrames(1);
   EXPECT_EQ(f.r->watched.use_count(), 0);
 }
+
+namespace {
+
+// Tells, when a routine's frame goes, whether its owner still existed.
+struct FrameGuard {
+  Ref<Component> owner;
+  int* released;
+  int* releasedWithOwnerGone;
+  ~FrameGuard() {
+    ++*released;
+    if (!owner) ++*releasedWithOwnerGone;
+  }
+};
+
+class Worker : public Component {
+ public:
+  int* sharedReleased = nullptr;
+  int* sharedGone = nullptr;
+  Routine Long() {
+    FrameGuard g{Ref<Component>(this), sharedReleased, sharedGone};
+    co_await WaitForSeconds(100);
+  }
+  Routine Steps() {
+    co_await NextFrame();
+    co_await NextFrame();
+  }
+  Routine Quick() { co_return; }
+};
+
+}  // namespace
+
+// A due call that an earlier call of the same frame cancels, or whose owner an
+// earlier call destroys, must not run: its owner's OnDestroy has already run.
+TEST(DelayedCalls, ACallCancelledOrOrphanedByAnEarlierCallOfTheSameFrameDoesNotRun) {
+  enum class How { CancelByName, CancelAll, DestroyOwner };
+  for (How how : {How::CancelByName, How::CancelAll, How::DestroyOwner}) {
+    coretest::Journal j;
+    coretest::Hooks* victim = nullptr;
+    coretest::Hooks* killer = nullptr;
+    coretest::StartedScene w([&](Scene& s) {
+      killer = s.CreateObject("Killer")->AddComponent<coretest::Hooks>();
+      victim = s.CreateObject("Victim")->AddComponent<coretest::Hooks>();
+      victim->journal = &j;
+    });
+    int ran = 0;
+    killer->Invoke("First", 0.5, [&] {
+      if (how == How::CancelByName) victim->CancelInvoke("Second");
+      if (how == How::CancelAll) victim->CancelInvoke();
+      if (how == How::DestroyOwner) Destroy(victim);
+    });
+    victim->Invoke("Second", 0.5, [&] { ++ran; });
+    w.eng.RunSeconds(1.0);
+    EXPECT_EQ(ran, 0) << "case " << static_cast<int>(how);
+  }
+}
+
+// A handle records the routine last started for its purpose; neither a stop
+// nor the routine's end clears it.
+TEST(Routines, AHandleStaysSetAfterItsRoutineStopsOrEnds) {
+  Worker* wk = nullptr;
+  coretest::StartedScene w([&](Scene& s) { wk = s.CreateObject("W")->AddComponent<Worker>(); });
+  RoutineHandle stopped = wk->StartRoutine(wk->Steps());
+  RoutineHandle ended = wk->StartRoutine(wk->Quick());
+  RoutineHandle never;
+  stopped.Stop();
+  w.eng.RunFrames(5);
+  EXPECT_FALSE(stopped.running());
+  EXPECT_FALSE(ended.running());
+  EXPECT_TRUE(static_cast<bool>(stopped));
+  EXPECT_TRUE(static_cast<bool>(ended));
+  EXPECT_FALSE(static_cast<bool>(never));
+}
+
+// A routine's frame (its locals and by-value parameters) must go while its
+// owner still exists: member routines' locals may refer to the owner.
+TEST(Routines, AFrameIsReleasedBeforeItsOwnerIsFreed) {
+  enum class End { DestroyObject, DestroyComponent, UnloadScene, EngineExit };
+  for (End end : {End::DestroyObject, End::DestroyComponent, End::UnloadScene, End::EngineExit}) {
+    int released = 0, gone = 0;
+    {
+      Worker* wk = nullptr;
+      coretest::StartedScene w([&](Scene& s) { wk = s.CreateObject("W")->AddComponent<Worker>(); });
+      w.eng.scenes().Register("Other", [](Scene&) { return true; });
+      wk->sharedReleased = &released;
+      wk->sharedGone = &gone;
+      wk->StartRoutine(wk->Long());
+      w.eng.RunFrames(2);
+      if (end == End::DestroyObject) Destroy(&wk->gameObject());
+      if (end == End::DestroyComponent) Destroy(wk);
+      if (end == End::UnloadScene) w.eng.scenes().LoadScene("Other");
+      if (end != End::EngineExit) w.eng.RunFrames(3);
+    }
+    EXPECT_EQ(released, 1) << "case " << static_cast<int>(end);
+    EXPECT_EQ(gone, 0) << "case " << static_cast<int>(end);
+  }
+}

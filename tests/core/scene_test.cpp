@@ -124,6 +124,66 @@ TEST(Scenes, AsyncLoadReportsProgressThenSwitches) {
   EXPECT_EQ(eng.scenes().activeScene()->name(), "Game");
 }
 
+// A scene built in steps: an async load runs one a frame while the running
+// scene goes on (its routines tick between the steps), nothing of the new
+// scene wakes before the switch, and a failing step drops the load; a load
+// at once runs them all.
+TEST(Scenes, AStepsBuilderRunsAStepAFrameWhileTheRunningSceneGoesOn) {
+  testsupport::TestEngine eng;
+  Looper* looper = nullptr;
+  eng.scenes().Register("Menu", [&](Scene& s) {
+    looper = s.CreateObject("M")->AddComponent<Looper>();
+    return true;
+  });
+  std::vector<int> ran;
+  bool failThird = false;
+  eng.scenes().RegisterInSteps("Game", [&](Scene& s) {
+    std::vector<SceneManager::BuildStep> steps;
+    for (int i = 0; i < 3; ++i) {
+      steps.push_back([&, i] {
+        ran.push_back(i);
+        s.CreateObject("Part" + std::to_string(i))->AddComponent<Looper>();
+        return !(failThird && i == 2);
+      });
+    }
+    return steps;
+  });
+  ASSERT_TRUE(eng.scenes().LoadNow("Menu"));
+  eng.RunFrames(1);
+  auto op = eng.scenes().LoadSceneAsync("Game");
+  for (int frame = 1; frame <= 3; ++frame) {
+    const int ticks = looper->ticks;
+    eng.RunFrames(1);
+    EXPECT_EQ(ran.size(), static_cast<std::size_t>(frame));
+    EXPECT_EQ(looper->ticks, ticks + 1) << "the menu stood still in frame " << frame;
+    EXPECT_NEAR(op->progress(), 0.3f * frame, 1e-5f);
+    EXPECT_EQ(eng.scenes().activeScene()->name(), "Menu");
+  }
+  EXPECT_FALSE(op->isDone());
+  eng.RunFrames(1);
+  EXPECT_TRUE(op->isDone());
+  ASSERT_EQ(eng.scenes().activeScene()->name(), "Game");
+  auto* part = eng.scenes().activeScene()->Find("Part2")->GetComponent<Looper>();
+  EXPECT_EQ(part->ticks, 1) << "woke only with its scene, in the switch's frame";
+
+  // A bad step: the load fails, the running scene stays and goes on.
+  ran.clear();
+  failThird = true;
+  op = eng.scenes().LoadSceneAsync("Game");
+  eng.RunFrames(4);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(op->failed());
+  EXPECT_EQ(ran.size(), 3u);
+  EXPECT_EQ(eng.scenes().activeScene()->Find("Part2")->GetComponent<Looper>(), part);
+  EXPECT_EQ(part->ticks, 5);
+
+  // At once: every step before the switch.
+  ran.clear();
+  failThird = false;
+  ASSERT_TRUE(eng.scenes().LoadNow("Game"));
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+}
+
 TEST(Scenes, PersistentObjectsSurviveLoadsAndKeepTheirRoutines) {
   testsupport::TestEngine eng;
   Looper* svc = nullptr;

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "TestScene.h"
+#include "engine/input/Input.h"
+#include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 
 using namespace engine;
@@ -95,8 +97,8 @@ TEST(InputScript, NamesAndValuesOutsideWhatTheGameReadsAreRefusedByLine) {
 
 TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "frostrail-script-files";
-  fs::remove_all(dir);
+  const testsupport::ScratchDir scratch("script-files");
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "folder");
   { std::ofstream(dir / "good.txt") << "0 axis Vertical 1\n"; }
   { std::ofstream(dir / "bad.txt") << "0 axis Vertical 1\n0 tap Jupm\n"; }
@@ -121,7 +123,6 @@ TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
     EXPECT_FALSE(LoadInputScript(c.file, kNames, &err).has_value()) << c.file;
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
   }
-  fs::remove_all(dir);
 }
 
 TEST(InputScript, ReplayDrivesTheFacadeOnGameTime) {
@@ -192,4 +193,51 @@ TEST(InputFacade, AButtonHeldBetweenFramesIsSeenAsPressedInTheNextFrame) {
   input.SetButtonOverride("Interact", false);
   eng.RunFrames(1);
   EXPECT_TRUE(Input::GetButtonUp("Interact"));
+}
+
+// Pauses hold the time scale at 0; a script must still be able to press the
+// button that ends the pause.
+TEST(InputScript, AScriptGoesOnWhileTheGameIsPaused) {
+  testsupport::TestEngine eng;
+  auto& input = eng.AddSystem<InputState>();
+  coretest::LoadScene(eng, [](Scene&) {});
+  ScriptedInput script(*ParseInputScript("0.2 press Settings\n0.6 press Close\n", nullptr));
+  input.AddSource(&script);
+  std::vector<std::string> pressed;
+  ScriptedInput::SetPressHandler([&](const std::string& name) {
+    pressed.push_back(name);
+    Time::SetTimeScale(name == "Settings" ? 0.0 : 1.0);
+    return true;
+  });
+  eng.RunSeconds(2.0);
+  ScriptedInput::SetPressHandler(nullptr);
+  input.RemoveSource(&script);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Settings", "Close"}));
+  EXPECT_DOUBLE_EQ(Time::timeScale(), 1.0);
+}
+
+// Every source counts: a script releasing its own hold leaves another
+// source's hold alone, and scripted move axes are clamped like the others.
+TEST(InputFacade, SourcesCombineAndScriptedMoveAxesClamp) {
+  testsupport::TestEngine eng;
+  auto& input = eng.AddSystem<InputState>();
+  struct Pad : InputSource {
+    void Poll(InputState& s) override {
+      s.HoldButton("Jump");
+      s.AddAxis("Vertical", 0.5f);
+    }
+  } pad;
+  input.AddSource(&pad);
+  ScriptedInput script(*ParseInputScript("0 tap Jump\n0 axis Horizontal 2\n0 axis Vertical 0.25\n", nullptr));
+  input.AddSource(&script);
+  int jumpHeld = 0;
+  for (int i = 0; i < 4; ++i) {
+    eng.RunFrames(1);
+    jumpHeld += Input::GetButton("Jump");
+  }
+  EXPECT_EQ(jumpHeld, 4);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.75f);
+  input.RemoveSource(&script);
+  input.RemoveSource(&pad);
 }

@@ -5,13 +5,10 @@
 // preferences given to the constructor are in place before the first frame,
 // as a scene load finds them. Time runs on the manual clock. The director's
 // benchmark builds the same world, so nothing here needs the test framework.
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -43,8 +40,11 @@
 #include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/snow/DirectorRig.h"
+#include "scenes/snow/DirectorWiring.h"
 #include "scenes/snow/MonsterTrainRig.h"
 #include "scenes/snow/PlayerRig.h"
+#include "scenes/snow/TrainWiring.h"
+#include "tests/support/ScratchDir.h"
 
 namespace directortest {
 
@@ -56,15 +56,6 @@ using Anim = frostrail::MonsterTrainAIController::MonsterTrainAnimState;
 inline constexpr int kTerrainLayer = 3;
 inline constexpr int kPlayerLayer = 8;
 inline constexpr const char* kSceneName = "DirectorTest";
-
-inline std::filesystem::path TempDir() {
-  static int counter = 0;
-  auto base = std::filesystem::temp_directory_path() /
-              ("frostrail-director-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
-  return base;
-}
 
 struct WorldOptions {
   Vec3 playerSpawn{0, 0, 0};
@@ -91,15 +82,16 @@ struct WorldOptions {
 
 class World {
  public:
-  explicit World(WorldOptions o = {}) : options(std::move(o)), eng(EngineOptionsFor()) {
+  explicit World(WorldOptions o = {}) : options(std::move(o)), eng(EngineOptionsFor(folder.path())) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     frostrail::RemoteGameplayFlags::ResetToDefaults();
     for (auto& [k, v] : options.prefs) eng.prefs().SetInt(k, v);
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register(kSceneName, [this](engine::Scene& s) {
       Build(s);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
     ready = eng.scenes().LoadNow(kSceneName);
     scene = eng.scenes().activeScene();
     ready = ready && BuildNav();
@@ -110,9 +102,9 @@ class World {
     frostrail::RemoteGameplayFlags::ResetToDefaults();
   }
 
-  static engine::EngineOptions EngineOptionsFor() {
+  static engine::EngineOptions EngineOptionsFor(const std::filesystem::path& dir) {
     engine::EngineOptions e;
-    e.dataDir = TempDir();
+    e.dataDir = dir;
     e.persistPrefs = false;
     return e;
   }
@@ -141,41 +133,55 @@ class World {
     rig = frostrail::BuildPlayerRig(s, options.playerSpawn, ro);
     sound = scenes::BuildDirectorSound(dirObj, rig.cameraObject);
     scenes::WireDirector(*director, canvases, sound);
-    director->_playerMoveController = rig.controller;
-    director->_mobileRigBtnsRefs = rig.hud.refs;
 
     scenes::MonsterTrainRigOptions mo;
     mo.agentEnabled = options.navMesh;
     monster = scenes::BuildMonsterTrainRig(s, "MonsterTrain", options.monsterAt, 90, mo);
     auto* ai = monster.controller;
-    ai->_gameplayerManager = director;
-    ai->_mobileRigBtnsRefs = rig.hud.refs;
     ai->_minWaitTimeToChangeHuntingTarget = 3;
     ai->_maxWaitTimeToChangeHuntingTargetTR = 5;
-    director->_mainMonsterTrainAIController = ai;
-    auto points = [&](const char* stem, const std::vector<Vec3>& at, std::vector<engine::Ref<GameObject>>& out) {
+    // Points in the world, or riding on the train.
+    auto points = [&](const char* stem, const std::vector<Vec3>& at, GameObject* on = nullptr) {
+      std::vector<GameObject*> out;
       for (std::size_t i = 0; i < at.size(); ++i) {
-        GameObject* p = s.CreateObject(stem + std::to_string(i));
-        p->transform().SetPosition(at[i]);
-        out.emplace_back(p);
+        GameObject* p = s.CreateObject(stem + std::to_string(i), on ? &on->transform() : nullptr);
+        if (on) {
+          p->transform().SetLocalPosition(at[i]);
+        } else {
+          p->transform().SetPosition(at[i]);
+        }
+        out.push_back(p);
       }
+      return out;
     };
-    points("Patrol", options.patrol, ai->_patrolingPoints);
-    points("Hide", options.hiding, ai->_hidingPoints);
+    scenes::MonsterWorld mw{.director = director, .hud = rig.hud.refs};
+    mw.patrol = points("Patrol", options.patrol);
+    mw.hiding = points("Hide", options.hiding);
     if (options.train) {
       BuildTrain(s);
-      for (auto [list, at, stem] : {std::tuple{&ai->_followingPlayerTrainTRs, &options.trainFollowing, "Follow"},
-                                    std::tuple{&ai->_attackingPlayerTrainTRs, &options.trainAttacking, "Attack"}}) {
-        for (std::size_t i = 0; i < at->size(); ++i) {
-          GameObject* p = s.CreateObject(stem + std::to_string(i), &trainObj->transform());
-          p->transform().SetLocalPosition((*at)[i]);
-          list->emplace_back(p);
-        }
-      }
+      mw.following = points("Follow", options.trainFollowing, trainObj);
+      mw.attacking = points("Attack", options.trainAttacking, trainObj);
     } else {
-      points("Follow", options.following, ai->_followingPlayerTrainTRs);
-      points("Attack", options.attacking, ai->_attackingPlayerTrainTRs);
+      mw.following = points("Follow", options.following);
+      mw.attacking = points("Attack", options.attacking);
     }
+    mw.train = train;
+    mw.engines = engines;
+    mw.lever = accel;
+    scenes::WireMonster(*ai, mw);
+    scenes::WireDirectorWorld(*director, {.player = rig.controller,
+                                          .hud = rig.hud.refs,
+                                          .train = train,
+                                          .locomotive = loco,
+                                          .aTwoRoute = a2,
+                                          .aTwoSwitch = a2Switch,
+                                          .bInvRoute = bInv,
+                                          .bInvSwitch = bInvSwitch,
+                                          .weapons = weapons,
+                                          .engines = engines,
+                                          .lever = accel,
+                                          .gun = gun,
+                                          .monster = ai});
     if (options.extra) options.extra(s, *this);
   }
 
@@ -212,20 +218,19 @@ class World {
     auto* brakes = brakesObj->AddComponent<frostrail::TrainEmergencyBrakesLever>();
     auto* enginesObj = s.CreateObject("EnginesSwitch", &trainObj->transform());
     engines = enginesObj->AddComponent<frostrail::TrainEnginesController>();
-    accel->_leverToRotate = leverModel;
-    accel->_steamTrainController = loco;
-    accel->_trainEmergencyBrakesLever = brakes;
-    brakes->_leverToRotate = brakesModel;
-    brakes->_steamTrainController = loco;
-    brakes->_trainAccelerationLever = accel;
-    engines->_steamTrainController = loco;
-    engines->_enginesAreONObj = s.CreateObject("OnLight", &enginesObj->transform());
-    engines->_enginesAreOFFObj = s.CreateObject("OffLight", &enginesObj->transform());
-    engines->_trainAccelerationLever = accel;
+    GameObject* onLight = s.CreateObject("OnLight", &enginesObj->transform());
+    GameObject* offLight = s.CreateObject("OffLight", &enginesObj->transform());
     train = trainObj->AddComponent<frostrail::SteamTrainController>();
-    train->_steamTrainSystemManager = loco;
+    scenes::WireCabControls({.locomotive = loco,
+                             .train = train,
+                             .lever = accel,
+                             .leverHandle = leverModel,
+                             .brakes = brakes,
+                             .brakesHandle = brakesModel,
+                             .engines = engines,
+                             .enginesOnLight = onLight,
+                             .enginesOffLight = offLight});
     train->_playerInsideTrainDetectors.emplace_back(detector);
-    train->_trainAccelerationLever = accel;
     train->_monsterTrainDamagePerHitPerAmorLvl = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
     train->_playerMoveController = rig.controller;
     train->_playerFootStepsController = rig.footsteps;
@@ -234,21 +239,6 @@ class World {
     weapons->_playerInMachineGunController = gun;
     a2Switch = s.CreateObject("AfterA1ToA2")->AddComponent<frostrail::AfterTrainSwitchControl>();
     bInvSwitch = s.CreateObject("AfterBInv")->AddComponent<frostrail::AfterTrainSwitchControl>();
-
-    director->_steamTrainController = train;
-    director->_seamTrainSplineController = loco;
-    director->_ATwoRouteSpline = a2;
-    director->_bInvRouteSpline = bInv;
-    director->_afterAOneToATwoSwitchControl = a2Switch;
-    director->_afterBInvSwitchControl = bInvSwitch;
-    director->_trainWeaponsManager = weapons;
-    director->_trainEnginesCotnroller = engines;
-    director->_trainAccelerationLeverController = accel;
-    director->_playerInWeaponPlatormController = gun;
-    auto* ai = monster.controller;
-    ai->_steamTrainController = train;
-    ai->_trainEnginesController = engines;
-    ai->_trainAccelerationLever = accel;
   }
 
   // Feet on the cab floor.
@@ -309,6 +299,7 @@ class World {
   bool Press(const char* button) { return eng.GetOrAddSystem<engine::UISystem>().Press(button); }
 
   WorldOptions options;
+  testsupport::ScratchDir folder{"director"};  // made before the engine, removed after it
   engine::Engine eng;
   bool ready = false;  // the scene and its mesh were built
   engine::Scene* scene = nullptr;

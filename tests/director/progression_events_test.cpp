@@ -10,6 +10,8 @@
 #include "sdk/analytics/Analytics.h"
 #include "scenes/SnowScene.h"
 #include "tests/director/DirectorTestWorld.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -169,14 +171,8 @@ TEST(ProgressionSceneNames, AnUnreadableFileIsLoggedOnceAndNothingIsSentOrStored
     if (l == engine::LogLevel::Error && m.find("progression") != std::string_view::npos) errors.emplace_back(m);
   });
   {
-    engine::EngineOptions o = World::EngineOptionsFor();
-    engine::Engine eng(o);
-    scenes::SnowSceneOptions so;
-    so.trees = false;
-    so.buildNavMesh = false;
-    so.progressionEventsFile = "/nonexistent/progression_events.json";
-    scenes::RegisterSnowScene(eng.scenes(), so);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    testsupport::TestEngine eng;
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng, {.progressionEventsFile = "/nonexistent/progression_events.json"}));
     eng.RunSeconds(2);
     auto* gm = GameplayManager::instance.get();
     ASSERT_NE(gm, nullptr);

@@ -4,7 +4,6 @@
 // interstitial, and the map view's open and closed states with their keys.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -26,7 +25,9 @@
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/SnowScene.h"
-#include "scenes/map/MapPicture.h"
+#include "scenes/map/PlayerMap.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ using frostrail::GameplayManager;
 class TalkCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     scene = eng.scenes().activeScene();
     // The scene's own ads manager, with the test-mode stand-in under it.
     ads = frostrail::UnityLevelPlayAdsManager::instance.get();
@@ -58,12 +55,7 @@ class TalkCanvasTest : public ::testing::Test {
   }
   bool SkipShown() const { return gm->_skipCutsceneBtn->activeInHierarchy(); }
 
-  Engine eng{[] {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-talk-" + std::to_string(::getpid()));
-    return o;
-  }()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   GameplayManager* gm = nullptr;
   frostrail::UnityLevelPlayAdsManager* ads = nullptr;
@@ -229,12 +221,10 @@ TEST_F(TalkCanvasTest, TheMapViewOpensOverAnInterstitialAndClosesByButtonOrKey) 
   auto* marker = gm->_playerMapPosCanvasObj->GetComponent<frostrail::MapViewPlayerMarker>();
   ASSERT_NE(marker, nullptr);
   const Vec3 p = marker->_player->transform().position();
-  auto map = scenes::SnowMapData();
-  scenes::MapImage img = scenes::RenderMapPicture(*map, 0.5f);
-  float px, py;
-  img.WorldToPixel(*map, p.x, p.z, &px, &py);
-  EXPECT_NEAR(marker->PlayerOnPicture().x, px / img.width, 1e-3);
-  EXPECT_NEAR(marker->PlayerOnPicture().y, py / img.height, 1e-3);
+  // The picture is the whole map, north up.
+  const scenes::MapArea whole = scenes::WholeMap(*scenes::SnowMapData());
+  EXPECT_NEAR(marker->PlayerOnPicture().x, (p.x - whole.westX) / whole.width, 1e-3);
+  EXPECT_NEAR(marker->PlayerOnPicture().y, (whole.northZ - p.z) / whole.depth, 1e-3);
 
   pressMap();  // M closes it
   EXPECT_FALSE(gm->MapViewIsOpen());

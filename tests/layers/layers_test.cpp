@@ -31,6 +31,14 @@ const Rule kRules[] = {
     {"sdk", R"(^(game|scenes|app)/)", "sdk/ sits below the game"},
     {"game", R"(^(scenes|app)/)", "game/ sits below the scenes"},
     {"scenes", R"(^app/)", "scenes/ sit below the app"},
+    // Inside the game: the publishing services know nothing of the story,
+    // the story and its props nothing of the menus and the tutorial, and the
+    // shared pieces and the content nothing of anyone.
+    {"game/services", R"(^game/(?!services/|common/))", "game/services/ sits below the rest of the game"},
+    {"game/story", R"(^game/(menus|tutorial)/)", "the story does not know the menus or the tutorial"},
+    {"game/world", R"(^game/(menus|tutorial)/)", "the world's props do not know the menus or the tutorial"},
+    {"game/common", R"(^game/(?!common/))", "game/common/ is shared by every game folder"},
+    {"game/content", R"(^game/(?!content/))", "game/content/ is data the game folders read"},
 };
 
 // The included names of a source text: what stands between <> or "" after #include.
@@ -86,7 +94,16 @@ TEST(Layers, TheCheckCatchesEachKindOfBreach) {
       {"engine/ui/A.cpp", "#include \"scenes/snow/SnowScene.h\"\n", true},
       {"engine/ui/A.cpp", "#include \"app/Options.h\"\n", true},
       {"game/x/A.cpp", "#include \"scenes/map/MapData.h\"\n", true},
+      {"game/services/ads/A.cpp", "#include \"game/director/GameplayManager.h\"\n", true},
+      {"game/services/promo/A.cpp", "#include \"game/menus/MenuText.h\"\n", true},
+      {"game/story/A.cpp", "#include \"game/menus/TrainUpgradesUIManager.h\"\n", true},
+      {"game/world/A.cpp", "#include \"game/tutorial/ForcedTutorial.h\"\n", true},
+      {"game/common/A.h", "#include \"game/player/Item.h\"\n", true},
+      {"game/content/A.cpp", "#include \"game/common/GameLog.h\"\n", true},
       // Allowed.
+      {"game/services/ads/A.cpp", "#include \"game/services/config/AllGameMetaData.h\"\n#include \"game/common/GameLog.h\"\n",
+       false},
+      {"game/story/A.cpp", "#include \"game/director/GameplayManager.h\"\n", false},
       {"game/x/A.cpp", "#include \"engine/physics/Physics.h\"\n#include <glm/glm.hpp>\n#include <vector>\n", false},
       {"engine/physics/A.cpp", "#include <btBulletDynamicsCommon.h>\n", false},
       {"engine/ui/A.cpp", "#include \"engine/ui/UIGame.h\"\n", false},  // a name with "game" inside

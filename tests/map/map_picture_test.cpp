@@ -12,7 +12,7 @@ TEST(MapPictureTest, DrawsRoutesAndHousesWhereTheDataPutsThem) {
   EXPECT_EQ(img.height, 500);
   auto pixel = [&](float x, float z) {
     float px, py;
-    img.WorldToPixel(*m, x, z, &px, &py);
+    img.WorldToPixel(x, z, &px, &py);
     const std::uint8_t* p = &img.rgb[(static_cast<std::size_t>(py) * img.width + static_cast<std::size_t>(px)) * 3];
     return std::array<int, 3>{p[0], p[1], p[2]};
   };

@@ -22,6 +22,7 @@
 #include "engine/render/Model.h"
 #include "scenes/SnowScene.h"
 #include "scenes/snow/MonsterTrainRig.h"
+#include "tests/support/SnowScene.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -67,11 +68,7 @@ TEST(SnowModels, EveryModelFileLoadsWithinTheRepositorysBudget) {
 class SnowModelsScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     scene = eng.scenes().activeScene();
   }
   testsupport::TestEngine eng;

@@ -14,6 +14,7 @@
 #include "engine/rail/RailSwitch.h"
 #include "engine/rail/RouteSpline.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/SnowScene.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -25,16 +26,10 @@ class SnowSceneTest : public ::testing::Test {
   testsupport::TestEngine eng;
   engine::Scene* scene = nullptr;
 
-  void Load(scenes::SnowSceneOptions o = {}) {
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
-    scene = eng.scenes().activeScene();
-  }
-  static scenes::SnowSceneOptions Light() {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    return o;
+  // Without trees and the navigation mesh unless asked.
+  void Load(const testsupport::SnowSetup& setup = {}) {
+    scene = testsupport::LoadSnowScene(eng, setup);
+    ASSERT_NE(scene, nullptr);
   }
   GameObject* Find(const std::string& path) const {
     GameObject* go = scene->Find(path);
@@ -44,7 +39,7 @@ class SnowSceneTest : public ::testing::Test {
 };
 
 TEST_F(SnowSceneTest, CreatesTheDirectorFirstAndTheNamedObjectsTheStoryUses) {
-  Load(Light());
+  Load();
   ASSERT_FALSE(scene->objects().empty());
   EXPECT_EQ(scene->objects().front()->name(), "GameplayManager");
 
@@ -108,10 +103,7 @@ TEST_F(SnowSceneTest, BadMapDataKeepsTheSceneFromStarting) {
   auto j = copy.Read("objects.json");
   j["houses"][0].erase("size");
   copy.Write("objects.json", j);
-  scenes::SnowSceneOptions o = Light();
-  o.mapDir = copy.dir;
-  scenes::RegisterSnowScene(eng.scenes(), o);
-  EXPECT_FALSE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  EXPECT_EQ(testsupport::LoadSnowScene(eng, {.mapDir = copy.dir}), nullptr);
   EXPECT_EQ(eng.scenes().activeScene(), nullptr);
 }
 
@@ -142,7 +134,7 @@ struct Drive {
 };
 
 TEST_F(SnowSceneTest, TrainDrivesThroughEveryWayOfEveryJunction) {
-  Load(Light());
+  Load();
   auto m = maptest::Map();
   auto* loco = Find("SteamTrain")->GetComponent<engine::Locomotive>();
   ASSERT_NE(loco, nullptr);
@@ -173,7 +165,7 @@ TEST_F(SnowSceneTest, TrainDrivesThroughEveryWayOfEveryJunction) {
 }
 
 TEST_F(SnowSceneTest, FreshTrainLeavesTheTrainHouseAndReachesTheTurningLoopOnTheDefaultLevers) {
-  Load(Light());
+  Load();
   auto* loco = Find("SteamTrain")->GetComponent<engine::Locomotive>();
   eng.RunFrames(1);  // the cab controls set their inputs on their first frame
   std::vector<std::string> events;
@@ -199,7 +191,7 @@ TEST_F(SnowSceneTest, FreshTrainLeavesTheTrainHouseAndReachesTheTurningLoopOnThe
 }
 
 TEST_F(SnowSceneTest, APlayerDroppedAtEachStoryPlaceStandsOnTheGround) {
-  Load(Light());
+  Load();
   auto m = maptest::Map();
   std::map<std::string, GameObject*> bodies;
   for (const scenes::Place& p : m->places) {
@@ -238,8 +230,7 @@ TEST_F(SnowSceneTest, APlayerDroppedAtEachStoryPlaceStandsOnTheGround) {
 }
 
 TEST_F(SnowSceneTest, NavigationMeshJoinsThePatrolHidingAndStoryPoints) {
-  scenes::SnowSceneOptions o;
-  Load(o);
+  Load({.trees = true, .navMesh = true});
   auto* nav = eng.GetSystem<engine::NavMeshSystem>();
   ASSERT_NE(nav, nullptr);
   ASSERT_TRUE(nav->built());

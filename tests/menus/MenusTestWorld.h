@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -31,17 +30,11 @@
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "game/train/SteamTrainController.h"
+#include "tests/support/ScratchDir.h"
 
 namespace menustest {
 
-inline std::filesystem::path TempDir(const std::string& tag) {
-  static int counter = 0;
-  auto base = std::filesystem::temp_directory_path() /
-              ("frostrail-menus-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
-  return base;
-}
+inline std::filesystem::path TempDir(const std::string& tag) { return testsupport::KeptScratchDir(tag); }
 
 inline engine::EngineOptions Options(const std::filesystem::path& dir) {
   engine::EngineOptions o;
@@ -84,10 +77,11 @@ class ShopWorld {
   explicit ShopWorld(ShopWorldOptions o = {}, std::filesystem::path dir = TempDir("shop"))
       : opt(o), dataDir(dir), eng(Options(dir)) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("ShopTest", [this](engine::Scene& s) {
       Build(s);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
   }
   ~ShopWorld() {
     frostrail::UnityLevelPlayAdsManager::instance.Reset();

@@ -2,6 +2,8 @@
 // continue and the settings button, with a stand-in gameplay scene.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "MenusTestWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
@@ -187,6 +189,35 @@ TEST(MainMenu, ANewGameStoresCheckpointOneAndSwitchesOnceAfterSevenAndAHalfSecon
   EXPECT_EQ(w.Scene(), "Snow_Scene");
   EXPECT_EQ(w.gameplayBuilds_, 1);
   EXPECT_TRUE(frostrail::UnityLevelPlayAdsManager::instance) << "the stand-ins outlive the menu";
+}
+
+// The gameplay scene is built a stage a frame (here ten slow ones, a tenth of
+// a second each): the menu's frames go on between them and its loading dots
+// keep moving until the switch.
+TEST(MainMenu, TheLoadingDotsKeepMovingWhileTheGameplaySceneIsBuilt) {
+  MenuWorld w;
+  int stagesBuilt = 0;
+  w.eng.scenes().RegisterInSteps("Snow_Scene", [&](engine::Scene&) {
+    return std::vector<engine::SceneManager::BuildStep>(10, [&] {
+      ++stagesBuilt;
+      return true;
+    });
+  });
+  w.Load();
+  w.PastLaunch();
+  ASSERT_TRUE(w.Press("NewGameButton"));
+  w.Run(7.45);
+  ASSERT_EQ(stagesBuilt, 0);
+  std::set<std::string> dots;
+  int frames = 0;
+  for (; w.Scene() == "MainMenu" && frames < 20; ++frames) {
+    w.eng.RunFrames(1, 0.1);
+    if (stagesBuilt > 0 && w.Shown(kLoadingPanel)) dots.insert(w.menu->_loadingTextSpot->text);
+  }
+  EXPECT_EQ(w.Scene(), "Snow_Scene");
+  EXPECT_EQ(stagesBuilt, 10);
+  EXPECT_GE(frames, 11) << "the stages were built in one frame";
+  EXPECT_GE(dots.size(), 3u) << "the dots stood still while the scene was built";
 }
 
 TEST(MainMenu, AFailedGameplayLoadIsShownAndTheMenuComesBack) {

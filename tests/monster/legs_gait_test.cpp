@@ -22,12 +22,13 @@ using engine::Vec3;
 TEST(SpiderLegsGait, FeetRiseAsTheyStepAndNeverDigIn) {
   testsupport::TestEngine eng;
   scenes::MonsterTrainRig rig;
+  // Pieces in isolation: the neighbours they leave out are not missing references.
   eng.scenes().Register("Legs", [&](engine::Scene& s) {
     scenes::MonsterTrainRigOptions o;
     o.agentEnabled = false;
     rig = scenes::BuildMonsterTrainRig(s, "MonsterTrain", {0, 0, 0}, 0, o);
     return true;
-  });
+  }, engine::SceneManager::References::Unchecked);
   ASSERT_TRUE(eng.scenes().LoadNow("Legs"));
   frostrail::SpiderLegsAnimator* legs = rig.standardAnimator;
   ASSERT_NE(legs, nullptr);

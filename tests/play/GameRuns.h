@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "tests/support/ScratchDir.h"
 
 #include "tests/support/RunCommand.h"
 
@@ -26,12 +27,7 @@ struct GameRun {
   const nlohmann::json& At(double seconds) const { return dumps.at(seconds); }
 };
 
-inline fs::path Scratch(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("frostrail-play-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+inline fs::path Scratch(const std::string& name) { return testsupport::KeptScratchDir(name); }
 
 // `script` is the input timeline; `at` the seconds of play to snapshot.
 inline GameRun Play(const fs::path& dir, const std::string& tag, const fs::path& data, double seconds,

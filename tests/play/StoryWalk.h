@@ -50,6 +50,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "tests/play/RouteWalker.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace storywalk {
 
@@ -103,12 +104,13 @@ class StoryWalk : public ::testing::Test {
   // ---- the start ----
 
   // The scenes as the game builds them; a scenario that goes nowhere near the
-  // woods may leave the trees out (set before the first start).
-  scenes::SnowSceneOptions snowOptions;
+  // woods may leave the trees out, one that needs nobody to walk the
+  // navigation mesh (set before the first start).
+  testsupport::SnowSetup snow{.trees = true, .navMesh = true};
   void Register() {
     if (_registered) return;
     scenes::RegisterMainMenuScene(eng.scenes());
-    scenes::RegisterSnowScene(eng.scenes(), snowOptions);
+    testsupport::RegisterSnowScene(eng, snow);
     _registered = true;
   }
 
@@ -226,8 +228,9 @@ class StoryWalk : public ::testing::Test {
     if (!tuto || !tuto->_fakeVignetteUICanvas || !tuto->_fakeVignetteUICanvas->activeInHierarchy()) return "";
     return tuto->_stepDataTextSpot ? tuto->_stepDataTextSpot->text : "";
   }
+  // A tutorial line as this player (at the keyboard and mouse) reads it.
   std::string TutorialLine(int i) const {
-    return frostrail::ForcedTutorial::UpperCaseFor(tutorial()->_tutorialsSpeechBlock->GetTutorialLine(i),
+    return frostrail::ForcedTutorial::UpperCaseFor(tutorial()->_desktopSpeechBlock->GetTutorialLine(i),
                                                    frostrail::SpeechBlock::CurrentLanguage());
   }
   // A speaker's subtitle line as the talk canvas shows it.

@@ -480,7 +480,9 @@ class WholeStory : public StoryWalk {
       ASSERT_TRUE(walker.WalkTo(post + toTrack * 1.0f, 0.3f, 60)) << "to pillar " << i;
       EXPECT_FALSE(gm()->finalChaseStarted()) << "the chase waits for the fourth bomb";
       ASSERT_TRUE(walker.UseAt(&pillar->gameObject(), [&] { return pillar->Find("Post")->position(); }, "Mount K23 Bomb In This Pillar"));
-      EXPECT_TRUE(pillar->Find("BombModel")->gameObject().activeSelf()) << i;
+      // The use may land a frame after the tap.
+      GameObject& bomb = pillar->Find("BombModel")->gameObject();
+      EXPECT_TRUE(walker.Until([&] { return bomb.activeSelf(); }, 1.0)) << i;
     }
     EXPECT_TRUE(gm()->finalChaseStarted());
     // Back along the deck to the train.

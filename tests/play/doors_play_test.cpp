@@ -17,7 +17,7 @@ class DoorsPlay : public WholeStory {
  protected:
   void SetUp() override {
     WholeStory::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
   }
   bool Safe() const { return gm()->PlayerIsInSafeUndetectableZone(); }
   // Looks at the door and presses the interact key.

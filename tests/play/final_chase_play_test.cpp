@@ -35,7 +35,7 @@ class FinalChasePlay : public WholeStory {
  protected:
   void SetUp() override {
     WholeStory::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
     // The fastest train: it must still come to rest for the ending.
     Saved(6, {.speed = 10, .damage = 5, .armor = 5, .health = "100.00"});
     EnterTheSnow();

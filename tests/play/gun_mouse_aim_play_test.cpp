@@ -20,7 +20,7 @@ class GunMouseAim : public StoryWalk {
  protected:
   void SetUp() override {
     StoryWalk::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
     Saved(2, {.health = "100.00"});
     EnterTheSnow(0.5);
     sdl = &eng.GetOrAddSystem<SdlInput>();

@@ -14,6 +14,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Particles.h"
+#include "engine/ui/UIImage.h"
+#include "game/content/HudMarks.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/combat/R65RocketHead.h"
 #include "game/combat/TrainWeaponsManager.h"
@@ -29,7 +31,7 @@ class GunPlatformPlay : public WholeStory {
  protected:
   void SetUp() override {
     WholeStory::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
   }
   PlayerInMachineGunController* Gun() const { return PlayerInMachineGunController::instance.get(); }
 
@@ -41,7 +43,12 @@ class GunPlatformPlay : public WholeStory {
     MeetOrrin();
     Board();
     ManTheGun();
+    ExpectTheGunsCross();
     ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 10));
+  }
+  // The centre mark turns into the gun's cross.
+  void ExpectTheGunsCross() {
+    EXPECT_EQ(walker.Hud()->CenterCircleSprite()->GetComponent<engine::UIImage>()->sprite, frostrail::GunCrossSprite());
   }
   // Continued at checkpoint 6, the story's weapons on the rack: aboard, `kind`
   // taken from it, at the gun; the monster sent to hunt the player.
@@ -57,6 +64,7 @@ class GunPlatformPlay : public WholeStory {
     ASSERT_EQ(frostrail::TrainWeaponsManager::instance->CurrentTrainWeapon(), kind);
     ManTheGun();
     ASSERT_TRUE(walker.Hud()->FireOneButton()->activeInHierarchy());
+    ExpectTheGunsCross();
     monster()->SetRunAwayIfHeaveDamageTakenOnChase(true);
     monster()->ControlMonsterTrainState(MonsterState::HUNTING_PLAYER, true);
   }

@@ -14,6 +14,7 @@
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -23,11 +24,7 @@ class HudHints : public ::testing::Test {
  protected:
   void SetUp() override {
     eng = std::make_unique<testsupport::TestEngine>();
-    scenes::SnowSceneOptions so;
-    so.buildNavMesh = false;
-    so.trees = false;
-    scenes::RegisterSnowScene(eng->scenes(), so);
-    ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(*eng));
     eng->RunFrames(1);
     // Wendel's first speech hides the HUD's buttons; shown again, as its end does.
     frostrail::MobileRigBtnsRefs::instance->ReactivateMobileRigUIImmediately();
@@ -76,7 +73,15 @@ TEST_F(HudHints, TheDesktopSeesKeyHintsUntilAFingerTouchesTheScreen) {
   // Desktop: compact hints with their keys; nothing of the touch HUD over the view.
   EXPECT_TRUE(ui->IsTextShown("SPACE  JUMP"));
   EXPECT_TRUE(ui->IsTextShown("SHIFT  RUN"));
-  EXPECT_TRUE(ui->IsTextShown("F  LIGHT"));
+  // Nothing acts on crouch or the light yet: no hint promises them, and their
+  // hidden buttons take no click.
+  EXPECT_FALSE(ui->IsTextShown("F  LIGHT"));
+  EXPECT_FALSE(ui->IsTextShown("C  CROUCH"));
+  for (const char* hidden : {"TouchControls/FlashLightButton", "TouchControls/CrouchButton"}) {
+    auto r = ui->ScreenRectOf(*Find(hidden));
+    ASSERT_TRUE(r.has_value()) << hidden;
+    EXPECT_EQ(ui->HitTest(r->center()).widget, nullptr) << hidden;
+  }
   EXPECT_FALSE(ui->IsTextShown("E  USE"));  // nothing to use here: the rule still hides it
   EXPECT_FALSE(ui->IsTextShown("JUMP"));
   EXPECT_LT(HeightOf("TouchControls/JumpButton"), 60);
@@ -106,6 +111,7 @@ TEST_F(HudHints, TheDesktopSeesKeyHintsUntilAFingerTouchesTheScreen) {
   eng->RunFrames(1);
   EXPECT_TRUE(ui->touchInput());
   EXPECT_TRUE(ui->IsTextShown("JUMP"));
+  EXPECT_TRUE(ui->IsTextShown("LIGHT"));  // the touch HUD keeps its buttons
   EXPECT_FALSE(ui->IsTextShown("SPACE  JUMP"));
   EXPECT_GT(HeightOf("TouchControls/JumpButton"), 150);
   EXPECT_TRUE(Find("TouchControls/Joystick")->GetComponent<UIJoystick>()->enabled());

@@ -19,6 +19,7 @@
 #include "scenes/SnowScene.h"
 #include "scenes/snow/PlayerRig.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -27,11 +28,8 @@ namespace {
 class MapEdgesPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;  // Wendel then stands still: nothing here needs him to walk
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    // No mesh: Wendel stands still, and nothing here needs him to walk.
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     input = &eng.GetOrAddSystem<InputState>();
     scene = eng.scenes().activeScene();
     player = scene->Find(scenes::names::kPlayer);

@@ -10,6 +10,7 @@
 #include "game/monster/MonsterTrainAIController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -18,11 +19,7 @@ namespace {
 class MapMonsterPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     scene = eng.scenes().activeScene();
     eng.RunSeconds(1.0);
   }

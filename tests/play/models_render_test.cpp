@@ -17,6 +17,7 @@
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Png.h"
 #include "engine/render/WindowSystem.h"
 #include "game/monster/MonsterTrainAIController.h"
@@ -89,6 +90,10 @@ class ModelsRender : public ::testing::Test {
     window = playtest::OpenSnowSceneWindow(eng, kWidth, kHeight);
     ASSERT_NE(window, nullptr);
     scene = eng.scenes().activeScene();
+    // A silhouette is what the figure itself adds: its shadow and the falling
+    // snow would change the pixels around it too.
+    if (auto* sun = scene->FindObjectOfType<SunLight>()) sun->shadows = false;
+    if (GameObject* snow = scene->Find("Snowfall")) snow->SetActive(false);
     eng.RunFrames(3);
     // The test's own eye, drawn after the player's camera and over it.
     GameObject* eye = scene->CreateObject("TestEye");

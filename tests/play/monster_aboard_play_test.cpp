@@ -17,7 +17,7 @@ class MonsterAboardPlay : public WholeStory {
  protected:
   void SetUp() override {
     WholeStory::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
     // Continued before Orrin's first mission, with a repaired train.
     Saved(2, {.health = "100.00"});
     EnterTheSnow();

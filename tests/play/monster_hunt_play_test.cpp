@@ -15,10 +15,10 @@ class MonsterHuntPlay : public StoryWalk {
  protected:
   void SetUp() override {
     StoryWalk::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
     // A game saved before Orrin's second speech, revived into.
-    Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, 3);
-    Prefs::SetInt(GameplayManager::PREF_REVIVE_OR_NOT, 1);
+    snow.checkpoint = 3;
+    snow.revive = true;
     EnterTheSnow(0.5);
   }
 };

@@ -26,7 +26,7 @@ class MonsterTooHurtPlay : public StoryWalk {
 
 TEST_F(MonsterTooHurtPlay, AHuntStartedTooHurtRunsOffAndLeavesThePlayerAlone) {
   HeardBefore({GameplayManager::PREF_LISTENED_ORRIN_ONE});
-  snowOptions.trees = false;
+  snow.trees = false;
   Saved(2, {.speed = 1, .damage = 10, .armor = 10, .health = "100.00"});
   EnterTheSnow();
   auto* hud = walker.Hud();

@@ -15,6 +15,7 @@
 #include "game/monster/MonsterTrainAIController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -30,8 +31,7 @@ struct Hunt {
 Hunt Play(const fs::path& dataDir) {
   Hunt h;
   Engine eng(testsupport::MemoryOptions(dataDir));
-  scenes::RegisterSnowScene(eng.scenes());
-  EXPECT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+  EXPECT_TRUE(testsupport::LoadSnowScene(eng, {.trees = true, .navMesh = true}));
   auto* nav = eng.GetSystem<NavMeshSystem>();
   EXPECT_NE(nav, nullptr);
   if (!nav) return h;

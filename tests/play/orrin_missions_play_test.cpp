@@ -31,7 +31,7 @@ class OrrinMissionsPlay : public WholeStory {
   // The game started on what is saved, in English, the configuration's flags
   // in with the tutorials off.
   void Load() {
-    snowOptions.trees = false;
+    snow.trees = false;
     Prefs::SetInt(frostrail::SpeechBlock::PREF_GAMING_LANGUAGE, 0);
     TutorialsOffByTheConfiguration();
     EnterTheSnow(0);

@@ -33,8 +33,8 @@ using frostrail::PlayerSimpleInventory;
 // test keeps between runs or on a scratch one.
 class PickupsPlay : public WholeStory {
  public:
-  PickupsPlay() { snowOptions.trees = false; }
-  explicit PickupsPlay(const std::filesystem::path& dir) : WholeStory(dir) { snowOptions.trees = false; }
+  PickupsPlay() { snow.trees = false; }
+  explicit PickupsPlay(const std::filesystem::path& dir) : WholeStory(dir) { snow.trees = false; }
 
  protected:
   // The snow map loaded on what is saved; past the restore's black screen,

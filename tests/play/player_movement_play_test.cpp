@@ -18,8 +18,8 @@ class PlayerOnTheMap : public StoryWalk {
  protected:
   void SetUp() override {
     StoryWalk::SetUp();
-    snowOptions.buildNavMesh = false;
-    snowOptions.trees = false;
+    snow.navMesh = false;
+    snow.trees = false;
     // A new game whose opening was heard before.
     HeardBefore({frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_ONE});
     TutorialsOffByTheConfiguration();

@@ -30,6 +30,7 @@
 #include "tests/play/SdlPointer.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -166,10 +167,7 @@ TEST(MenuPointer, NoClickInTheMenuTakesThePointerSoTheContinuePanelAndItsVideoAl
   wo.vsync = false;
   ASSERT_TRUE(OpenGameWindow(eng, wo).ok());
   scenes::RegisterMainMenuScene(eng.scenes());
-  scenes::SnowSceneOptions so;
-  so.buildNavMesh = false;
-  so.trees = false;
-  scenes::RegisterSnowScene(eng.scenes(), so);
+  testsupport::RegisterSnowScene(eng);
   ASSERT_TRUE(eng.scenes().LoadNow(scenes::kMainMenuSceneName));
   playtest::SdlPointer w(eng);
   w.Attach();

@@ -42,6 +42,7 @@
 #include "sdk/links/Links.h"
 #include "tests/support/LoopbackHttps.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 using frostrail::testing::LoopbackHttps;
@@ -62,9 +63,7 @@ class PublishingPlay : public ::testing::Test {
   static EngineOptions Options(const char* tag) {
     EngineOptions o;
     o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / tag;
-    std::error_code ec;
-    std::filesystem::remove_all(o.dataDir, ec);
+    o.dataDir = testsupport::KeptScratchDir(tag);
     return o;
   }
 
@@ -130,7 +129,7 @@ std::string MenuDocument(const LoopbackHttps& server) {
 }
 
 TEST_F(PublishingPlay, TheMainMenuOfAFirstRunShowsEveryPromotionAndTheirLinksOpen) {
-  eng = std::make_unique<Engine>(Options("frostrail-publishing-menu"));
+  eng = std::make_unique<Engine>(Options("publishing-menu"));
   Serve(MenuDocument(server));
   nlohmann::json list = {{"allData",
                           {{{"gameIdentifier", "rails"}, {"gameState", true}, {"textureFullName", "rails.png"},
@@ -221,17 +220,13 @@ TEST_F(PublishingPlay, TheMainMenuOfAFirstRunShowsEveryPromotionAndTheirLinksOpe
 }
 
 TEST_F(PublishingPlay, SnowSceneLosingItsNetworkAfterTheMinimumHoldsTheGameUntilItReturns) {
-  eng = std::make_unique<Engine>(Options("frostrail-publishing-snow"));
+  eng = std::make_unique<Engine>(Options("publishing-snow"));
   Serve(R"({"socialMetaData": {}, "moreGamesPromMetaData": {}, "oneGamePromoMetaData": {},
     "ratingManagerMetaData": {}, "gleyCrossPromoMetaData": {}, "appOpenAdsMetaData": {},
     "gleyAdsMetaData": {"AdsAreON": false},
     "internetMonitorMetaData": {"InternetMonitoringSystemIsON": true, "MinimumPlaytimeToStartMonitoring": 30},
     "gameHasSpecialRemoteMetaData": false})");
-  scenes::SnowSceneOptions o;
-  o.buildNavMesh = false;
-  o.trees = false;
-  scenes::RegisterSnowScene(eng->scenes(), o);
-  ASSERT_TRUE(eng->scenes().LoadNow(scenes::kSnowSceneName));
+  ASSERT_TRUE(testsupport::LoadSnowScene(*eng));
   auto* events = frostrail::EventsSystemManager::instance.get();
   ASSERT_TRUE(RunUntil([&] { return events->metaDataGrabbed(); }, 10));
   auto* monitor = frostrail::ServersSynchronizationManager::instance.get();
@@ -266,7 +261,7 @@ namespace {
 
 // Two scenes that both make the services, as every scene that can come first does.
 TEST_F(PublishingPlay, OnlyTheRunsFirstSceneStartsTheServices) {
-  eng = std::make_unique<Engine>(Options("frostrail-publishing-scenes"));
+  eng = std::make_unique<Engine>(Options("publishing-scenes"));
   AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
   frostrail::ServicesSettings::Current() = frostrail::ServicesSettings{};
   for (const char* name : {"First", "Second"}) {

@@ -15,6 +15,7 @@
 #include "scenes/SnowScene.h"
 #include "tests/play/RouteWalker.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ class ReachPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng, {.trees = true}));
     scene = eng.scenes().activeScene();
     train = scene->Find(scenes::names::kSteamTrain);
     walker.Wait(1.0);

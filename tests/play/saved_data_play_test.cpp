@@ -17,6 +17,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -43,10 +44,7 @@ float PlayAndReadLook(const fs::path& dir) {
   o.fsyncPrefs = false;
   o.lockDataFolder = true;
   Engine eng(o);
-  scenes::SnowSceneOptions so;
-  so.buildNavMesh = false;
-  so.trees = false;
-  scenes::RegisterSnowScene(eng.scenes(), so);
+  testsupport::RegisterSnowScene(eng);
   if (!eng.scenes().LoadNow(scenes::kSnowSceneName)) return -1;
   eng.RunSeconds(2.0);
   GameObject* player = eng.scenes().activeScene()->Find(scenes::names::kPlayer);

@@ -12,6 +12,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -20,11 +21,7 @@ namespace {
 class ScriptPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     input = &eng.GetOrAddSystem<InputState>();
     player = eng.scenes().activeScene()->Find(scenes::names::kPlayer);
     ASSERT_NE(player, nullptr);

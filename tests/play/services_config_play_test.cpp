@@ -32,6 +32,7 @@
 #include "tests/play/RouteWalker.h"
 #include "tests/support/LoopbackHttps.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 using frostrail::testing::LoopbackHttps;
@@ -63,11 +64,7 @@ class ServicesPlay : public ::testing::Test {
     server.SetRoute("/" + st.remoteFileName + *frostrail::StringDecryptor::DecryptString(st.metaDataNameSuffix),
                     LoopbackReply::Ok(kDocument));
     net::Network::Get()->SetReachabilityProvider([] { return net::NetworkReachability::ReachableViaLocalAreaNetwork; });
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
     input = &eng.GetOrAddSystem<InputState>();
     scene = eng.scenes().activeScene();
   }

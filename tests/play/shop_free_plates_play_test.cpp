@@ -32,6 +32,7 @@
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 using namespace engine;
 
@@ -42,10 +43,7 @@ class ShopFreePlatesPlay : public ::testing::Test {
   void SetUp() override {
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
     scenes::RegisterMainMenuScene(eng.scenes());
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
+    testsupport::RegisterSnowScene(eng);
     input = &eng.GetOrAddSystem<InputState>();
   }
   void TearDown() override { frostrail::UnityLevelPlayAdsManager::instance.Reset(); }

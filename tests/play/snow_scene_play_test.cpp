@@ -18,13 +18,13 @@ class SnowScenePlay : public StoryWalk {
  protected:
   void SetUp() override {
     StoryWalk::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
   }
   bool Safe() const { return gm()->PlayerIsInSafeUndetectableZone(); }
 };
 
 TEST_F(SnowScenePlay, ThePlayerStandsOnTheGroundAtTheStart) {
-  snowOptions.buildNavMesh = false;
+  snow.navMesh = false;
   EnterTheSnow(1.0);
   ASSERT_NE(walker.Body(), nullptr);
   EXPECT_TRUE(walker.Body()->IsGrounded());
@@ -78,7 +78,7 @@ TEST_F(SnowScenePlay, TheCabDetectorReportsThePlayerAboard) {
 }
 
 TEST_F(SnowScenePlay, SprintingAcrossTheYardDrainsStaminaAndRestRefillsIt) {
-  snowOptions.buildNavMesh = false;
+  snow.navMesh = false;
   HeardBefore({FirstStoryNPCController::PREF_SEEN_SPEECH_ONE});
   TutorialsOffByTheConfiguration();
   EnterTheSnow(0);

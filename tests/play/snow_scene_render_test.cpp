@@ -9,6 +9,8 @@
 #include "engine/render/WindowSystem.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
+#include "engine/ui/UIImage.h"
+#include "game/content/HudMarks.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/SnowScene.h"
 #include "tests/play/SnowWindow.h"
@@ -81,6 +83,12 @@ TEST(SnowSceneRender, TheStartShowsSkySnowTheTrainHouseAndTheHud) {
   }
   ASSERT_GT(total, 0);
   EXPECT_GT(glass * 2, total) << "the button's dark glass is missing";
+
+  // The stamina gauge says what it is; the centre mark is the HUD's rimmed dot.
+  EXPECT_TRUE(ui->IsTextShown("STAMINA"));
+  GameObject* dot = eng.scenes().activeScene()->Find("MobileRigHUD/CenterCircleSprite");
+  ASSERT_NE(dot, nullptr);
+  EXPECT_EQ(dot->GetComponent<UIImage>()->sprite, frostrail::CenterDotSprite());
 
   // Every label on screen reads as its text: the hints and Wendel's first line.
   int labels = 0;

@@ -24,7 +24,7 @@ class StorageDoorPlay : public WholeStory {
  protected:
   using WholeStory::WholeStory;
   void Continue() {
-    snowOptions.trees = false;
+    snow.trees = false;
     Saved(2, {.speed = 10, .health = "100.00"});
     EnterTheSnow();
   }

@@ -18,7 +18,7 @@ namespace {
 class StoryEarlyTrainPlay : public StoryWalk {
  protected:
   void NewGame() {
-    snowOptions.trees = false;
+    snow.trees = false;
     TutorialsOffByTheConfiguration();
     EnterTheSnow(0.1);
   }

@@ -18,7 +18,7 @@ class TrainLeavingPlay : public StoryWalk {
  protected:
   void SetUp() override {
     StoryWalk::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
   }
   float DistanceToTrain() const {
     Vec3 d = walker.Feet() - trainObj->transform().position();

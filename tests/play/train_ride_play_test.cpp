@@ -26,7 +26,7 @@ class TrainRidePlay : public WholeStory {
  protected:
   void SetUp() override {
     WholeStory::SetUp();
-    snowOptions.trees = false;
+    snow.trees = false;
   }
   frostrail::TrainAccelerationLever* Accel() const { return Part("AccelerationLever")->GetComponent<frostrail::TrainAccelerationLever>(); }
   float LeverX() const { return Accel()->_leverToRotate->transform().localEulerAngles().x; }

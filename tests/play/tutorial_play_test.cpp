@@ -33,7 +33,12 @@ class TutorialPlay : public StoryWalk {
     ASSERT_NE(tuto, nullptr);
     hud = walker.Hud();
   }
-  std::string Line(int i) const { return TutorialLine(i); }
+  // Line i as a player at the keyboard reads it, or, once a finger touched the screen, in the touch words.
+  std::string Line(int i) const {
+    if (!touchScreen) return TutorialLine(i);
+    return engine::UpperCaseUtf8("TUTORIAL: " + tuto->_tutorialsSpeechBlock->Lines(Lang::ENGLISH)[i], "en");
+  }
+  bool touchScreen = false;
   // Waits for line i on the panel, then checks it stays about `seconds`.
   void ExpectLine(int i, double within, double seconds = -1) {
     ASSERT_TRUE(walker.Until([&] { return Panel() == Line(i); }, within)) << "line " << i << " never showed; panel: " << Panel();
@@ -135,14 +140,16 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   EXPECT_TRUE(gm()->_trainAccelerationLeverController->AccelerationLeverIsOnOne());
   const double leverAt = Time::time();
 
-  // Line 5 and the pulsing map button; the player taps it within 7 s.
+  // Line 5, in the keyboard's words, and the pulsing map button; the player
+  // presses M within 7 s.
   ExpectLine(5, 11);
+  EXPECT_EQ(Panel(), "TUTORIAL: THE TRAIN IS MOVING. PRESS M OR CLICK THE MAP BUTTON TO OPEN THE MAP.");
   EXPECT_TRUE(hud->MapButton()->activeInHierarchy());
   EXPECT_TRUE(hud->MapBtnShowImgObj()->activeInHierarchy());
   EXPECT_FALSE(tuto->_fakeVignettePanelObj->activeSelf());
   walker.Wait(2.0);
   const int interstitials = Ads()->interstitialRequests();
-  ASSERT_TRUE(walker.Tap(hud->MapButton()->name()));
+  walker.PressKey(routewalk::in::kMap);
   EXPECT_TRUE(gm()->MapViewIsOpen());
   EXPECT_EQ(Ads()->interstitialRequests(), interstitials + 1);
   EXPECT_FALSE(hud->MapBtnShowImgObj()->activeSelf());
@@ -157,13 +164,14 @@ TEST_F(TutorialPlay, ANewGameIsLedFromTheThirdSpeechThroughTheCabTheMapAndTheCas
   ExpectLine(8, 14);
   ASSERT_EQ(tuto->_tutoSpritesList.size(), 4u);
   for (int i = 0; i < 4; ++i) {
-    const std::string slide = engine::UpperCaseUtf8(tuto->_tutorialsSpeechBlock->Lines(Lang::ENGLISH)[9 + i], "en");
+    const std::string slide = engine::UpperCaseUtf8(tuto->_desktopSpeechBlock->Lines(Lang::ENGLISH)[9 + i], "en");
     ASSERT_TRUE(walker.Until([&] { return Panel() == slide; }, 14)) << "slide " << i;
     EXPECT_EQ(tuto->_tutoImage->sprite, tuto->_tutoSpritesList[i]);
     EXPECT_FALSE(tuto->WaitingStep(5));
   }
   ExpectLine(13, 10);
   ExpectLine(14, 12);
+  EXPECT_EQ(Panel(), "TUTORIAL: PRESS M OR CLICK CLOSE TO GO BACK TO THE TRAIN.");
   EXPECT_TRUE(tuto->_mapBackBtnObj->activeInHierarchy());
   EXPECT_TRUE(tuto->_arrowSignMapBackBtnObj->activeSelf());
   walker.Wait(1.0);
@@ -252,9 +260,13 @@ TEST_F(TutorialPlay, ACheckpointTwoRestoreRearmsTheSecondStopAndLeadsToTheGunPla
   EXPECT_FALSE(Prefs::HasKey(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished));
 }
 
+// On a touch screen (a finger in the view before the lesson, which also
+// swaps the HUD to its touch buttons) the same lines speak of taps.
 TEST_F(TutorialPlay, AFinishedPlayerMeetsNoFenceLessonButTheForcedStepsAgain) {
   Prefs::SetInt(frostrail::GameplayManager::PREF_FORCE_TUTO_Finished, 1);
   Begin();
+  Ui().Tap({900, 500}, 7);
+  touchScreen = true;
   walker.Frame();
   ASSERT_EQ(gm()->startedFromCheckpoint(), 1);
   EXPECT_FALSE(tuto->WaitingStep(8));
@@ -269,6 +281,7 @@ TEST_F(TutorialPlay, AFinishedPlayerMeetsNoFenceLessonButTheForcedStepsAgain) {
   PlayToTheThirdSeries();
   ASSERT_TRUE(walker.Until([&] { return tuto->forcedTutorialOneStarts() == 1; }, 80));
   ExpectLine(0, 1, 10.0);
+  EXPECT_TRUE(Ui().touchInput());
   EXPECT_TRUE(tuto->WaitingStep(1));
   EXPECT_EQ(Raised(5), 1);
 }

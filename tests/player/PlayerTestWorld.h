@@ -76,6 +76,7 @@ class PlayerWorld {
   explicit PlayerWorld(MapOptions map = {}) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("PlayerTest", [this, map](engine::Scene& s) {
       director = s.CreateObject("GameplayManager")->AddComponent<frostrail::GameplayManager>();
       ads = s.CreateObject("Ads")->AddComponent<frostrail::UnityLevelPlayAdsManager>();
@@ -91,7 +92,7 @@ class PlayerWorld {
       if (map.extra) map.extra(s);
       rig = frostrail::BuildPlayerRig(s, map.spawn);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
     EXPECT_TRUE(eng.scenes().LoadNow("PlayerTest"));
     input().AddSource(&buttons);
   }

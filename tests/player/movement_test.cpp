@@ -421,4 +421,28 @@ TEST(PlayerScripted, JumpToDestinationIsKinematicUntilItLands) {
   EXPECT_TRUE(w.rig.controller->PlayerMovesBlocked());
 }
 
+// The scripted moves' tweens call back into the controller: one removed in the
+// middle of a turn or a jump takes its tweens with it.
+TEST(PlayerScripted, AControllerRemovedMidMoveEndsItsTweens) {
+  for (bool jump : {false, true}) {
+    SCOPED_TRACE(jump ? "jump" : "turn");
+    PlayerWorld w({.lever = false, .extra = [](engine::Scene& s) {
+                     s.CreateObject("CabSpot")->transform().SetPosition(Vec3(0, 1.0f, 4));
+                   }});
+    w.Run(0.2);
+    if (jump) {
+      w.rig.controller->JumpToTargetDestination(w.eng.scenes().activeScene()->Find("CabSpot"), 1.0f, true, 0.5f);
+    } else {
+      w.rig.controller->ForcePlayerOrientationTowardsATarget(Vec3(10, frostrail::kPlayerEyeHeight, 0), true, 1.0f);
+    }
+    w.Run(0.1);
+    ASSERT_TRUE(engine::Tweens::IsTweening(w.rig.root));
+    engine::Destroy(w.rig.controller);
+    w.Run(0.1);
+    EXPECT_FALSE(engine::Tweens::IsTweening(w.rig.root));
+    w.Run(2.0);
+    EXPECT_FALSE(engine::Tweens::IsTweening(w.rig.cameraObject)) << "the camera's turn never starts";
+  }
+}
+
 }  // namespace

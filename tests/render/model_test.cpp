@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "tests/render/RenderTest.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -267,8 +268,8 @@ TEST(Model, BadFilesAreRefusedWithAReason) {
 }
 
 TEST(Model, AFileIsReadOncePerProcess) {
-  const auto dir = std::filesystem::temp_directory_path() / ("frostrail-model-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testsupport::ScratchDir scratch("model");
+  const auto dir = scratch.path();
   Gltf g = Sample();
   const auto bytes = g.Bytes();
   {
@@ -281,7 +282,6 @@ TEST(Model, AFileIsReadOncePerProcess) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->name(), "sample");
   EXPECT_EQ(a->triangleCount(), 5u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

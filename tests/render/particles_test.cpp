@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
 
 using namespace engine;
@@ -108,4 +109,55 @@ TEST(Particles, PauseFreezesAndDeactivationClears) {
   e->transform().SetPosition(Vec3(100, 0, 0));
   eng.RunFrames(1);
   EXPECT_LT(glm::length(e->particles()[0].position - before), 1.0f);
+}
+
+// Weather around the view: the flakes fill a box around the main camera
+// wherever it goes (a train at speed never leaves them behind), and none shows
+// inside a shelter, which moves with its object.
+TEST(Particles, SnowStaysAroundTheViewAndOutOfShelters) {
+  testsupport::TestEngine eng;
+  ParticleEmitter* e = nullptr;
+  GameObject* cam = nullptr;
+  GameObject* hut = nullptr;
+  rendertest::Load(eng, [&](Scene& s) {
+    cam = s.CreateObject("Camera");
+    cam->SetTag(kMainCameraTag);
+    cam->AddComponent<Camera>();
+    hut = s.CreateObject("Hut");
+    hut->transform().SetPosition(Vec3(0, 0, 6));
+    e = s.CreateObject("Snowfall")->AddComponent<ParticleEmitter>(ParticlePreset::Snow);
+    e->shelters.push_back({hut, Vec3(0, 2, 0), Vec3(4, 4, 4)});
+  });
+  const ParticleSettings& s = e->settings;
+  ASSERT_TRUE(s.wrapAroundView);
+  eng.RunFrames(2);
+  EXPECT_EQ(e->particleCount(), static_cast<std::size_t>(s.maxParticles));
+  auto allAround = [&](const Vec3& centre) {
+    for (const Particle& p : e->particles()) {
+      const Vec3 d = glm::abs(p.position - centre);
+      if (d.x > s.boxSize.x * 0.5f + 1e-3f || d.y > s.boxSize.y * 0.5f + 1e-3f || d.z > s.boxSize.z * 0.5f + 1e-3f)
+        return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(allAround(Vec3(0)));
+  // A view 300 m on (and 40 m up) has the whole snowfall round it a frame later.
+  cam->transform().SetPosition(Vec3(300, 40, -120));
+  eng.RunFrames(1);
+  EXPECT_TRUE(allAround(Vec3(300, 40, -120)));
+  EXPECT_EQ(e->particleCount(), static_cast<std::size_t>(s.maxParticles)) << "flakes never melt";
+
+  // The shelter hides what is inside its box, and goes where its object goes.
+  e->PrepareShelters();
+  EXPECT_FALSE(e->Shows(Vec3(1.5f, 3.5f, 7.5f)));
+  EXPECT_TRUE(e->Shows(Vec3(0, 4.5f, 6)));
+  EXPECT_TRUE(e->Shows(Vec3(2.5f, 2, 6)));
+  hut->transform().SetPosition(Vec3(50, 0, 6));
+  e->PrepareShelters();
+  EXPECT_TRUE(e->Shows(Vec3(1.5f, 3.5f, 7.5f)));
+  EXPECT_FALSE(e->Shows(Vec3(51.5f, 3.5f, 7.5f)));
+  // An inactive shelter (a house not yet shown) shelters nothing.
+  hut->SetActive(false);
+  e->PrepareShelters();
+  EXPECT_TRUE(e->Shows(Vec3(51.5f, 3.5f, 7.5f)));
 }

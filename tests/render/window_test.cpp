@@ -208,6 +208,72 @@ TEST(Window, CullingMaskHighlightEmissionAndCameraShotsChangeThePicture) {
   EXPECT_EQ(Count(Capture(eng, w), centre, Reddish), all);
 }
 
+// A mesh marked to let its arrays go once uploaded (terrain tiles) keeps being
+// drawn, keeps its bounds, and a big chunked one (drawn in visible parts) too.
+TEST(Window, AMeshReleasedAfterUploadIsStillDrawnWhereItWas) {
+  testsupport::TestEngine eng;
+  WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
+  ASSERT_TRUE(w.ok());
+  Stage st = BuildStage(eng);
+  auto ground = Mesh::HeightfieldTile([](float, float) { return -2.0f; }, Vec2(-100, -20), 200, 40);
+  ground->releaseAfterUpload = true;
+  GameObject* g = eng.scenes().activeScene()->CreateObject("Ground");
+  g->transform().SetPosition(Vec3(-100, 0, -20));  // the tile's corner
+  g->AddComponent<MeshRenderer>(ground, Material::Create(Vec4(0.05f, 0.1f, 0.8f, 1)));
+  const MeshBounds before = g->GetComponent<MeshRenderer>()->worldBounds();
+  st.box->mesh->releaseAfterUpload = true;
+  const ScreenRect centre{300, 160, 40, 40}, low{40, 330, 40, 20};
+  auto bluish = [](Rgb c) { return c.b > 90 && c.b > c.r * 2; };
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame == 0 ? "uploading" : "released");
+    PixelImage img = Capture(eng, w);
+    EXPECT_EQ(Count(img, centre, Reddish), 40 * 40);
+    EXPECT_GT(Count(img, low, bluish), 40 * 20 / 2);
+    EXPECT_TRUE(st.box->mesh->released());
+    EXPECT_TRUE(st.box->mesh->positions.empty());
+  }
+  const MeshBounds after = g->GetComponent<MeshRenderer>()->worldBounds();
+  EXPECT_EQ(after.min, before.min);
+  EXPECT_EQ(after.max, before.max);
+}
+
+// The sun's shadow map is kept while nothing moves, and follows a caster that
+// does: seen from above, the box's shadow lies where the sun puts it, and
+// goes with the box.
+TEST(Window, TheShadowFollowsTheBoxThatCastsIt) {
+  testsupport::TestEngine eng;
+  WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
+  ASSERT_TRUE(w.ok());
+  Stage st = BuildStage(eng);
+  Scene& scene = *eng.scenes().activeScene();
+  GameObject* ground = scene.CreateObject("Ground");
+  ground->transform().SetPosition(Vec3(0, -1.2f, 6));
+  ground->AddComponent<MeshRenderer>(Mesh::Plane(40, 40), Material::Create(Vec4(0.9f, 0.9f, 0.95f, 1)));
+  GameObject* sunObj = scene.CreateObject("Sun");
+  const Vec3 light = glm::normalize(Vec3(-0.45f, -0.6f, 0.65f));
+  sunObj->transform().SetRotation(LookRotation(light));
+  sunObj->AddComponent<SunLight>();
+  st.cam->transform().SetPosition(Vec3(0, 14, 6));
+  st.cam->transform().SetEulerAngles(Vec3(90, 0, 0));  // straight down on the box
+  auto groundAt = [&](const Vec3& p, const PixelImage& img) {
+    const Vec3 v = st.cam->WorldToViewportPoint(p);
+    const int x = static_cast<int>(v.x * img.width), y = img.height - 1 - static_cast<int>(v.y * img.height);
+    return At(img, x, y);
+  };
+  // Where the sun's ray past the middle of the box's top meets the ground.
+  auto shade = [&](const Vec3& box) { return box + Vec3(0, 1, 0) + light * (-2.2f / light.y); };
+  auto dark = [](Rgb c) { return c.r + c.g + c.b < 3 * 170; };
+
+  Capture(eng, w);
+  const PixelImage first = Capture(eng, w);  // drawn from the kept map
+  EXPECT_TRUE(dark(groundAt(shade(Vec3(0, 0, 6)), first)));
+  EXPECT_FALSE(dark(groundAt(shade(Vec3(4, 0, 6)), first)));
+  st.box->transform().SetPosition(Vec3(4, 0, 6));
+  const PixelImage moved = Capture(eng, w);
+  EXPECT_FALSE(dark(groundAt(shade(Vec3(0, 0, 6)), moved))) << "the shadow stayed behind";
+  EXPECT_TRUE(dark(groundAt(shade(Vec3(4, 0, 6)), moved))) << "the shadow did not come along";
+}
+
 TEST(Window, RenderScaleDrawsSmallerButFillsTheWindow) {
   testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());

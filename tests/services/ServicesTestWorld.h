@@ -19,6 +19,7 @@
 #include "engine/ui/ImageFile.h"
 #include "game/services/ads/AdbomAdsManager.h"
 #include "game/services/config/EventsSystemManager.h"
+#include "game/services/promo/PromoImages.h"
 #include "game/services/promo/GleyCrossPromoManager.h"
 #include "game/services/ads/LevelPlayStateManager.h"
 #include "game/services/promo/MoreGManager.h"
@@ -34,16 +35,14 @@
 #include "sdk/ads/LevelPlay.h"
 #include "sdk/links/Links.h"
 #include "tests/support/LoopbackHttps.h"
+#include "tests/support/ScratchDir.h"
 
 namespace services_test {
 
 using frostrail::testing::LoopbackHttps;
 using frostrail::testing::LoopbackReply;
 
-inline std::filesystem::path FreshTempDir() {
-  char tmpl[] = "/tmp/frostrail-services-XXXXXX";
-  return mkdtemp(tmpl);
-}
+inline std::filesystem::path FreshTempDir() { return testsupport::KeptScratchDir("services"); }
 
 inline engine::EngineOptions EngineOptionsFor(const std::filesystem::path& dir) {
   engine::EngineOptions e;
@@ -142,7 +141,7 @@ class World {
     const double end = engine::Time::unscaledTime() + maxSeconds;
     while (!done()) {
       if (engine::Time::unscaledTime() > end) return false;
-      const bool working = busy();
+      const bool working = busy() || frostrail::PromoImageJobsInFlight() > 0;
       eng.RunFrames(1, working ? 0.002 : 0.05);
       std::this_thread::sleep_for(std::chrono::microseconds(working ? 1000 : frameSleepMicros));
     }

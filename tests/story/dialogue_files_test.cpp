@@ -3,7 +3,6 @@
 // drawable, every series over before the HUD it hides comes back).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "engine/ui/Fonts.h"
 #include "game/story/DialogueLibrary.h"
 #include "scenes/map/MapData.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ TEST(DialogueFiles, StrictUtf8AndCodePoints) {
 }
 
 TEST(DialogueFiles, AFolderWithoutDialogueOrWithABadFileIsRefused) {
-  const auto dir = std::filesystem::temp_directory_path() / ("frostrail-dialogue-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const testsupport::ScratchDir scratch("dialogue");
+  const auto dir = scratch.path() / "lines";  // not there yet
   std::string error;
   DialogueLibrary missing;
   EXPECT_FALSE(missing.LoadFolder(dir, &error));
@@ -86,7 +86,6 @@ TEST(DialogueFiles, AFolderWithoutDialogueOrWithABadFileIsRefused) {
   EXPECT_NE(error.find("b.json"), std::string::npos) << error;
   EXPECT_EQ(lib.Require("C", &error), nullptr);
   EXPECT_NE(error.find("\"C\""), std::string::npos) << error;
-  std::filesystem::remove_all(dir);
 }
 
 // Each series with its waits, against the HUD hiding its caller asks for.

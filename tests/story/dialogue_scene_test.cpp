@@ -3,7 +3,6 @@
 // every character the stored language's subtitles can show.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,8 @@
 #include "game/story/DialogueLibrary.h"
 #include "game/story/SpeechBlock.h"
 #include "scenes/SnowScene.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/SnowScene.h"
 
 namespace {
 
@@ -23,34 +24,22 @@ using namespace engine;
 class DialogueSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("frostrail-dialogue-scene-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = scratch.path();
     Log::SetSink([this](LogLevel level, std::string_view m) {
       if (level == LogLevel::Error) errors += std::string(m) + "\n";
     });
   }
-  void TearDown() override {
-    Log::SetSink(nullptr);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { Log::SetSink(nullptr); }
   bool Load(const std::filesystem::path& dialogueDir) {
-    scenes::SnowSceneOptions o;
-    o.buildNavMesh = false;
-    o.trees = false;
-    o.dialogueDir = dialogueDir;
-    scenes::RegisterSnowScene(eng.scenes(), o);
+    testsupport::RegisterSnowScene(eng, {.dialogueDir = dialogueDir});
     return eng.scenes().LoadNow(scenes::kSnowSceneName) && eng.scenes().activeScene();
   }
   void CopyShipped(const char* file) {
     std::filesystem::copy_file(scenes::DefaultAssetsDir() / "dialogue" / file, dir / file);
   }
 
-  Engine eng{[] {
-    EngineOptions o;
-    o.persistPrefs = false;
-    return o;
-  }()};
+  testsupport::TestEngine eng;
+  testsupport::ScratchDir scratch{"dialogue-scene"};
   std::filesystem::path dir;
   std::string errors;
 };

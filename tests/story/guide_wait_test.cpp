@@ -4,7 +4,6 @@
 // player), and what boarding changes for good.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -23,6 +22,9 @@
 #include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "scenes/snow/PlayerRig.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -33,10 +35,7 @@ class GuideWaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frostrail::RemoteGameplayFlags::ApplyRemoteFlags(false, false, true, false);
-    scenes::SnowSceneOptions o;
-    o.trees = false;
-    scenes::RegisterSnowScene(eng.scenes(), o);
-    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(testsupport::LoadSnowScene(eng, {.navMesh = true}));
     scene = eng.scenes().activeScene();
     eng.RunFrames(1);
     gm = frostrail::GameplayManager::instance.get();
@@ -68,12 +67,7 @@ class GuideWaitTest : public ::testing::Test {
     wendel->TriggerWaitForNextMilestoneRoutine();
   }
 
-  Engine eng{[] {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-guide-" + std::to_string(::getpid()));
-    return o;
-  }()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   frostrail::GameplayManager* gm = nullptr;
   FirstStoryNPCController* wendel = nullptr;
@@ -190,6 +184,31 @@ TEST_F(GuideWaitTest, TheDoorOpensOnceEvenWhenHisNextTargetIsAStepAway) {
   EXPECT_EQ(gm->CurrentGameplayMilestone(), 5);
   EXPECT_NEAR(wendel->_bigTrainHouseDoorTR->transform().localEulerAngles().y, 20.0f, 0.5f);
   EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked());
+}
+
+// His table of wait radii: at each milestone that waits only for the player
+// to come near, a player just outside the radius is not near, just inside is.
+TEST_F(GuideWaitTest, EachMilestoneWaitsForThePlayerWithinItsOwnRadius) {
+  struct Case {
+    int milestone;
+    float radius;
+  };
+  const Case cases[] = {{2, 4.5f}, {5, 3.5f}, {7, 4.5f}, {17, 5.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.milestone);
+    wendel->gameObject().SetActive(false);  // ends the last case's routines
+    wendel->gameObject().SetActive(true);
+    gm->HideCinematicsAndTalksCanvas();
+    auto begun = [&] { return wendel->speechRunning() || !Subtitle().empty(); };
+    // The sphere meets the player's capsule, not his feet.
+    PlayerAt(c.radius + frostrail::kPlayerRadius + 0.3f);
+    StartWaitAt(c.milestone);
+    eng.RunSeconds(2.0);
+    EXPECT_FALSE(begun()) << "just outside";
+    PlayerAt(c.radius + frostrail::kPlayerRadius - 0.3f);
+    eng.RunSeconds(1.5);
+    EXPECT_TRUE(begun()) << "just inside";
+  }
 }
 
 TEST_F(GuideWaitTest, TheLastLineReachesFiveMetresButNotSix) {

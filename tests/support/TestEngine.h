@@ -1,26 +1,21 @@
 #pragma once
 // The one engine fixture of the test suites: an engine on the manual clock
-// with a throw-away data folder and preferences kept in memory.
-//
-// ctest runs every test as its own process, several at once, so a folder is
-// named after the test, the process and a counter: no two runs share one.
+// with a throw-away data folder (tests/support/ScratchDir.h, named after the
+// test) and preferences kept in memory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "engine/core/Engine.h"
+#include "tests/support/ScratchDir.h"
 
 namespace testsupport {
 
-// A fresh empty folder under the system's temporary folder, removed with it.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& tag = "data") {
-    static std::atomic<unsigned> counter{0};
+namespace detail {
+// Scratch folders are named after the running test.
+inline const bool kScratchNamedAfterTheTest = [] {
+  ScratchLabel() = [] {
     std::string test = "none";
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
       test = std::string(info->test_suite_name()) + "." + info->name();
@@ -28,29 +23,11 @@ class ScratchDir {
     for (char& c : test) {
       if (c == '/') c = '_';  // parameterised names
     }
-    _path = std::filesystem::temp_directory_path() /
-            ("frostrail-" + test + "-" + tag + "-" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter++));
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-    std::filesystem::create_directories(_path);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir() {
-    std::error_code ec;
-    // A test may leave it read-only; give the owner its rights back first.
-    std::filesystem::permissions(_path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(_path, ec);
-  }
-
-  const std::filesystem::path& path() const { return _path; }
-  std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
- private:
-  std::filesystem::path _path;
-};
+    return test;
+  };
+  return true;
+}();
+}  // namespace detail
 
 // Options for an engine on `dir` with preferences in memory only.
 inline engine::EngineOptions MemoryOptions(const std::filesystem::path& dir) {

@@ -40,6 +40,7 @@
 #include "game/train/TrainUpgradesCase.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/snow/PlayerRig.h"
+#include "scenes/snow/TrainWiring.h"
 #include "tests/support/TestEngine.h"
 
 namespace traintest {
@@ -73,10 +74,11 @@ class TrainWorld {
       : opt(std::move(options)), eng(Options(dataDir.empty() ? scratch.path() : dataDir, persist)) {
     engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("TrainTest", [this](engine::Scene& s) {
       Build(s);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
   }
   ~TrainWorld() { frostrail::GameLog::SetSink(nullptr); }
 
@@ -188,24 +190,23 @@ class TrainWorld {
     enginesOffObj = s.CreateObject("OffLight", &enginesObj->transform());
     engines = enginesObj->AddComponent<frostrail::TrainEnginesController>();
 
-    accel->_leverToRotate = leverModel;
-    accel->_steamTrainController = loco;
-    accel->_trainEmergencyBrakesLever = brakes;
-    accel->_onLeverSwitchedSFXPlayer = Sound(accelObj, "LeverClunk");
-    brakes->_leverToRotate = brakesModel;
-    brakes->_steamTrainController = loco;
-    brakes->_trainAccelerationLever = accel;
-    brakes->_onLeverSwitchedSFXPlayer = Sound(brakesObj, "LeverClunk");
-    engines->_steamTrainController = loco;
-    engines->_enginesAreONObj = enginesOnObj;
-    engines->_enginesAreOFFObj = enginesOffObj;
-    engines->_trainAccelerationLever = accel;
-    engines->_onInteractSFXPlayer = Sound(enginesObj, "SwitchClick");
-
+    engine::AudioSource* leverSound = Sound(accelObj, "LeverClunk");
+    engine::AudioSource* brakesSound = Sound(brakesObj, "LeverClunk");
+    engine::AudioSource* switchSound = Sound(enginesObj, "SwitchClick");
     train = trainObj->AddComponent<frostrail::SteamTrainController>();
-    train->_steamTrainSystemManager = loco;
+    scenes::WireCabControls({.locomotive = loco,
+                             .train = train,
+                             .lever = accel,
+                             .leverHandle = leverModel,
+                             .leverSound = leverSound,
+                             .brakes = brakes,
+                             .brakesHandle = brakesModel,
+                             .brakesSound = brakesSound,
+                             .engines = engines,
+                             .enginesOnLight = enginesOnObj,
+                             .enginesOffLight = enginesOffObj,
+                             .switchSound = switchSound});
     train->_playerInsideTrainDetectors.emplace_back(detector);
-    train->_trainAccelerationLever = accel;
     train->_monsterTrainDamagePerHitPerAmorLvl = opt.damagePerArmorLevel;
 
     // The spots: one outside to jump in, the gun platform's and the upgrade case inside.
@@ -235,13 +236,7 @@ class TrainWorld {
     if (opt.extra) opt.extra(s);
     if (opt.player) {
       rig = frostrail::BuildPlayerRig(s, opt.spawn);
-      train->_playerMoveController = rig.controller;
-      train->_playerFootStepsController = rig.footsteps;
-      gunSpot->_playerMoveController = rig.controller;
-      gunSpot->_mobileRigBtnsRefs = rig.hud.refs;
-      if (auto* mark = rig.hud.refs->CenterCircleSprite()) {
-        gunSpot->_centerSpriteRectTransform = mark->GetComponent<engine::UIRect>();
-      }
+      scenes::WireTrainToPlayer({.train = train, .gunSpot = gunSpot}, rig);
     }
   }
 };

@@ -85,6 +85,7 @@ class Junction : public ::testing::Test {
   }
 
   void Load(bool startRight = true, std::vector<std::string> names = {"A4", "B5"}) {
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("JunctionTest", [this, startRight, names](engine::Scene& s) {
       main = Route(s, "Main", {{0, 0, 0}, {0, 0, 50}, {0, 0, 100}});
       rightRoute = Route(s, "Right", {{0, 0, 100}, {0, 0, 120}, {30, 0, 200}});
@@ -132,7 +133,7 @@ class Junction : public ::testing::Test {
       train->routes.emplace_back(main);
       train->SetCustomStart(0, 10);
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
     ASSERT_TRUE(eng.scenes().LoadNow("JunctionTest"));
     eng.RunFrames(1);
   }

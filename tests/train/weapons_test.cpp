@@ -30,6 +30,7 @@ class Arsenal : public ::testing::Test {
  protected:
   Arsenal() {
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
+    // Pieces in isolation: the neighbours they leave out are not missing references.
     eng.scenes().Register("ArsenalTest", [this](engine::Scene& s) {
       gun = s.CreateObject("GunPlatform")->AddComponent<frostrail::PlayerInMachineGunController>();
       manager = s.CreateObject("TrainWeaponsManager")->AddComponent<TrainWeaponsManager>();
@@ -56,7 +57,7 @@ class Arsenal : public ::testing::Test {
       manager->_rangeGunMatToModify = rangeMat;
       manager->_weaponRangeGunColors = kColors;
       return true;
-    });
+    }, engine::SceneManager::References::Unchecked);
   }
   ~Arsenal() override { frostrail::GameLog::SetSink(nullptr); }
 

@@ -7,7 +7,6 @@
 // world set directly: each case checks the tutorial alone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -47,7 +46,9 @@
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "scenes/map/MapData.h"
-#include "scenes/map/MapPicture.h"
+#include "scenes/map/PlayerMap.h"
+#include "tests/support/SnowScene.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -71,10 +72,7 @@ class ForcedTutorialTest : public ::testing::Test {
     if (finished) Prefs::SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
     if (checkpoint > 1) Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
     if (!registered) {
-      scenes::SnowSceneOptions o;
-      o.trees = false;
-      o.buildNavMesh = false;
-      scenes::RegisterSnowScene(eng.scenes(), o);
+      testsupport::RegisterSnowScene(eng);
       registered = true;
     }
     ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
@@ -154,12 +152,7 @@ class ForcedTutorialTest : public ::testing::Test {
     loco->PlaceAt(0, distance);
   }
 
-  Engine eng{[] {
-    EngineOptions o;
-    o.persistPrefs = false;
-    o.dataDir = std::filesystem::temp_directory_path() / ("frostrail-tutorial-" + std::to_string(::getpid()));
-    return o;
-  }()};
+  testsupport::TestEngine eng;
   Scene* scene = nullptr;
   GameplayManager* gm = nullptr;
   ForcedTutorial* tuto = nullptr;
@@ -608,12 +601,10 @@ TEST_F(ForcedTutorialTest, TheMapCirclesAndThePlayerMarkerStandWhereThePictureSh
   auto picture = ui->ScreenRectOf(*scene->Find(std::string(scenes::names::kMapView) + "/MapPicture"));
   ASSERT_TRUE(picture.has_value());
   auto map = scenes::SnowMapData();
-  const scenes::MapImage img = scenes::RenderMapPicture(*map, 0.5f);
-  // Where on the picture (0..1 from its top left) a world point and a piece stand.
+  const scenes::MapArea whole = scenes::WholeMap(*map);
+  // Where on the picture (0..1 from its top left: the whole map, north up) a world point and a piece stand.
   auto expected = [&](const Vec3& at) {
-    float px = 0, py = 0;
-    img.WorldToPixel(*map, at.x, at.z, &px, &py);
-    return Vec2(px / img.width, py / img.height);
+    return Vec2((at.x - whole.westX) / whole.width, (whole.northZ - at.z) / whole.depth);
   };
   auto shown = [&](GameObject& piece) {
     auto r = ui->ScreenRectOf(piece);
@@ -648,29 +639,49 @@ TEST(ForcedTutorialText, UpperCasesEachLanguageByItsOwnRules) {
   for (const Case& c : cases) EXPECT_EQ(ForcedTutorial::UpperCaseFor(c.text, c.language), c.upper) << c.text;
 }
 
-TEST(ForcedTutorialText, EveryLineFitsThePanelInEveryLanguage) {
-  frostrail::DialogueLibrary lib;
-  std::string error;
-  ASSERT_TRUE(lib.LoadFolder(scenes::DefaultAssetsDir() / "dialogue", &error)) << error;
-  auto block = lib.Find("TutorialMessages");
-  ASSERT_NE(block, nullptr);
-  ASSERT_EQ(block->lineCount(), ForcedTutorial::kLineCount);
+// Both wordings (touch and keyboard), every language, in the panel as the
+// scene lays it out in the narrowest (4:3) and the widest (21:9) desktop window:
+// each line wraps inside the text box and ends on its background.
+TEST_F(ForcedTutorialTest, EveryLineEndsOnItsBackgroundInEveryLanguageAndWindowShape) {
+  Load();
+  ASSERT_NE(tuto->_desktopSpeechBlock, nullptr);
   const auto& fonts = engine::UIFonts::Get();
   ASSERT_TRUE(fonts.loaded());
-  // The panel's text box: 1440 x 360 canvas units at size 34; a 1280 x 720
-  // screen scales the 1920 x 1080 canvas evenly, so what fits here fits there.
-  for (int l = 0; l < frostrail::SpeechBlock::kLanguageCount; ++l) {
-    const auto language = static_cast<Lang>(l);
-    const auto& lines = block->Lines(language);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(ForcedTutorial::kLineCount)) << frostrail::SpeechBlock::LanguageKey(language);
-    for (int i = 0; i < ForcedTutorial::kLineCount; ++i) {
-      const std::string prefix = (i >= 9 && i <= 12) ? "" : frostrail::SpeechBlock::TutorialPrefix(language);
-      const std::string shown = ForcedTutorial::UpperCaseFor(prefix + lines[i], language);
-      const Vec2 size = fonts.Measure(shown, 34, 1440);
-      EXPECT_LE(size.y, 360.0f) << frostrail::SpeechBlock::LanguageKey(language) << " line " << i;
-      EXPECT_LE(size.x, 1440.0f) << frostrail::SpeechBlock::LanguageKey(language) << " line " << i;
-      for (std::size_t at = 0; at < shown.size();) {
-        EXPECT_TRUE(fonts.HasGlyph(engine::DecodeUtf8(shown, at))) << frostrail::SpeechBlock::LanguageKey(language) << " line " << i;
+  auto* ui = eng.GetSystem<UISystem>();
+  ASSERT_NE(ui, nullptr);
+  for (auto* shown : {tuto->_fakeVignetteUICanvas.get(), tuto->_bigTextBackgroundObj.get(),
+                      tuto->_normalTextBackgroundObj.get()}) {
+    shown->SetActive(true);
+  }
+  const UIText& text = *tuto->_stepDataTextSpot;
+  for (const Vec2 screen : {Vec2(1440, 1080), Vec2(2520, 1080), Vec2(800, 600)}) {
+    ui->SetScreenSize(screen);
+    const auto box = ui->ScreenRectOf(text.gameObject());
+    const auto normal = ui->ScreenRectOf(*tuto->_normalTextBackgroundObj);
+    const auto big = ui->ScreenRectOf(*tuto->_bigTextBackgroundObj);
+    ASSERT_TRUE(box && normal && big);
+    EXPECT_GE(box->x, normal->x);
+    EXPECT_LE(box->xMax(), normal->xMax());
+    const float px = text.fontSize * screen.y / 1080.0f;
+    for (const auto& block : {tuto->_tutorialsSpeechBlock, tuto->_desktopSpeechBlock}) {
+      ASSERT_EQ(block->lineCount(), ForcedTutorial::kLineCount) << block->name();
+      for (int l = 0; l < frostrail::SpeechBlock::kLanguageCount; ++l) {
+        const auto language = static_cast<Lang>(l);
+        const auto& lines = block->Lines(language);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(ForcedTutorial::kLineCount))
+            << block->name() << " " << frostrail::SpeechBlock::LanguageKey(language);
+        for (int i = 0; i < ForcedTutorial::kLineCount; ++i) {
+          SCOPED_TRACE(block->name() + " " + frostrail::SpeechBlock::LanguageKey(language) + " line " +
+                       std::to_string(i) + " at " + std::to_string(static_cast<int>(screen.x)) + "x" +
+                       std::to_string(static_cast<int>(screen.y)));
+          const std::string prefix = (i >= 9 && i <= 12) ? "" : frostrail::SpeechBlock::TutorialPrefix(language);
+          const std::string upper = ForcedTutorial::UpperCaseFor(prefix + lines[i], language);
+          const Vec2 size = fonts.Measure(upper, px, box->w);
+          const auto& background = (i == 16 || i == 22) ? *big : *normal;
+          EXPECT_LE(size.x, box->w);
+          EXPECT_LE(box->y + size.y, background.yMax());
+          for (std::size_t at = 0; at < upper.size();) EXPECT_TRUE(fonts.HasGlyph(engine::DecodeUtf8(upper, at)));
+        }
       }
     }
   }
@@ -687,9 +698,8 @@ TEST(ForcedTutorialScene, AMissingBlockOrPlaceStopsTheSceneNamingIt) {
                         {"no place for step one", false, "TutorialOneStart"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = fs::temp_directory_path() /
-                         ("frostrail-tutorial-refs-" + std::to_string(::getpid()) + (c.withoutBlock ? "-a" : "-b"));
-    fs::remove_all(dir);
+    const testsupport::ScratchDir scratch("tutorial-refs");
+    const fs::path dir = scratch.path();
     fs::create_directories(dir / "dialogue");
     fs::copy(scenes::DefaultAssetsDir() / "map", dir / "map");
     for (const auto& f : fs::directory_iterator(scenes::DefaultAssetsDir() / "dialogue")) {
@@ -710,22 +720,12 @@ TEST(ForcedTutorialScene, AMissingBlockOrPlaceStopsTheSceneNamingIt) {
       if (level == LogLevel::Error) errors.emplace_back(m);
     });
     {
-      EngineOptions o;
-      o.persistPrefs = false;
-      o.dataDir = dir / "data";
-      Engine eng(o);
-      scenes::SnowSceneOptions so;
-      so.trees = false;
-      so.buildNavMesh = false;
-      so.dialogueDir = dir / "dialogue";
-      so.mapDir = dir / "map";
-      scenes::RegisterSnowScene(eng.scenes(), so);
-      EXPECT_FALSE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+      testsupport::TestEngine eng;
+      EXPECT_EQ(testsupport::LoadSnowScene(eng, {.mapDir = dir / "map", .dialogueDir = dir / "dialogue"}), nullptr);
     }
     Log::SetSink({});
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
                             [&](const std::string& e) { return e.find(c.named) != std::string::npos; }));
-    fs::remove_all(dir);
   }
 }
 

@@ -11,211 +11,16 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
+#include "engine/render/gl/GlFrustum.h"
+#include "engine/render/gl/GlShaders.h"
 
 namespace engine {
 
+using gl::Frustum;
+using gl::SetMat4;
+using gl::SetVec3;
+
 namespace {
-
-// Lighting and fog are worked out per vertex: the software rasteriser the
-// tests and benchmarks run on pays per pixel, and snow lit per vertex looks
-// the same at the terrain's cell size.
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uHighlight;
-uniform vec3 uHighlightColor;
-uniform int uUnlit;
-uniform int uDoubleSided;
-uniform vec3 uSunDir;      // direction the light travels
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform float uFogDensity;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-out vec4 vColor;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vec3 n = normalize(uNormalMat * aNormal);
-  vec3 toCam = uCamPos - w.xyz;
-  float dist = length(toCam);
-  vec3 v = toCam / max(dist, 1e-4);
-  // A two-sided surface seen from behind is lit as its other face.
-  if (uDoubleSided != 0 && dot(n, v) < 0.0) n = -n;
-  vec4 base = uColor * aColor;
-  vec3 col;
-  if (uUnlit != 0) {
-    col = base.rgb;
-  } else {
-    float diff = max(dot(n, -uSunDir), 0.0);
-    vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    col = base.rgb * (amb + uSunColor * diff);
-  }
-  col += uEmission;
-  if (uHighlight > 0.0) {
-    float rim = 1.0 - max(dot(n, v), 0.0);
-    col = mix(col, uHighlightColor, 0.22 * uHighlight) + uHighlightColor * rim * rim * 0.9 * uHighlight;
-  }
-  float fd = uFogDensity * dist;
-  // Fogged here, so one colour is all a triangle carries to its pixels.
-  vColor = vec4(mix(uFogColor, col, clamp(exp(-fd * fd), 0.0, 1.0)), base.a);
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFs = R"(#version 330 core
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-  fragColor = vColor;
-}
-)";
-
-const char* kSkyVs = R"(#version 330 core
-uniform mat4 uInvViewProj;
-out vec4 vFar;
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  // The far-plane point is linear across the screen before its divide: worked
-  // out here once per corner instead of once per pixel.
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only uncovered pixels pass
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-in vec4 vFar;
-uniform vec3 uCamPos;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec4 fragColor;
-void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
-  float up = dir.y;
-  vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
-                       : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
-  float sun = max(dot(dir, -uSunDir), 0.0);
-  col += uSunColor * (pow(sun, 800.0) * 0.8 + pow(sun, 12.0) * 0.12);
-  fragColor = vec4(col, 1.0);
-}
-)";
-
-const char* kParticleVs = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aPosSize;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec3 uCamRight;
-uniform vec3 uCamUp;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-  vec3 w = aPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * aPosSize.w;
-  vUv = aCorner;
-  vColor = aColor;
-  vWorld = w;
-  gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
-const char* kParticleFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform int uAdditive;
-out vec4 fragColor;
-void main() {
-  float r = length(vUv);
-  if (r > 1.0) discard;
-  float a = vColor.a * smoothstep(1.0, 0.35, r);
-  float f = clamp(exp(-pow(uFogDensity * length(uCamPos - vWorld), 2.0)), 0.0, 1.0);
-  vec3 col = uAdditive != 0 ? vColor.rgb * f : mix(uFogColor, vColor.rgb, f);
-  fragColor = vec4(col, a);
-}
-)";
-
-GLuint Compile(GLenum type, const char* src, std::string* error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    if (error) *error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    if (error) *error = std::string("program: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
-void SetVec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
-
-// Frustum planes (normals inward) from a view-projection matrix.
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    Mat4 t = glm::transpose(m);
-    planes[0] = t[3] + t[0];
-    planes[1] = t[3] - t[0];
-    planes[2] = t[3] + t[1];
-    planes[3] = t[3] - t[1];
-    planes[4] = t[3] + t[2];
-    planes[5] = t[3] - t[2];
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool SphereVisible(const Vec3& c, float r) const {
-    for (const Vec4& p : planes) {
-      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    }
-    return true;
-  }
-};
-
-// Meshes larger than this across (batched rails, sleepers, forests, terrain
-// tiles) are cut into square cells of this size for culling.
-constexpr float kChunkSize = 20.0f;
-constexpr std::size_t kMinChunkedTriangles = 256;
 
 // Beyond this many fog lengths a surface is within 1/512 of the fog colour,
 // less than one step of an 8-bit channel.
@@ -225,6 +30,7 @@ struct Gathered {
   std::vector<Camera*> cameras;
   std::vector<MeshRenderer*> renderers;
   std::vector<ParticleEmitter*> emitters;
+  std::vector<const PointLight*> lamps;
   SunLight* sun = nullptr;
   RenderSettings* settings = nullptr;
 };
@@ -241,6 +47,7 @@ Gathered Gather(Engine& engine) {
           case RenderKind::MeshRenderer: g.renderers.push_back(static_cast<MeshRenderer*>(rc)); break;
           case RenderKind::Camera: g.cameras.push_back(static_cast<Camera*>(rc)); break;
           case RenderKind::ParticleEmitter: g.emitters.push_back(static_cast<ParticleEmitter*>(rc)); break;
+          case RenderKind::PointLight: g.lamps.push_back(static_cast<const PointLight*>(rc)); break;
           case RenderKind::SunLight:
             if (!g.sun) g.sun = static_cast<SunLight*>(rc);
             break;
@@ -269,10 +76,21 @@ GLint GlRenderer::Program::U(const char* name) {
 GlRenderer::~GlRenderer() { Shutdown(); }
 
 bool GlRenderer::Init(std::string* error) {
-  _mesh.id = Link(kMeshVs, kMeshFs, error);
-  _sky.id = Link(kSkyVs, kSkyFs, error);
-  _particle.id = Link(kParticleVs, kParticleFs, error);
-  if (!_mesh.id || !_sky.id || !_particle.id) return false;
+  static const char* const kVariants[4] = {"", "#define SHADOWS\n", "#define LAMPS\n",
+                                          "#define SHADOWS\n#define LAMPS\n"};
+  for (int v = 0; v < 4; ++v) {
+    _mesh[v].id = gl::Link(gl::kMeshVs, gl::kMeshFs, error, kVariants[v]);
+    if (!_mesh[v].id) return false;
+  }
+  _sky.id = gl::Link(gl::kSkyVs, gl::kSkyFs, error);
+  _particle.id = gl::Link(gl::kParticleVs, gl::kParticleFs, error);
+  _depth.id = gl::Link(gl::kDepthVs, gl::kDepthFs, error);
+  if (!_sky.id || !_particle.id || !_depth.id) return false;
+  for (int v : {kShadowed, kShadowed | kLamplit}) {
+    glUseProgram(_mesh[v].id);
+    glUniform1i(_mesh[v].U("uShadowMap"), 0);
+  }
+  glUseProgram(0);
   glGenVertexArrays(1, &_emptyVao);
   static const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
   glGenVertexArrays(1, &_particleVao);
@@ -303,189 +121,121 @@ void GlRenderer::Shutdown() {
     glDeleteBuffers(1, &m.ibo);
   }
   _meshes.clear();
-  glDeleteProgram(_mesh.id);
+  for (Program& p : _mesh) {
+    glDeleteProgram(p.id);
+    p = {};
+  }
   glDeleteProgram(_sky.id);
   glDeleteProgram(_particle.id);
+  glDeleteProgram(_depth.id);
   glDeleteVertexArrays(1, &_emptyVao);
   glDeleteVertexArrays(1, &_particleVao);
   glDeleteBuffers(1, &_quadVbo);
   glDeleteBuffers(1, &_instanceVbo);
+  if (_shadowFbo) {
+    glDeleteFramebuffers(1, &_shadowFbo);
+    glDeleteTextures(1, &_shadowTex);
+    _shadowFbo = _shadowTex = 0;
+    _shadowSize = 0;
+    for (auto& keys : _drawnCasterKeys) keys.clear();
+    for (auto& st : _shadowStamps) st.valid = false;
+  }
   _ready = false;
 }
 
-GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
-  if (!mesh || mesh->indices.empty()) return nullptr;
-  GpuMesh& g = _meshes[mesh->id()];
-  if (g.vao && g.version == mesh->version()) return &g;
-  if (!g.vao) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
+bool GlRenderer::PickRanges(GpuMesh& gpu, const Mat4& model, float scale, const Frustum& frustum, const Vec3& eye,
+                            float maxDistance, const Circle* circle) {
+  const std::size_t firstRange = _ranges.size();
+  if (gpu.chunks.empty()) {
+    _ranges.push_back({0, gpu.indexCount, 0, gpu.maxVertex});
+    return true;
   }
-  g.source = mesh;
-  g.version = mesh->version();
-  const std::size_t n = mesh->positions.size();
-  std::vector<float> data;
-  data.reserve(n * 10);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Vec3& p = mesh->positions[i];
-    Vec3 nr = i < mesh->normals.size() ? mesh->normals[i] : kVecUp;
-    Vec4 c = i < mesh->colors.size() ? mesh->colors[i] : Vec4(1);
-    data.insert(data.end(), {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.x, c.y, c.z, c.w});
-  }
-  std::vector<std::uint32_t> indices = mesh->indices;
-  BuildChunks(*mesh, indices, g);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 10 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-  glBindVertexArray(0);
-  g.indexCount = static_cast<GLsizei>(mesh->indices.size());
-  g.maxVertex = n > 0 ? static_cast<GLuint>(n - 1) : 0;
-  return &g;
-}
-
-void GlRenderer::BuildChunks(const Mesh& mesh, std::vector<std::uint32_t>& indices, GpuMesh& g) {
-  g.chunks.clear();
-  const MeshBounds& b = mesh.bounds();
-  const Vec3 size = b.max - b.min;
-  const std::size_t tris = indices.size() / 3;
-  if (tris < kMinChunkedTriangles || std::max(size.x, size.z) < 2 * kChunkSize) return;
-  // Triangles go to the cell of their centre, cells in rows, so the cells of
-  // one view often sit side by side in the buffer and draw as one range.
-  const int cx = std::max(1, static_cast<int>(std::ceil(size.x / kChunkSize)));
-  const int cz = std::max(1, static_cast<int>(std::ceil(size.z / kChunkSize)));
-  const auto& pos = mesh.positions;
-  std::vector<int> cellOf(tris);
-  std::vector<std::size_t> start(static_cast<std::size_t>(cx) * cz + 1, 0);
-  for (std::size_t t = 0; t < tris; ++t) {
-    const Vec3 c = (pos[indices[t * 3]] + pos[indices[t * 3 + 1]] + pos[indices[t * 3 + 2]]) / 3.0f;
-    const int x = std::clamp(static_cast<int>((c.x - b.min.x) / kChunkSize), 0, cx - 1);
-    const int z = std::clamp(static_cast<int>((c.z - b.min.z) / kChunkSize), 0, cz - 1);
-    cellOf[t] = z * cx + x;
-    ++start[cellOf[t] + 1];
-  }
-  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<std::uint32_t> sorted(indices.size());
-  std::vector<std::size_t> fill(start.begin(), start.end() - 1);
-  for (std::size_t t = 0; t < tris; ++t) {
-    const std::size_t at = fill[cellOf[t]]++ * 3;
-    sorted[at] = indices[t * 3];
-    sorted[at + 1] = indices[t * 3 + 1];
-    sorted[at + 2] = indices[t * 3 + 2];
-  }
-  indices.swap(sorted);
-  for (std::size_t cell = 0; cell + 1 < start.size(); ++cell) {
-    if (start[cell] == start[cell + 1]) continue;
-    Chunk ch;
-    ch.first = static_cast<GLuint>(start[cell] * 3);
-    ch.count = static_cast<GLsizei>((start[cell + 1] - start[cell]) * 3);
-    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    ch.minVertex = std::numeric_limits<GLuint>::max();
-    for (GLuint i = ch.first; i < ch.first + static_cast<GLuint>(ch.count); ++i) {
-      lo = glm::min(lo, pos[indices[i]]);
-      hi = glm::max(hi, pos[indices[i]]);
-      ch.minVertex = std::min(ch.minVertex, indices[i]);
-      ch.maxVertex = std::max(ch.maxVertex, indices[i]);
+  for (const Chunk& ch : gpu.chunks) {
+    const Vec3 c = Vec3(model * Vec4(ch.center, 1));
+    const float r = ch.radius * scale;
+    if (!frustum.SphereVisible(c, r) || glm::distance(c, eye) - r >= maxDistance) continue;
+    if (circle && (glm::length(Vec2(c.x - circle->centre.x, c.z - circle->centre.z)) - r < circle->radius) !=
+                      circle->inside) {
+      continue;
     }
-    ch.center = (lo + hi) * 0.5f;
-    ch.radius = glm::length(hi - lo) * 0.5f;
-    g.chunks.push_back(ch);
-  }
-}
-
-void GlRenderer::SweepMeshes() {
-  // Meshes nobody holds any more give their buffers back.
-  for (auto it = _meshes.begin(); it != _meshes.end();) {
-    if (it->second.source.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
-      it = _meshes.erase(it);
+    // Neighbours in the buffer draw as one range.
+    if (_ranges.size() > firstRange && _ranges.back().first + _ranges.back().count == ch.first) {
+      Range& last = _ranges.back();
+      last.count += ch.count;
+      last.minVertex = std::min(last.minVertex, ch.minVertex);
+      last.maxVertex = std::max(last.maxVertex, ch.maxVertex);
     } else {
-      ++it;
+      _ranges.push_back({ch.first, ch.count, ch.minVertex, ch.maxVertex});
     }
   }
+  return _ranges.size() > firstRange;
 }
 
-void GlRenderer::DrawSky(const Mat4& invViewProj, const Vec3& camPos, const RenderLook& look, const Vec3& sunDir) {
-  glUseProgram(_sky.id);
-  glUniformMatrix4fv(_sky.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(invViewProj));
-  SetVec3(_sky.U("uCamPos"), camPos);
-  SetVec3(_sky.U("uZenith"), look.skyZenith);
-  SetVec3(_sky.U("uHorizon"), look.fog ? look.fogColor : look.skyHorizon);
-  SetVec3(_sky.U("uGround"), look.ambientGround);
-  SetVec3(_sky.U("uSunDir"), sunDir);
-  SetVec3(_sky.U("uSunColor"), Vec3(1.0f, 0.95f, 0.85f));
-  // Drawn after the opaque meshes with the depth test on, so the sky is only
-  // shaded where nothing covers it.
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  glBindVertexArray(_emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+void GlRenderer::DrawRanges(const DrawItem& d) {
+  glBindVertexArray(d.gpu->vao);
+  if (d.rangeCount == 1) {
+    const Range& rg = _ranges[d.firstRange];
+    glDrawRangeElements(GL_TRIANGLES, rg.minVertex, rg.maxVertex, rg.count, d.gpu->indexType,
+                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(rg.first) * d.gpu->indexSize));
+    _stats.triangles += rg.count / 3;
+  } else {
+    // The visible chunks of one mesh go down as one draw.
+    _multiCounts.clear();
+    _multiOffsets.clear();
+    for (std::size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
+      _multiCounts.push_back(_ranges[i].count);
+      _multiOffsets.push_back(
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_ranges[i].first) * d.gpu->indexSize));
+      _stats.triangles += _ranges[i].count / 3;
+    }
+    glMultiDrawElements(GL_TRIANGLES, _multiCounts.data(), d.gpu->indexType, _multiOffsets.data(),
+                        static_cast<GLsizei>(_multiCounts.size()));
+  }
   ++_stats.drawCalls;
-  glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawParticles(const std::vector<ParticleEmitter*>& emitters, const Camera& cam,
-                               const Mat4& viewProj, const RenderLook& look, const Vec3& camPos) {
-  Quat q = cam.viewRotation();
-  Vec3 right = q * kVecRight, up = q * kVecUp;
-  for (int pass = 0; pass < 2; ++pass) {
-    bool additive = pass == 1;
-    _instanceData.clear();
-    for (ParticleEmitter* e : emitters) {
-      if (e->settings.additive != additive) continue;
-      if (!(cam.viewCullingMask() & LayerBit(e->gameObject().layer()))) continue;
-      for (const Particle& p : e->particles()) {
-        Vec4 c = e->ColorOf(p);
-        float s = e->SizeOf(p);
-        _instanceData.insert(_instanceData.end(), {p.position.x, p.position.y, p.position.z, s, c.x, c.y, c.z, c.w});
-      }
-    }
-    const std::size_t count = _instanceData.size() / 8;
-    if (count == 0) continue;
-    glUseProgram(_particle.id);
-    glUniformMatrix4fv(_particle.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetVec3(_particle.U("uCamRight"), right);
-    SetVec3(_particle.U("uCamUp"), up);
-    SetVec3(_particle.U("uCamPos"), camPos);
-    SetVec3(_particle.U("uFogColor"), look.fogColor);
-    glUniform1f(_particle.U("uFogDensity"), look.fog ? look.fogDensity : 0.0f);
-    glUniform1i(_particle.U("uAdditive"), additive ? 1 : 0);
-    glBindVertexArray(_particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-    if (count > _instanceCapacity) {
-      _instanceCapacity = count * 2;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity * 8 * sizeof(float)), nullptr,
-                   GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)),
-                    _instanceData.data());
-    glEnable(GL_BLEND);
-    if (additive) {
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+int GlRenderer::PickLamps(const DrawItem& d, const std::vector<const PointLight*>& lamps, const Vec3& eye) {
+  // The lamps nearest the eye whose range reaches the object's bounds.
+  struct Near {
+    float distance;
+    std::size_t index;
+  };
+  Near chosen[kMaxLamps];
+  int count = 0;
+  for (std::size_t i = 0; i < _lampSpheres.size(); ++i) {
+    const Vec4& l = _lampSpheres[i];
+    // A lamp lights things about its own size: a terrain tile or a batched
+    // forest would pay for it over every pixel it draws for a corner it reaches.
+    if (l.w <= 0 || d.radius > l.w * 3.0f) continue;
+    if (glm::distance(Vec3(l), d.center) > l.w + d.radius) continue;
+    // What a lamp lights far away is a small patch seen through a door.
+    const float dist = glm::distance(Vec3(l), eye);
+    if (dist - l.w > kLampReach) continue;
+    int at = count;
+    if (count < kMaxLamps) {
+      ++count;
+    } else if (dist < chosen[kMaxLamps - 1].distance) {
+      at = kMaxLamps - 1;
     } else {
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      continue;
     }
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
-    ++_stats.drawCalls;
-    _stats.particles += static_cast<int>(count);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    while (at > 0 && chosen[at - 1].distance > dist) {
+      chosen[at] = chosen[at - 1];
+      --at;
+    }
+    chosen[at] = {dist, i};
   }
-  glBindVertexArray(0);
+  for (int i = 0; i < count; ++i) {
+    const Vec4& l = _lampSpheres[chosen[i].index];
+    const PointLight& lamp = *lamps[chosen[i].index];
+    const Vec3 c = lamp.color * lamp.intensity;
+    for (int k = 0; k < 3; ++k) {
+      _lampPos[i * 3 + k] = l[k];
+      _lampColor[i * 3 + k] = c[k];
+    }
+    _lampRange[i] = l.w;
+  }
+  return count;
 }
 
 void GlRenderer::RenderScene(Engine& engine, int width, int height) {
@@ -497,8 +247,25 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
   }
   Gathered g = Gather(engine);
   RenderLook look = g.settings ? g.settings->look : RenderLook{};
-  Vec3 sunDir = g.sun ? SafeNormalize(g.sun->transform().forward()) : SafeNormalize(Vec3(-0.35f, -0.8f, 0.45f));
-  Vec3 sunColor = g.sun ? g.sun->color * g.sun->intensity : Vec3(0.6f, 0.58f, 0.54f);
+  static const SunLight kDefaultSun;
+  const SunLight& sun = g.sun ? *g.sun : kDefaultSun;
+  Vec3 sunDir = g.sun ? SafeNormalize(g.sun->transform().forward()) : SafeNormalize(Vec3(-0.45f, -0.6f, 0.65f));
+  Vec3 sunColor = sun.color * sun.intensity;
+  // The glow of sky and fog towards the sun.
+  const Vec3 fogSun = sunColor * 0.14f;
+
+  _lampSpheres.clear();
+  for (const PointLight* lamp : g.lamps) {
+    _lampSpheres.push_back(Vec4(lamp->transform().position(), std::max(lamp->range, 0.0f) * (lamp->intensity > 0)));
+  }
+
+  GLint outFbo = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outFbo);
+  _shadow.on = false;
+  if (sun.shadows && !g.cameras.empty() && sunDir.y < -0.05f) {
+    RenderShadowMap(g.renderers, sun, sunDir, *g.cameras.front());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outFbo));
+  }
 
   glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
@@ -507,9 +274,12 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glClearColor(look.fogColor.x, look.fogColor.y, look.fogColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _shadowTex);
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   for (Camera* cam : g.cameras) {
@@ -528,70 +298,89 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     auto visible = [&](const Vec3& c, float r) {
       return frustum.SphereVisible(c, r) && glm::distance(c, camPos) - r < fogCull;
     };
+    constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
     _opaque.clear();
     _transparent.clear();
+    _overlay.clear();
     _ranges.clear();
     for (MeshRenderer* r : g.renderers) {
       if (!(cam->viewCullingMask() & LayerBit(r->gameObject().layer()))) continue;
-      if (!r->mesh || r->mesh->indices.empty()) continue;
+      if (!r->mesh || !r->mesh->hasTriangles()) continue;
       Mat4 model = r->transform().localToWorldMatrix();
       const MeshBounds& b = r->mesh->bounds();
       Vec3 c = Vec3(model * Vec4(b.center(), 1));
       float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
       float radius = glm::length(b.extents()) * scale;
-      if (!visible(c, radius)) {
+      const bool overlay = r->material && r->material->overlay;
+      // Overlays show through the fog, so only the view's edges cull them.
+      if (!frustum.SphereVisible(c, radius) || (!overlay && !visible(c, radius))) {
         ++_stats.culled;
         continue;
       }
       GpuMesh* gpu = Upload(r->mesh);
       if (!gpu) continue;
-      const std::size_t firstRange = _ranges.size();
-      if (gpu->chunks.empty()) {
-        _ranges.push_back({0, gpu->indexCount, 0, gpu->maxVertex});
+      const bool transparent = r->material && r->material->blend != BlendMode::Opaque;
+      auto& list = overlay ? _overlay : transparent ? _transparent : _opaque;
+      const float maxDistance = overlay ? kAnyDistance : fogCull;
+      const bool receives = _shadow.on && !overlay && !(r->material && r->material->unlit);
+      const bool reaches = receives && glm::length(Vec2(c.x - _shadow.focus.x, c.z - _shadow.focus.z)) - radius <
+                                           _shadow.radius[1];
+      auto add = [&](const Circle* circle, bool shadowed) {
+        const std::size_t firstRange = _ranges.size();
+        if (!PickRanges(*gpu, model, scale, frustum, camPos, maxDistance, circle)) return false;
+        list.push_back({r, gpu, model, glm::length2(c - camPos), firstRange, _ranges.size() - firstRange, c, radius,
+                        shadowed});
+        return true;
+      };
+      bool drawn = false;
+      if (reaches && !gpu->chunks.empty()) {
+        // A big mesh's chunks out of the shadow's circle skip its look-up.
+        const Circle near{_shadow.focus, _shadow.radius[1], true}, far{_shadow.focus, _shadow.radius[1], false};
+        drawn = add(&near, true);
+        drawn = add(&far, false) || drawn;
       } else {
-        for (const Chunk& ch : gpu->chunks) {
-          if (!visible(Vec3(model * Vec4(ch.center, 1)), ch.radius * scale)) continue;
-          // Neighbours in the buffer draw as one range.
-          if (_ranges.size() > firstRange && _ranges.back().first + _ranges.back().count == ch.first) {
-            Range& last = _ranges.back();
-            last.count += ch.count;
-            last.minVertex = std::min(last.minVertex, ch.minVertex);
-            last.maxVertex = std::max(last.maxVertex, ch.maxVertex);
-          } else {
-            _ranges.push_back({ch.first, ch.count, ch.minVertex, ch.maxVertex});
-          }
-        }
-        if (_ranges.size() == firstRange) {
-          ++_stats.culled;
-          continue;
-        }
+        drawn = add(nullptr, reaches);
       }
-      bool transparent = r->material && r->material->blend != BlendMode::Opaque;
-      (transparent ? _transparent : _opaque)
-          .push_back({r, gpu, model, glm::length2(c - camPos), firstRange, _ranges.size() - firstRange});
+      if (!drawn) ++_stats.culled;
     }
     // Opaque front to back (cheaper on a software rasteriser), blended back to front.
     std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
-    std::sort(_transparent.begin(), _transparent.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; });
+    auto backToFront = [](const DrawItem& a, const DrawItem& b) { return a.sortKey > b.sortKey; };
+    std::sort(_transparent.begin(), _transparent.end(), backToFront);
+    std::sort(_overlay.begin(), _overlay.end(), backToFront);
 
-    glUseProgram(_mesh.id);
-    glUniformMatrix4fv(_mesh.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetVec3(_mesh.U("uSunDir"), sunDir);
-    SetVec3(_mesh.U("uSunColor"), sunColor);
-    SetVec3(_mesh.U("uAmbientSky"), look.ambientSky);
-    SetVec3(_mesh.U("uAmbientGround"), look.ambientGround);
-    SetVec3(_mesh.U("uFogColor"), look.fogColor);
-    glUniform1f(_mesh.U("uFogDensity"), look.fog ? look.fogDensity : 0.0f);
-    SetVec3(_mesh.U("uCamPos"), camPos);
-    SetVec3(_mesh.U("uHighlightColor"), look.highlightColor);
-    const GLint uModel = _mesh.U("uModel"), uNormal = _mesh.U("uNormalMat"), uColor = _mesh.U("uColor"),
-                uEmission = _mesh.U("uEmission"), uHighlight = _mesh.U("uHighlight"), uUnlit = _mesh.U("uUnlit"),
-                uDoubleSided = _mesh.U("uDoubleSided");
+    for (Program& p : _mesh) {
+      glUseProgram(p.id);
+      SetMat4(p.U("uViewProj"), viewProj);
+      SetVec3(p.U("uSunDir"), sunDir);
+      SetVec3(p.U("uSunColor"), sunColor);
+      SetVec3(p.U("uAmbientSky"), look.ambientSky);
+      SetVec3(p.U("uAmbientGround"), look.ambientGround);
+      SetVec3(p.U("uFogColor"), look.fogColor);
+      SetVec3(p.U("uFogSun"), look.fog ? fogSun : Vec3(0));
+      glUniform1f(p.U("uFogDensity"), look.fog ? look.fogDensity : 0.0f);
+      SetVec3(p.U("uCamPos"), camPos);
+      SetVec3(p.U("uHighlightColor"), look.highlightColor);
+      SetMat4(p.U("uNearShadowMatrix"), _shadow.lookUp[0]);
+      SetMat4(p.U("uShadowMatrix"), _shadow.lookUp[1]);
+      SetVec3(p.U("uShadowFocus"), _shadow.focus);
+      glUniform1f(p.U("uShadowRadius"), _shadow.radius[1]);
+      glUniform1f(p.U("uNearShadowOffset"), _shadow.texel[0] * 1.5f);
+      glUniform1f(p.U("uShadowOffset"), _shadow.texel[1] * 1.5f);
+    }
     static const Material kDefault(Vec4(0.7f, 0.7f, 0.7f, 1));
+    int current = -1;
     auto drawList = [&](std::vector<DrawItem>& items) {
       for (const DrawItem& d : items) {
         const Material& m = d.renderer->material ? *d.renderer->material : kDefault;
+        const int lampCount = m.unlit ? 0 : PickLamps(d, g.lamps, camPos);
+        const bool shadowed = d.inShadowCircle;
+        const int variant = (shadowed ? kShadowed : 0) | (lampCount > 0 ? kLamplit : 0);
+        Program& p = _mesh[variant];
+        if (variant != current) {
+          glUseProgram(p.id);
+          current = variant;
+        }
         if (m.doubleSided) {
           glDisable(GL_CULL_FACE);
         } else {
@@ -600,40 +389,26 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
         if (m.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         if (m.blend == BlendMode::Transparent) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4f(uColor, m.color.x, m.color.y, m.color.z, m.color.w);
-        Vec3 em = m.emissionEnabled() ? m.emissionColor : Vec3(0);
-        SetVec3(uEmission, em);
-        glUniform1f(uHighlight, d.renderer->highlighted ? 1.0f : 0.0f);
-        glUniform1i(uUnlit, m.unlit ? 1 : 0);
-        glUniform1i(uDoubleSided, m.doubleSided ? 1 : 0);
-        glBindVertexArray(d.gpu->vao);
-        if (d.rangeCount == 1) {
-          const Range& rg = _ranges[d.firstRange];
-          glDrawRangeElements(GL_TRIANGLES, rg.minVertex, rg.maxVertex, rg.count, GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(rg.first) * sizeof(std::uint32_t)));
-          _stats.triangles += rg.count / 3;
-        } else {
-          // The visible chunks of one mesh go down as one draw.
-          _multiCounts.clear();
-          _multiOffsets.clear();
-          for (std::size_t i = d.firstRange; i < d.firstRange + d.rangeCount; ++i) {
-            _multiCounts.push_back(_ranges[i].count);
-            _multiOffsets.push_back(
-                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(_ranges[i].first) * sizeof(std::uint32_t)));
-            _stats.triangles += _ranges[i].count / 3;
-          }
-          glMultiDrawElements(GL_TRIANGLES, _multiCounts.data(), GL_UNSIGNED_INT, _multiOffsets.data(),
-                              static_cast<GLsizei>(_multiCounts.size()));
+        SetMat4(p.U("uModel"), d.model);
+        glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform4f(p.U("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
+        SetVec3(p.U("uEmission"), m.emissionEnabled() ? m.emissionColor : Vec3(0));
+        glUniform1f(p.U("uHighlight"), d.renderer->highlighted ? 1.0f : 0.0f);
+        glUniform1i(p.U("uUnlit"), m.unlit ? 1 : 0);
+        glUniform1i(p.U("uDoubleSided"), m.doubleSided ? 1 : 0);
+        if (lampCount > 0) {
+          glUniform1i(p.U("uLampCount"), lampCount);
+          glUniform3fv(p.U("uLampPos"), lampCount, _lampPos);
+          glUniform3fv(p.U("uLampColor"), lampCount, _lampColor);
+          glUniform1fv(p.U("uLampRange"), lampCount, _lampRange);
         }
-        ++_stats.drawCalls;
+        DrawRanges(d);
       }
     };
     drawList(_opaque);
     glBindVertexArray(0);
-    if (cam->clearWithSky) DrawSky(glm::inverse(viewProj), camPos, look, sunDir);
-    glUseProgram(_mesh.id);
+    if (cam->clearWithSky) DrawSky(glm::inverse(viewProj), camPos, look, sunDir, sunColor, fogSun);
+    current = -1;
     if (!_transparent.empty()) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
@@ -643,9 +418,22 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     }
     glBindVertexArray(0);
     DrawParticles(g.emitters, *cam, viewProj, look, camPos);
+    if (!_overlay.empty()) {
+      // Over walls and roofs, and clear of the fog, wherever they stand.
+      current = -1;
+      for (Program& p : _mesh) {
+        glUseProgram(p.id);
+        glUniform1f(p.U("uFogDensity"), 0.0f);
+      }
+      glDisable(GL_DEPTH_TEST);
+      drawList(_overlay);
+      glEnable(GL_DEPTH_TEST);
+      glBindVertexArray(0);
+    }
   }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
 }
 

@@ -185,4 +185,8 @@ void ServersSynchronizationManager::BuildDefaultPopUp() {
   _serversMsgUICanvasObj = root;
 }
 
+void ServersSynchronizationManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Optional("_serversMsgUICanvasObj", _serversMsgUICanvasObj);
+}
+
 }  // namespace frostrail

@@ -25,6 +25,7 @@ class ServersSynchronizationManager : public engine::Component {
   engine::Ref<engine::GameObject> _serversMsgUICanvasObj;
 
   void Awake() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void Start() override;
 
   void AfterMetadataGrabbing(bool monitoringOn, float minimumPlaytime);

@@ -42,4 +42,14 @@ void ServiceButtonLabel::LateUpdate() {
   }
 }
 
+void ServiceMenuButton::DeclareSceneReferences(engine::SceneReferences& r) const {
+  // Left unset, they are the button's own.
+  r.Require("_imgCmp", _imgCmp || GetComponent<engine::UIImage>());
+  r.Require("_btnCmp", _btnCmp || GetComponent<engine::UIButton>());
+}
+
+void ServiceButtonLabel::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_plate", _plate);
+}
+
 }  // namespace frostrail

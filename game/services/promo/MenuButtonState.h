@@ -20,6 +20,7 @@ class ServiceMenuButton : public engine::Component {
   engine::Ref<engine::UIButton> _btnCmp;
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   // Shows or hides the button; when shown, its one click action is set again.
   void ControlBtnState(bool on);
   void RefreshButtonState();
@@ -38,6 +39,7 @@ class ServiceButtonLabel : public engine::Component {
  public:
   engine::Ref<engine::UIImage> _plate;
   void LateUpdate() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 };
 
 }  // namespace frostrail

@@ -300,4 +300,16 @@ engine::Routine PanelMoreGUser::ShowSpotPicturesRoutine(std::vector<engine::Ref<
 
 void PanelMoreGUser::OnOpenMoreGameBtnClicked(std::string link) { sdk::links::OpenURL(link); }
 
+void MoreGBtnActivator::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_moreGamesPanel", _moreGamesPanel);
+  // Left unset, they are the button's own.
+  r.Require("_moreGBtn", _moreGBtn || GetComponent<engine::UIButton>());
+  r.Require("_moreGImage", _moreGImage || GetComponent<engine::UIImage>());
+  r.Optional("_textChildren", _textChildren);
+}
+
+void PanelMoreGUser::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_moreGamesSpots", _moreGamesSpots);
+}
+
 }  // namespace frostrail

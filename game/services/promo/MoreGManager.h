@@ -101,6 +101,7 @@ class MoreGBtnActivator : public engine::Component {
   engine::Event<> _additionalCallback;
 
   void Start() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void HandleOnMoreGBtnClicked();
   int checkingAttempts() const { return _checkingAttempts; }
 
@@ -117,6 +118,7 @@ class PanelMoreGUser : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> _moreGamesSpots;
 
   void OnEnable() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void OnOpenMoreGameBtnClicked(std::string link);
   // The chosen spots' pictures are still being decoded.
   bool picturesLoading() const { return _picturesRoutine.running(); }

@@ -198,4 +198,11 @@ std::function<void()> RateUsBtnManager::ClickAction() const {
   return [] { if (auto* m = NewRatingManager::instance.get()) m->ForceRequestGameRating(); };
 }
 
+void NewRatingManager::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Optional("_ratingUICanvasObj", _ratingUICanvasObj);
+  r.Optional("_starsImages", _starsImages);
+  r.Optional("_emptyStarSprite", _emptyStarSprite);
+  r.Optional("_filledStarSprite", _filledStarSprite);
+}
+
 }  // namespace frostrail

@@ -35,6 +35,7 @@ class NewRatingManager : public engine::Component {
   engine::Event<> _btnClickSFXuiCallback;
 
   void Awake() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
 
   void RequestGameRating();
   void ForceRequestGameRating();

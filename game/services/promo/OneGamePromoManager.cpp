@@ -159,4 +159,12 @@ void OneGamePromoWidget::OnDisable() {
 
 void OneGamePromoWidget::OnDestroy() { OnDisable(); }
 
+void OneGamePromoWidget::DeclareSceneReferences(engine::SceneReferences& r) const {
+  r.Need("_contentObj", _contentObj);
+  r.Need("_chapTwoPromoImg", _chapTwoPromoImg);
+  r.Need("_CTAImage", _CTAImage);
+  r.Need("_realCTAButton", _realCTAButton);
+  r.Need("_tilteText", _tilteText);
+}
+
 }  // namespace frostrail

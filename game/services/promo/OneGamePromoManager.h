@@ -64,6 +64,7 @@ class OneGamePromoWidget : public engine::Component {
   double _showingDuration = 30;
 
   void Awake() override;
+  void DeclareSceneReferences(engine::SceneReferences& refs) const override;
   void Start() override;
   void OnDisable() override;
   void OnDestroy() override;

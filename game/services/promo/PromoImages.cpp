@@ -1,5 +1,7 @@
 #include "game/services/promo/PromoImages.h"
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/ui/ImageFile.h"
 #include "engine/ui/Sprite.h"
@@ -7,6 +9,14 @@
 namespace frostrail {
 
 namespace {
+std::atomic<int> g_jobsInFlight{0};
+
+// Counts a worker's job from its launch to its end.
+struct InFlight {
+  InFlight() { ++g_jobsInFlight; }
+  ~InFlight() { --g_jobsInFlight; }
+};
+
 std::optional<engine::DecodedImage> DecodeFile(const std::filesystem::path& file) {
   auto bytes = engine::ReadWholeFile(file, engine::ImageLimits{}.maxBytes, nullptr, engine::FileLinks::Refuse);
   if (!bytes) return std::nullopt;
@@ -17,8 +27,9 @@ std::optional<engine::DecodedImage> DecodeFile(const std::filesystem::path& file
 std::shared_ptr<CacheJob> CacheImageAsync(std::string bytes, engine::DataFolder folder, std::string name,
                                           bool onlyIfAbsent) {
   auto job = std::make_shared<CacheJob>();
+  auto counted = std::make_shared<InFlight>();
   job->result = std::async(std::launch::async, [bytes = std::move(bytes), folder = std::move(folder),
-                                                name = std::move(name), onlyIfAbsent] {
+                                                name = std::move(name), onlyIfAbsent, counted] {
     std::string why;
     auto image = engine::DecodeImage(bytes, {}, &why);
     if (!image) {
@@ -40,7 +51,8 @@ std::shared_ptr<CacheJob> CacheImageAsync(std::string bytes, engine::DataFolder 
 
 std::shared_ptr<SpriteJob> LoadSpriteAsync(engine::DataFolder folder, std::string name) {
   auto job = std::make_shared<SpriteJob>();
-  job->result = std::async(std::launch::async, [folder = std::move(folder), name = std::move(name)] {
+  auto counted = std::make_shared<InFlight>();
+  job->result = std::async(std::launch::async, [folder = std::move(folder), name = std::move(name), counted] {
     std::string why;
     auto file = folder.Resolve(name, &why);
     if (!file) {
@@ -51,6 +63,8 @@ std::shared_ptr<SpriteJob> LoadSpriteAsync(engine::DataFolder folder, std::strin
   });
   return job;
 }
+
+int PromoImageJobsInFlight() { return g_jobsInFlight.load(); }
 
 std::shared_ptr<engine::Sprite> LoadSpriteFromFile(const std::filesystem::path& file) {
   auto image = DecodeFile(file);

@@ -35,6 +35,9 @@ std::shared_ptr<CacheJob> CacheImageAsync(std::string bytes, engine::DataFolder 
 // The cached picture `name` of `folder`, or null when it is missing, refused or does not decode.
 std::shared_ptr<SpriteJob> LoadSpriteAsync(engine::DataFolder folder, std::string name);
 
+// Worker jobs launched and not yet finished: tests step the clock slowly meanwhile.
+int PromoImageJobsInFlight();
+
 // The picture in `file`, or null when it is missing or does not decode.
 std::shared_ptr<engine::Sprite> LoadSpriteFromFile(const std::filesystem::path& file);
 

@@ -1,0 +1,296 @@
+#include "engine/render/gl/GlShaders.h"
+
+#include <string_view>
+
+namespace engine::gl {
+
+// Ambient light, the sun's angle and fog are worked out per vertex: the
+// software rasteriser the tests and benchmarks run on pays per pixel, and snow
+// lit per vertex looks the same at the terrain's cell size. Per pixel are only
+// the sun's shadow (one filtered look-up, SHADOWS) and the lamps (LAMPS); each
+// draw takes the variant it needs, so what stands far from the player or from
+// any lamp pays for neither.
+const char* const kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uHighlight;
+uniform vec3 uHighlightColor;
+uniform int uUnlit;
+uniform int uDoubleSided;
+uniform vec3 uSunDir;      // direction the light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uFogDensity;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFogSun;      // the fog's glow towards the sun, as the sky has it
+uniform mat4 uNearShadowMatrix;  // world to the near square of the shadow map
+uniform mat4 uShadowMatrix;      // world to the wide square
+uniform vec3 uShadowFocus;       // centre of the shadowed circle
+uniform float uShadowRadius;     // its radius
+uniform float uNearShadowOffset; // normal offsets against self-shadowing, metres
+uniform float uShadowOffset;
+out vec4 vColor;    // surface and fog, all but the sun's shadowed part; a: alpha
+#ifdef SHADOWS
+out vec3 vSun;      // the sun's direct part that shadows take, fogged
+out vec3 vNearShadow;  // the look-ups in the near and the wide square
+out vec3 vShadow;
+#endif
+#ifdef LAMPS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vBase;     // surface colour, fogged
+#endif
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+  vec3 toCam = uCamPos - w.xyz;
+  float dist = length(toCam);
+  vec3 v = toCam / max(dist, 1e-4);
+  // A two-sided surface seen from behind is lit as its other face.
+  if (uDoubleSided != 0 && dot(n, v) < 0.0) n = -n;
+  vec4 base = uColor * aColor;
+  vec3 lit;
+  vec3 sun = vec3(0.0);
+  float diff = 0.0;
+  if (uUnlit != 0) {
+    lit = base.rgb;
+  } else {
+    diff = max(dot(n, -uSunDir), 0.0);
+    vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    lit = base.rgb * amb;
+    sun = base.rgb * uSunColor * diff;
+  }
+  lit += uEmission;
+  if (uHighlight > 0.0) {
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    lit = mix(lit + sun, uHighlightColor, 0.22 * uHighlight) + uHighlightColor * rim * rim * 0.9 * uHighlight;
+    sun = vec3(0.0);
+  }
+  float fd = uFogDensity * dist;
+  float keep = clamp(exp(-fd * fd), 0.0, 1.0);
+  // The glow's falloff, the twelfth power of how sunward the view is, in four multiplies.
+  float s1 = max(dot(v, uSunDir), 0.0), s4 = s1 * s1 * s1 * s1;
+  vec3 fog = (uFogColor + uFogSun * (s4 * s4 * s4)) * (1.0 - keep);
+#ifdef SHADOWS
+  float weight = 0.0;
+  vec3 sp = vec3(0.0), near = vec3(-1.0);
+  if (diff > 0.0) {
+    // Pushed off the surface, more where the sun grazes it, so a face never
+    // shadows itself.
+    float graze = 1.5 - diff;
+    sp = (uShadowMatrix * vec4(w.xyz + n * uShadowOffset * graze, 1.0)).xyz;
+    near = (uNearShadowMatrix * vec4(w.xyz + n * uNearShadowOffset * graze, 1.0)).xyz;
+    weight = 1.0 - smoothstep(0.8, 0.97, length(w.xz - uShadowFocus.xz) / uShadowRadius);
+  }
+  // The part of the sun no shadow can take (out at the circle's edge) is
+  // counted here; the rest is what the look-up may darken.
+  vColor = vec4((lit + sun * (1.0 - weight)) * keep + fog, base.a);
+  vSun = sun * (weight * keep);
+  vShadow = sp;
+  vNearShadow = near;
+#else
+  vColor = vec4((lit + sun) * keep + fog, base.a);
+#endif
+#ifdef LAMPS
+  vWorld = w.xyz;
+  vNormal = n;
+  vBase = uUnlit != 0 ? vec3(0.0) : base.rgb * keep;
+#endif
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFs = R"(
+#define MAX_LAMPS 4
+in vec4 vColor;
+#ifdef SHADOWS
+in vec3 vSun;
+in vec3 vNearShadow;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
+#ifdef LAMPS
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vBase;
+uniform int uLampCount;
+uniform vec3 uLampPos[MAX_LAMPS];
+uniform vec3 uLampColor[MAX_LAMPS];
+uniform float uLampRange[MAX_LAMPS];
+#endif
+out vec4 fragColor;
+void main() {
+  vec3 col = vColor.rgb;
+#ifdef SHADOWS
+  // The near square where the pixel lies in it (a texel clear of its edges), else the wide one.
+  vec2 edge = vec2(2.0) / vec2(textureSize(uShadowMap, 0));
+  bool near = all(greaterThan(vNearShadow.xy, edge)) && all(lessThan(vNearShadow.xy, vec2(0.5, 1.0) - edge));
+  col += vSun * texture(uShadowMap, near ? vNearShadow : vShadow);
+#endif
+#ifdef LAMPS
+  vec3 n = normalize(vNormal);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 d = uLampPos[i] - vWorld;
+    float d2 = dot(d, d);
+    float fall = max(1.0 - d2 / (uLampRange[i] * uLampRange[i]), 0.0);
+    // Wrapped, so faces turned a little away still catch some of it.
+    float facing = max(dot(n, d * inversesqrt(max(d2, 1e-4))) * 0.75 + 0.25, 0.0);
+    col += vBase * uLampColor[i] * (fall * fall * facing);
+  }
+#endif
+  fragColor = vec4(col, vColor.a);
+}
+)";
+
+// Depth only, from the sun.
+const char* const kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() {
+  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  // The far-plane point is linear across the screen before its divide: worked
+  // out here once per corner instead of once per pixel.
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only uncovered pixels pass
+}
+)";
+
+const char* const kSkyFs = R"(#version 330 core
+in vec4 vFar;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uFogSun;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
+  float up = dir.y;
+  vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
+                       : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  float sun = max(dot(dir, -uSunDir), 0.0);
+  // The same glow the fog has towards the sun, so far hills melt into the sky.
+  float s4 = sun * sun * sun * sun;
+  col += uSunColor * pow(sun, 800.0) * 0.8 + uFogSun * (s4 * s4 * s4);
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+const char* const kParticleVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec3 w = aPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * aPosSize.w;
+  vUv = aCorner;
+  vColor = aColor;
+  vWorld = w;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kParticleFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+  float r = length(vUv);
+  if (r > 1.0) discard;
+  float dist = length(uCamPos - vWorld);
+  // Faded out right at the eye, where one flake or puff would fill the view.
+  float a = vColor.a * smoothstep(1.0, 0.35, r) * clamp((dist - 0.3) * 1.25, 0.0, 1.0);
+  float fd = uFogDensity * dist;
+  float f = clamp(exp(-fd * fd), 0.0, 1.0);
+  vec3 col = uAdditive != 0 ? vColor.rgb * f : mix(uFogColor, vColor.rgb, f);
+  fragColor = vec4(col, a);
+}
+)";
+
+namespace {
+
+GLuint Compile(GLenum type, const char* src, std::string* error, const char* defines) {
+  GLuint s = glCreateShader(type);
+  // Sources that start with their own version line take no defines.
+  const bool versioned = std::string_view(src).starts_with("#version");
+  const char* parts[3] = {"#version 330 core\n", defines ? defines : "", src};
+  if (versioned) {
+    glShaderSource(s, 1, &src, nullptr);
+  } else {
+    glShaderSource(s, 3, parts, nullptr);
+  }
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GLuint Link(const char* vs, const char* fs, std::string* error, const char* defines) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error, defines);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, defines);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("program: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace engine::gl
