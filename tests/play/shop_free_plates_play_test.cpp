@@ -1,6 +1,7 @@
-// A saved game continued from the menu: at the train the player buys a speed
-// level and claims free plates in the shop, then, in Orrin's house, finds the
-// gift panel waiting on the same deadline while the settings pause the game.
+// A saved game continued from the menu: aboard the train the player buys a
+// speed level and claims free plates in the shop, then, in Orrin's house,
+// finds the gift panel waiting on the same deadline while the settings pause
+// the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +49,8 @@ class ShopFreePlatesPlay : public WholeStory {
     WholeStory::TearDown();
   }
   UISystem& ui() { return Ui(); }
-  // In through Orrin's door to the middle of his house.
+  // In through Orrin's door to the middle of his house (past Wendel, who
+  // waits before it: his introduction and Orrin's first speech come first).
   void WalkIntoOrrinsHouse() {
     GameObject* house = Find("Buildings/OrrinHouse");
     GameObject* door = Find("Buildings/OrrinHouse/OrrinHouseDoor");
