@@ -354,6 +354,19 @@ class StoryWalk : public ::testing::Test {
   void WalkUpToWendel(float within = 3.0f, double limit = 120) {
     ASSERT_TRUE(walker.WalkTo([&] { return wendel->transform().position(); }, within, limit, [&] { return Talking(); }));
   }
+  // A replay's opening, Wendel's speeches heard before and each skipped: his
+  // first, his second by the first spot, the key fetched and brought back, up
+  // to the train house he opens (milestone 5).
+  void SkipThroughTheOpeningToTheOpenTrainHouse() {
+    Skip();
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 2 && wendel->waitRunning(); }, 40));
+    WalkUpToWendel();
+    Skip();
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 3; }, 20)) << "the skip, past its ad";
+    FetchTheKey();
+    WalkUpToWendel();
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 5; }, 60));
+  }
   // Through the train house's open door to Wendel beside the train.
   void WalkToWendelByTheTrain() {
     ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 33.0f), 1.0f));

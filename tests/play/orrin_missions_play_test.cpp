@@ -45,14 +45,7 @@ TEST_F(OrrinMissionsPlay, TheDriveThroughTheVolumeSendsWendelToOrrinWhoStartsThe
   HeardBefore({FirstStoryNPCController::PREF_SEEN_SPEECH_ONE, FirstStoryNPCController::PREF_SEEN_SPEECH_TWO,
                FirstStoryNPCController::PREF_SEEN_SPEECH_THREE});
   Load();
-  Skip();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 2 && wendel->waitRunning(); }, 40));
-  WalkUpToWendel();
-  Skip();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 3; }, 5));
-  FetchTheKey();
-  WalkUpToWendel();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 5; }, 60));
+  SkipThroughTheOpeningToTheOpenTrainHouse();
   ASSERT_TRUE(walker.Until([&] { return wendel->waitRunning(); }, 30)) << "he never reached the train";
   WalkToWendelByTheTrain();
   Skip();

@@ -38,14 +38,7 @@ TEST_F(SnowScenePlay, TheBigTrainHouseIsASafeZoneWithAMetalFloor) {
                FirstStoryNPCController::PREF_SEEN_SPEECH_THREE});
   TutorialsOffByTheConfiguration();
   EnterTheSnow(0);
-  Skip();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 2 && wendel->waitRunning(); }, 40));
-  WalkUpToWendel();
-  Skip();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 3; }, 20)) << "the skip, past its ad";
-  FetchTheKey();
-  WalkUpToWendel();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 5; }, 60));
+  SkipThroughTheOpeningToTheOpenTrainHouse();
   auto* steps = frostrail::FootStepsPlayer::instance.get();
   ASSERT_NE(steps, nullptr);
   const Vec3 house = Find("Buildings/BigTrainHouse")->transform().position();

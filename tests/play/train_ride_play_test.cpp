@@ -46,14 +46,7 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesBrakeAndUseTheGunPlatform) {
                FirstStoryNPCController::PREF_SEEN_SPEECH_THREE});
   TutorialsOffByTheConfiguration();
   EnterTheSnow(0);
-  Skip();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 2 && wendel->waitRunning(); }, 40));
-  WalkUpToWendel();
-  Skip();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 3; }, 20));
-  FetchTheKey();
-  WalkUpToWendel();
-  ASSERT_TRUE(walker.Until([&] { return Milestone() == 5; }, 60));
+  SkipThroughTheOpeningToTheOpenTrainHouse();
   GameObject* door = Find("Buildings/BigTrainHouse/BigTrainHouseDoor");
   ASSERT_NE(door, nullptr);
   EXPECT_NEAR(door->transform().localEulerAngles().y, 20, 0.5) << "the big door stands open";
