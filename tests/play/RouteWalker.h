@@ -6,6 +6,10 @@
 //
 // Nothing here writes a transform, the clock aside nothing is set by hand: a
 // turn is a mouse movement, a step is the W key, a use is the E button.
+//
+// The scenarios' one set of player helpers: this walker, the fixture built on
+// it (StoryWalk.h: the start, what the player sees, the train, the gun) and
+// the story's chapters (Walkthrough.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
