@@ -261,14 +261,18 @@ class WholeStory : public StoryWalk {
   }
   double lineTwentyFourAt = -1;
   std::shared_ptr<double> tutorialFinishedAt;
+  void ExpectTheTutorialFinishedTenSecondsAfterLineTwentyFour() {
+    ASSERT_TRUE(walker.Until([] { return Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0) == 1; }, 12))
+        << "the tutorial is done";
+    if (tutorialFinishedAt) {
+      EXPECT_NEAR(*tutorialFinishedAt - lineTwentyFourAt, 10.0, 0.5) << "ten seconds after line 24";
+    }
+  }
   void BringTheFirstBoxToOrrin() {
     GameObject* house = Find("Buildings/StorageHouse");
     if (house && glm::distance(walker.Feet(), house->transform().position()) < 40) {
       WalkFromTheStorageHouseToOrrin();
-      EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
-      if (tutorialFinishedAt) {
-        EXPECT_NEAR(*tutorialFinishedAt - lineTwentyFourAt, 10.0, 0.5) << "ten seconds after line 24";
-      }
+      ExpectTheTutorialFinishedTenSecondsAfterLineTwentyFour();
     }
     TalkTo(Find("Orrin"));
     EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockTwo, 0, "Orrin"));

@@ -81,8 +81,9 @@ class GunPlatformPlay : public WholeStory {
   }
 
   // A machine gun on the monster: once it is near, the fire button is held
-  // until the monster, under the health that breaks its hunt off, runs to hide.
-  void HoldFireUntilItHides() {
+  // until the monster, under the health that breaks its hunt off at this
+  // point of the story (`breaksOffUnder`), runs to hide.
+  void HoldFireUntilItHides(float breaksOffUnder) {
     ASSERT_TRUE(AimUntil([&] { return MonsterDistance() < 45; }, 120)) << "never came close";
     HoldFire(true);
     bool barShown = false, sparksSeenAndHeard = false;
@@ -98,6 +99,8 @@ class GunPlatformPlay : public WholeStory {
       }
     })) << "health " << monster()->CurrentMonsterTrainHealth();
     EXPECT_LT(monster()->CurrentMonsterTrainHealth(), 80);
+    EXPECT_LT(monster()->CurrentMonsterTrainHealth(), breaksOffUnder);
+    EXPECT_GT(monster()->CurrentMonsterTrainHealth(), breaksOffUnder - 5) << "it breaks off as soon as it is under";
     EXPECT_TRUE(barShown) << "the hits show the monster's health";
     EXPECT_TRUE(sparksSeenAndHeard) << "hits spark and ring where they land";
   }
@@ -106,7 +109,7 @@ class GunPlatformPlay : public WholeStory {
 TEST_F(GunPlatformPlay, TheMachineGunDrivesTheMonsterOffAndOverheats) {
   MeetTheFirstHuntAtTheGun();
   auto* gun = Gun();
-  ASSERT_NO_FATAL_FAILURE(HoldFireUntilItHides());
+  ASSERT_NO_FATAL_FAILURE(HoldFireUntilItHides(80));
   EXPECT_FALSE(gun->machineGunOverheated()) << "a few seconds of fire drove it off";
   EXPECT_GT(gun->shotsFired(), 0);
   // Still holding: the gun overheats, smokes and rests, then fires again.
@@ -127,7 +130,7 @@ TEST_F(GunPlatformPlay, TheMachineGunDrivesTheMonsterOffAndOverheats) {
 TEST_F(GunPlatformPlay, TheSuperMachineGunSpinsAndDrivesTheMonsterOff) {
   ManTheGunWith(Kind::SUPER_MACHINE_GUN);
   auto* gun = Gun();
-  ASSERT_NO_FATAL_FAILURE(HoldFireUntilItHides());
+  ASSERT_NO_FATAL_FAILURE(HoldFireUntilItHides(60));
   EXPECT_TRUE(gun->barrelRotating());
   EXPECT_GT(gun->superMachineGunFireTime(), 0);
   EXPECT_FLOAT_EQ(gun->machineGunFireTime(), 0) << "the normal gun's count is its own";

@@ -60,6 +60,7 @@ TEST_F(MonsterAboardPlay, HeavyGunDamageBreaksTheHuntOff) {
   ASSERT_TRUE(ShootTheMonsterUntil([&] { return monster()->GetMonsterTrainState() == MonsterState::GOING_TO_HIDE; }, 60));
   const float hurt = monster()->CurrentMonsterTrainHealth();
   EXPECT_LT(hurt, 80);
+  EXPECT_GT(hurt, 75) << "it breaks off as soon as it is under 80";
   EXPECT_TRUE(gm()->firstHuntRunning()) << "before the story would have called it off";
   ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::PATROLING; }, 100));
   EXPECT_GT(monster()->CurrentMonsterTrainHealth(), hurt) << "it heals while away";

@@ -94,12 +94,22 @@ TEST_F(StorageDoorPlay, TheMachineGunBreaksTheDoorOnlyOnceOrrinHasAskedForIt) {
 
   // Before Orrin's mission the shots only spark on it.
   auto* gun = frostrail::PlayerInMachineGunController::instance.get();
+  GameObject* sparks = Find("MachineGunSparklesPool");
+  ASSERT_NE(sparks, nullptr);
+  bool sparkedOnTheDoor = false;
   walker.Until([&] { return AimGunAt(aim) && false; }, 1.5);
   HoldFire(true);
   const int shotsBefore = gun->shotsFired();
-  walker.Until([&] { return AimGunAt(aim) && false; }, 1.0);
+  walker.Until([&] {
+    AimGunAt(aim);
+    for (Transform* spark : sparks->transform().children()) {
+      sparkedOnTheDoor = sparkedOnTheDoor || (spark->gameObject().activeSelf() && glm::distance(spark->position(), aim) < 3.0f);
+    }
+    return false;
+  }, 1.0);
   HoldFire(false);
   ASSERT_GT(gun->shotsFired() - shotsBefore, 10);
+  EXPECT_TRUE(sparkedOnTheDoor) << "the shots land on the door";
   EXPECT_EQ(door->bulletTakenCounter(), 0);
   LeaveTheGun();
 

@@ -26,6 +26,7 @@ TEST_F(WholeStory, FromCheckpointTwoTheFirstBoxIsFound) {
   BreakTheStorageDoor();
   TakeTheFirstBox();
   EXPECT_EQ(Milestone(), 9);
+  ExpectTheTutorialFinishedTenSecondsAfterLineTwentyFour();
 }
 
 // The second stop comes after the first hunt, whatever the train's speed
