@@ -8,36 +8,39 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "game/common/LayersAndTags.h"
 #include "scenes/map/MapData.h"
 
 namespace scenes {
 
 inline constexpr const char* kSnowSceneName = "Snow_Scene";
 
-// Layers of the scene (the culler moves tiles between the two terrain layers).
+// Layers of the scene; those the game's rules name are the game's
+// (the culler moves tiles between the two terrain layers).
 namespace layers {
-inline constexpr int kDefault = 0;
+inline constexpr int kDefault = frostrail::layers::kDefault;
 inline constexpr int kIgnoreRaycast = 2;  // trigger volumes
-inline constexpr int kTerrain = 3;
-inline constexpr int kInteractable = 6;
-inline constexpr int kPlayer = 8;
+inline constexpr int kTerrain = frostrail::layers::kTerrain;
+inline constexpr int kInteractable = frostrail::layers::kInteractable;
+inline constexpr int kPlayer = frostrail::layers::kPlayer;
 inline constexpr int kSteamTrain = 9;
-inline constexpr int kMonsterTrain = 10;
-inline constexpr int kFpvCameraIgnore = 11;
+inline constexpr int kMonsterTrain = frostrail::layers::kMonsterTrain;
+inline constexpr int kFpvCameraIgnore = frostrail::layers::kFpvCameraIgnore;
 inline constexpr int kDestructibleByWeapon = 12;
 inline constexpr int kProps = 13;
 // The monster's contact volume: the guns aim at its body, not at this.
 inline constexpr int kMonsterContact = 14;
-// Both terrain layers: a tile the culler hides is still ground to every query.
-inline constexpr unsigned kTerrainLayers = (1u << kTerrain) | (1u << kFpvCameraIgnore);
+// The monster's ram volume: it meets the player's train alone.
+inline constexpr int kMonsterRam = 15;
+inline constexpr unsigned kTerrainLayers = frostrail::layers::kTerrainLayers;
 }  // namespace layers
 
 // Tags the game code compares.
 namespace tags {
-inline constexpr const char* kPlayer = "Player";
-inline constexpr const char* kSteamTrain = "steamTrain";
-inline constexpr const char* kInteractable = "Interactable";
-inline constexpr const char* kMonster = "monsterTrain";  // the root and its solid body
+inline constexpr const char* kPlayer = frostrail::tags::kPlayer;
+inline constexpr const char* kSteamTrain = frostrail::tags::kSteamTrain;
+inline constexpr const char* kInteractable = frostrail::tags::kInteractable;
+inline constexpr const char* kMonster = frostrail::tags::kMonsterTrain;  // the root and its solid body
 inline constexpr const char* kTerrain = "Terrain";
 }  // namespace tags
 

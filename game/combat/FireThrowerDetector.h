@@ -3,12 +3,13 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/common/LayersAndTags.h"
 
 namespace frostrail {
 
 class FireThrowerDetector : public engine::Component {
  public:
-  std::string _monsterTrainTag = "monsterTrain";
+  std::string _monsterTrainTag = tags::kMonsterTrain;
 
   bool IsBurningMonsterTrain() const { return _isBurningMonsterTrain; }
 

@@ -19,7 +19,7 @@ class ObjectsPool : public engine::Component {
  public:
   // Scene settings.
   engine::Ref<engine::GameObject> _objectToPool;  // the template
-  int _amountToPool = 10;
+  int _amountToPool = 0;  // the scene sizes each pool to its use
   engine::Ref<engine::GameObject> _poolParentTransform;
 
   void InitializePool();

@@ -18,6 +18,7 @@
 #include "game/combat/ObjectsPool.h"
 #include "game/combat/R65RocketHead.h"
 #include "game/common/GameLog.h"
+#include "game/common/LayersAndTags.h"
 #include "game/content/InputNames.h"
 #include "game/world/DoorDestroyingByMG.h"
 #include "game/director/GameplayManager.h"
@@ -30,7 +31,7 @@ namespace frostrail {
 
 namespace {
 
-constexpr const char* kMonsterTag = "monsterTrain";
+constexpr const char* kMonsterTag = tags::kMonsterTrain;
 constexpr float kPointBlankRadius = 0.05f;
 
 void PlayVFX(const engine::Ref<engine::ParticleEmitter>& fx) {
@@ -287,7 +288,7 @@ void PlayerInMachineGunController::HandleR65Launcher() {
 
 void PlayerInMachineGunController::UpdateExplosionPoint() {
   engine::Collider* hit = _r65HitCollider.get();
-  if (!_r65RayHit || !hit || hit->gameObject().layer() != 10) return;
+  if (!_r65RayHit || !hit || hit->gameObject().layer() != layers::kMonsterTrain) return;
   auto* monster = MonsterTrainAIController::instance.get();
   if (engine::GameObject* at = monster ? monster->R65RocketExplosionTransform() : nullptr) {
     at->transform().SetPosition(_r65HitPoint);

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/combat/TrainWeaponScriptableObject.h"
+#include "game/common/LayersAndTags.h"
 
 namespace engine {
 class AudioSource;
@@ -28,6 +29,9 @@ class R65RocketHead : public engine::Component {
   static constexpr double kTimeOut = 12.5;  // launch to explosion with no contact
   static constexpr double kDestroyDelay = 4;
   static constexpr double kExplosionVFXLife = 3;
+  // Flight mode's speed at launch, then doubled and twice raised by half
+  // (20, 30, 45 m/s): fast enough to leave the running train it is fired from.
+  static constexpr float kFlyingSpeed = 10.0f;
 
   // Template settings.
   TrainWeaponScriptableObject _r65RocketsLauncherWeaponData;
@@ -40,11 +44,11 @@ class R65RocketHead : public engine::Component {
   engine::Ref<engine::AudioSource> _rocketExplosionSFXPlayer;
   engine::Ref<engine::Collider> _rocketCollider;
   engine::Ref<engine::GameObject> _rocketNoseTR;
-  int _monsterTrainLayerIndex = 10;
+  int _monsterTrainLayerIndex = layers::kMonsterTrain;
   bool _moveUsingPhysics = false;
   float _forceAmount = 150;
   bool _moveUsingSpeed = false;
-  float _flyingSpeed = 1.5f;
+  float _flyingSpeed = kFlyingSpeed;
 
   engine::MeshRenderer* RocketHeadRenderer() const { return _rocketHeadRenderer.get(); }
   engine::Rigidbody* RocketWarHeadRb() const { return _rocketWarHeadRb.get(); }

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/common/LayersAndTags.h"
 
 namespace frostrail {
 
 class SimpleInteractable : public engine::Component {
  public:
-  static constexpr int kInteractableLayer = 6;
-  static constexpr const char* kInteractableTag = "Interactable";
+  static constexpr int kInteractableLayer = layers::kInteractable;
+  static constexpr const char* kInteractableTag = tags::kInteractable;
 
   virtual void OnHoveringOverObjectStarted() {}
   virtual void InteractWithObject() {}

@@ -77,6 +77,9 @@ class GameplayManager : public engine::Component {
   static constexpr const char* PREF_LISTENED_ORRIN_TWO = "PREF_ListenedToOrrinTwo";
   static constexpr const char* PREF_LISTENED_ORRIN_THREE = "PREF_ListenedToOrrinThree";
   static constexpr const char* PREF_LISTENED_ORRIN_FOUR = "PREF_ListenedToOrrinFour";
+  // The ambience's and the chase music's levels when they play.
+  static constexpr float kDefaultBGEnvSFXsVolume = 0.12f;
+  static constexpr float kDefaultTrainChaseSFXsVolume = 0.2f;
 
   // Where a restore puts the world: the state just before the speech that
   // stored the checkpoint.
@@ -424,8 +427,8 @@ class GameplayManager : public engine::Component {
   double _lastFeetDamageTime = 0;
   double _delayToAcceptNewTrainDamage = 1;
   double _delayToAcceptNewFeetDamage = 1;
-  float _defaultBGEnvSFXsVolume = 0.12f;
-  float _defaultTrainChaseSFXsVolume = 0.2f;
+  float _defaultBGEnvSFXsVolume = kDefaultBGEnvSFXsVolume;
+  float _defaultTrainChaseSFXsVolume = kDefaultTrainChaseSFXsVolume;
   engine::Ref<engine::GameObject> _playerTR;
   engine::RoutineHandle _bgEnvironmentLoopsRoutine, _chaseSFXLoopRoutine;
   int _startedFromCheckpoint = 0;

@@ -14,6 +14,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/combat/TrainWeaponsManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/story/CrazyManNPCManager.h"
 #include "game/story/FirstStoryNPCController.h"
 #include "game/common/GameLog.h"
@@ -99,7 +100,7 @@ void GameplayManager::StartFreshGame() {
   if (auto* wendel = _firstStoryNPCController.get()) wendel->PlayNPCFirstSpeechSeries();
   StartRoutine(PatrolAfterLongDelayRoutine());
   DeleteSavedProgressData();
-  _oneTimeProgressionEvent.Invoke(0);
+  _oneTimeProgressionEvent.Invoke(progression::kFreshGameStarted);
   _startedFromCheckpoint = 1;
 }
 

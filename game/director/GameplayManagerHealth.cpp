@@ -18,6 +18,7 @@
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
@@ -180,7 +181,7 @@ void GameplayManager::ReloadActiveScene() {
 
 void GameplayManager::OnPlayerHasWonTheGame() {
   SetShown(_gameWinUICanvasObj, true);
-  _oneTimeProgressionEvent.Invoke(25);
+  _oneTimeProgressionEvent.Invoke(progression::kPlayerWon);
   _requestGameRating.Invoke();
   _showCrossPromoPopUp.Invoke(true);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Prefs.h"
 #include "game/common/GameLog.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/world/DoorDestroyingByMG.h"
 #include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
@@ -33,14 +34,14 @@ DoorDestroyingByMG* GameplayManager::TargetDoorToDestroy() const {
   return door ? door->GetComponent<DoorDestroyingByMG>() : nullptr;
 }
 
-void GameplayManager::OnPlayerFoundFirstKey() { _oneTimeProgressionEvent.Invoke(2); }
+void GameplayManager::OnPlayerFoundFirstKey() { _oneTimeProgressionEvent.Invoke(progression::kFirstKeyFound); }
 
 void GameplayManager::OnPlayerFoundMetalPlatesBox() {
   if (!BoxEventStillAhead("OnPlayerFoundMetalPlatesBox", 9)) return;
   _currentGameplayMilestone = 9;
   if (auto* wendel = _firstStoryNPCController.get()) wendel->TriggerWaitForNextMilestoneRoutine();
   ShowMarker(_orrinHouseTargetUpdater);
-  _oneTimeProgressionEvent.Invoke(16);
+  _oneTimeProgressionEvent.Invoke(progression::kFirstPlatesBoxFound);
   if (RemoteGameplayFlags::TutorialsSystemIsOn() && !engine::Prefs::HasKey(PREF_FORCE_TUTO_Finished)) {
     ShowTutorialMessage(24, 9.7f);
     FinishTutorialsHint();
@@ -52,7 +53,7 @@ void GameplayManager::OnPlayerPickedUpRocketsLaunchersBox() {
   _currentGameplayMilestone = 11;
   if (auto* wendel = _firstStoryNPCController.get()) wendel->TriggerWaitForNextMilestoneRoutine();
   ShowMarker(_orrinHouseTargetUpdater);
-  _oneTimeProgressionEvent.Invoke(18);
+  _oneTimeProgressionEvent.Invoke(progression::kRocketsBoxPickedUp);
   _requestGameRating.Invoke();
 }
 
@@ -61,7 +62,7 @@ void GameplayManager::OnPlayerPickedUpMetalPlatesBoxTwo() {
   _currentGameplayMilestone = 14;
   _crazyManWaitForNextMilestone.Invoke();
   ShowMarker(_crazyManHousePosUpdater);
-  _oneTimeProgressionEvent.Invoke(21);
+  _oneTimeProgressionEvent.Invoke(progression::kSecondPlatesBoxPickedUp);
   _requestGameRating.Invoke();
   _showCrossPromoPopUp.Invoke(false);
 }
@@ -91,7 +92,7 @@ engine::Routine GameplayManager::StartFinalChaseRoutine() {
       monster->ControlMonsterTrainState(State::HUNTING_PLAYER, true);
     }
   }
-  _oneTimeProgressionEvent.Invoke(24);
+  _oneTimeProgressionEvent.Invoke(progression::kFinalChaseStarted);
 }
 
 }  // namespace frostrail

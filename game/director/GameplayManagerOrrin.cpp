@@ -12,6 +12,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/TrainWeaponsManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/story/CrazyManNPCManager.h"
 #include "game/world/FinalBridgeDestructionSystem.h"
 #include "game/story/FirstStoryNPCController.h"
@@ -211,7 +212,7 @@ void GameplayManager::SpeechTwoOutcome() {
   _currentGameplayMilestone = 10;
   GiveItem("R65RocketsBoxKey");
   AddPlates(15);
-  _oneTimeProgressionEvent.Invoke(17);
+  _oneTimeProgressionEvent.Invoke(progression::kOrrinSpeechTwoDone);
 }
 
 // ---- speech three ----
@@ -250,7 +251,7 @@ void GameplayManager::MountRocketsAndOpenTobiahsHouse() {
   }
   SetShown(_crazyManHouseDoor, false);
   if (auto* tobiah = _crazyManNPCManager.get()) tobiah->TriggerWaitForNextMilestoneRoutine();
-  _oneTimeProgressionEvent.Invoke(19);
+  _oneTimeProgressionEvent.Invoke(progression::kOrrinSpeechThreeDone);
 }
 
 // ---- speech four ----
@@ -284,7 +285,7 @@ void GameplayManager::SpeechFourOutcome() {
   if (auto* bridge = _finalBridgeDestructionSys.get()) bridge->SetBridgeCanBeDestroyed(true);
   Prefs::SetInt(PREF_PROGRESS_SAVING, 6);
   _currentGameplayMilestone = 16;
-  _oneTimeProgressionEvent.Invoke(23);
+  _oneTimeProgressionEvent.Invoke(progression::kOrrinSpeechFourDone);
 }
 
 // ---- the skips ----

@@ -11,6 +11,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/Tween.h"
 #include "game/common/GameLog.h"
+#include "game/common/LayersAndTags.h"
 #include "game/director/GameplayManager.h"
 #include "game/monster/MonsterTrainAIController.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -345,7 +346,7 @@ void MonsterTrainAIController::OnTriggerEnter(engine::Collider& other) {
   auto* gm = _gameplayerManager.get();
   if (!gm) return;
   auto* agent = _richeAIController.get();
-  if (other.CompareTag("steamTrain") && _monsterTrainState == State::HUNTING_PLAYER && PlayerIsInsideTrain()) {
+  if (other.CompareTag(tags::kSteamTrain) && _monsterTrainState == State::HUNTING_PLAYER && PlayerIsInsideTrain()) {
     gm->OnPlayerGotDamageTakenOnTrain();
     // A wrecked train ends the chase: the monster stands and watches.
     if (TrainHealth() <= 0) {
@@ -361,7 +362,7 @@ void MonsterTrainAIController::OnTriggerEnter(engine::Collider& other) {
       TurnToFacePlayerHead(0.05);
     }
   }
-  if (other.CompareTag("Player") && _monsterTrainState == State::HUNTING_PLAYER && !PlayerIsInsideTrain() &&
+  if (other.CompareTag(tags::kPlayer) && _monsterTrainState == State::HUNTING_PLAYER && !PlayerIsInsideTrain() &&
       !_recoveringFromStuck) {
     gm->OnPlayerGotDamageTakenOnFeets();
     _huntRoutine.Stop();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/common/LayersAndTags.h"
 #include "game/player/FootStepsPlayer.h"
 
 namespace frostrail {
@@ -12,7 +13,7 @@ class FoostepsChangerZone : public engine::Component {
  public:
   // Scene settings.
   bool _changeToTheMarbeFootstepsSettings = false;
-  std::string _playerTag = "Player";
+  std::string _playerTag = tags::kPlayer;
   FootStepsPlayerSettings _insideZoneFootstepsSettings;
   float _delayToUpdate = 0;
 

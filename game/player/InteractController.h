@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/common/LayersAndTags.h"
 
 namespace engine {
 class Camera;
@@ -29,8 +30,8 @@ class InteractController : public engine::Component {
   // Scene settings.
   bool canRayCastCheck = true;
   float rayDistance = 1.5f;
-  engine::LayerMask interactLayers = engine::LayerBit(6);
-  std::string interactTag = "Interactable";
+  engine::LayerMask interactLayers = engine::LayerBit(layers::kInteractable);
+  std::string interactTag = tags::kInteractable;
   engine::Ref<MobileRigBtnsRefs> _mobileRigBtnsRefs;
 
   void Awake() override;

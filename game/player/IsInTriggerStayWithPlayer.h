@@ -5,12 +5,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/common/LayersAndTags.h"
 
 namespace frostrail {
 
 class IsInTriggerStayWithPlayer : public engine::Component {
  public:
-  std::string _playerTag = "Player";
+  std::string _playerTag = tags::kPlayer;
 
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/common/LayersAndTags.h"
 
 namespace frostrail {
 
 class PlayerSafeZoneDetector : public engine::Component {
  public:
-  std::string _playerTag = "Player";
+  std::string _playerTag = tags::kPlayer;
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;

@@ -10,6 +10,7 @@
 #include "engine/tween/FeedbackPlayer.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/TrainWeaponsManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
 #include "game/story/NextTargetPosUpdater.h"
@@ -55,7 +56,7 @@ void CrazyManNPCManager::StopRoutineIfRunning(const engine::RoutineHandle& routi
 
 bool CrazyManNPCManager::PlayerIsNear() const {
   // The player's own colliders only; trigger volumes around him do not count.
-  return !engine::Physics::OverlapSphere(transform().position(), 5.0f, _playerLayer, engine::QueryTriggers::Ignore)
+  return !engine::Physics::OverlapSphere(transform().position(), kNearRadius, _playerLayer, engine::QueryTriggers::Ignore)
               .empty();
 }
 
@@ -113,7 +114,7 @@ engine::Routine CrazyManNPCManager::WaitForNextMilestoneRoutine() {
   }
   const int milestone = _gameplayManager->CurrentGameplayMilestone();
   if (milestone == 12) {
-    while (!PlayerIsNear()) co_await WaitForSeconds(0.75);
+    while (!PlayerIsNear()) co_await WaitForSeconds(kNearPoll);
     Greet();
     FacePlayer();
     co_await WaitForSeconds(1);
@@ -129,7 +130,7 @@ engine::Routine CrazyManNPCManager::WaitForNextMilestoneRoutine() {
     auto* inventory = PlayerSimpleInventory::instance.get();
     // Read once: a box picked up later needs the wait started again.
     const bool carriesTheBox = inventory && inventory->IsItemInInventory(_metalBoxItemId);
-    while (!(PlayerIsNear() && carriesTheBox)) co_await WaitForSeconds(0.75);
+    while (!(PlayerIsNear() && carriesTheBox)) co_await WaitForSeconds(kNearPoll);
     if (auto* inv = PlayerSimpleInventory::instance.get()) inv->removeItemFromInventory(_metalBoxItemId);
     Greet();
     co_await WaitForSeconds(0.75);
@@ -152,7 +153,7 @@ void CrazyManNPCManager::SpeechOneOutcome() {
   engine::Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, 5);
   if (auto* gm = _gameplayManager.get()) {
     gm->SetCurrentGameplayMilestone(13);
-    gm->_oneTimeProgressionEvent.Invoke(20);
+    gm->_oneTimeProgressionEvent.Invoke(progression::kTobiahSpeechOneDone);
   }
 }
 
@@ -178,7 +179,7 @@ engine::Routine CrazyManNPCManager::SpeechTwoOutcomeRoutine() {
   ShowMarker(_orrinHousePosUpdater);
   if (auto* gm = _gameplayManager.get()) gm->SetCurrentGameplayMilestone(15);
   if (auto* wendel = _wendelNPcController.get()) wendel->TriggerWaitForNextMilestoneRoutine();
-  if (auto* gm = _gameplayManager.get()) gm->_oneTimeProgressionEvent.Invoke(22);
+  if (auto* gm = _gameplayManager.get()) gm->_oneTimeProgressionEvent.Invoke(progression::kTobiahSpeechTwoDone);
 }
 
 engine::Routine CrazyManNPCManager::SkipSpeechOneRoutine() {

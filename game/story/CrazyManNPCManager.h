@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/common/LayersAndTags.h"
 #include "game/story/SpeechBlock.h"
 
 namespace engine {
@@ -32,6 +33,10 @@ class CrazyManNPCManager : public engine::Component {
  public:
   static constexpr const char* PREF_LISTENED_SPEECH_ONE = "PREF_ListenedTobiahOne";
   static constexpr const char* PREF_LISTENED_SPEECH_TWO = "PREF_ListenedTobiahTwo";
+  // His wait: how near the player must come (metres around him) and how
+  // often he looks again.
+  static constexpr float kNearRadius = 5.0f;
+  static constexpr double kNearPoll = 0.75;
 
   engine::Ref<GameplayManager> _gameplayManager;
   engine::Ref<engine::GameObject> _crazyManHiddenHouseObj;
@@ -39,7 +44,7 @@ class CrazyManNPCManager : public engine::Component {
   // upon it early would take the story on to milestone 14 past Tobiah.
   engine::Ref<engine::GameObject> _hiddenHouseBoxObj;
   // Only the player's colliders count as the player near him.
-  engine::LayerMask _playerLayer = engine::LayerBit(8);
+  engine::LayerMask _playerLayer = engine::LayerBit(layers::kPlayer);
   engine::Ref<NextTargetPosUpdater> _hiddenHousePosUpdater;
   engine::Ref<NextTargetPosUpdater> _orrinHousePosUpdater;
   engine::Ref<engine::GameObject> _lookAtNPCTargetTR;

@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "game/common/SimpleInteractable.h"
 #include "game/director/GameplayManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/story/NextTargetPosUpdater.h"
 #include "game/monster/SpiderLegsAnimator.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -249,7 +250,7 @@ void FirstStoryNPCController::SecondSpeechOutcome() {
   _waitForNextMilestoneRoutine = StartRoutine(WaitForNextMilestoneRoutine());
   ReleasePlayer();
   ShowHudNow();
-  SendProgressionEvent(1);
+  SendProgressionEvent(progression::kWendelSpeechTwoDone);
 }
 
 engine::Routine FirstStoryNPCController::NPCThirdSpeechSeriesRoutine() {
@@ -283,7 +284,7 @@ engine::Routine FirstStoryNPCController::SkipNPCThirdSpeechRoutine() {
 }
 
 void FirstStoryNPCController::ThirdSeriesOutcome() {
-  SendProgressionEvent(4);
+  SendProgressionEvent(progression::kWendelSpeechThreeDone);
   if (auto* lever = _b4EndZoneRailShifter.get()) lever->MakeObjectUnInteractable();
   SetMilestone(6);
   auto* gm = _gameplayManager.get();

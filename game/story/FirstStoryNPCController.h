@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/common/LayersAndTags.h"
 #include "game/story/SpeechBlock.h"
 
 namespace engine {
@@ -73,8 +74,8 @@ class FirstStoryNPCController : public engine::Component {
   float _runSpeed = 5;
   engine::Ref<engine::AudioSource> _speechSFXPlayer;
   std::string _npcName = "Wendel";
-  // Only the player's colliders count as the player near him (layer 8).
-  engine::LayerMask _playerLayer = engine::LayerBit(8);
+  // Only the player's colliders count as the player near him.
+  engine::LayerMask _playerLayer = engine::LayerBit(layers::kPlayer);
   engine::Ref<engine::GameObject> _downIndicatorSpriteObj;
   engine::Ref<engine::GameObject> _insideTrainParentTR;
   engine::Ref<engine::GameObject> _beforeJumpLeftSide, _jumpTargetLeftSide;

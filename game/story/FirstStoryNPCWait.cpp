@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/TrainWeaponsManager.h"
 #include "game/common/SimpleInteractable.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/story/FirstStoryNPCController.h"
 #include "game/director/GameplayManager.h"
 #include "game/story/NextTargetPosUpdater.h"
@@ -103,7 +104,7 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
       RunToTargetPosition(_secondMoveTargetTR.get());
       co_await WaitForSeconds(1.5);
       TurnPlayerToMe();
-      SendProgressionEvent(3);
+      SendProgressionEvent(progression::kHouseKeyHandedToWendel);
       co_return;
     }
 
@@ -146,7 +147,7 @@ engine::Routine FirstStoryNPCController::WaitForNextMilestoneRoutine() {
       if (auto* p = _playerController.get()) p->ForcePlayerOrientationTowardsATarget(_lookAtOrrinNPC.get(), false, 0);
       co_await WaitForSeconds(1);
       if (auto* g = _gameplayManager.get()) g->PlayerOrrinNPCSpeechOne();
-      SendProgressionEvent(12);
+      SendProgressionEvent(progression::kOrrinSpeechOneBegun);
       co_return;
     }
 

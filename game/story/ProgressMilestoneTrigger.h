@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "game/common/LayersAndTags.h"
 
 namespace frostrail {
 
@@ -14,7 +15,7 @@ class ProgressMilestoneTrigger : public engine::Component {
   bool _isATrainTrigger = false;  // else the player sets it off
   bool _triggerOnlyOnce = true;
   bool _deactivateAfterTrigger = false;  // its own collider goes off after firing
-  std::string _playerTag = "Player";
+  std::string _playerTag = tags::kPlayer;
   engine::VoidEvent _callbackFunction;
 
   engine::VoidEvent& CallBackFunction() { return _callbackFunction; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/common/LayersAndTags.h"
 
 namespace frostrail {
 
@@ -16,11 +17,11 @@ class TerrainTilesOccluder : public engine::Component {
   float _maxRayingLineDistance = 250;
   float _terrainRayingDistance = 30;
   float _terrainTileSize = 250;
-  engine::LayerMask _terrainsLayer = (1u << 3) | (1u << 11);
+  engine::LayerMask _terrainsLayer = layers::kTerrainLayers;
   std::vector<engine::Ref<engine::GameObject>> _terrainTiles;
   engine::Ref<engine::GameObject> _terrainRaycastingOriginTR;
-  int _terrainLayer = 3;
-  int _fpvCameraIgnore = 11;
+  int _terrainLayer = layers::kTerrain;
+  int _fpvCameraIgnore = layers::kFpvCameraIgnore;
   float _maxDistanceToTileCenter = 250;
 
   void Start() override;

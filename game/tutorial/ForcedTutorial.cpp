@@ -11,6 +11,7 @@
 #include "engine/ui/UIText.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/player/InteractController.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "game/player/PlayerMoveController.h"
@@ -382,7 +383,7 @@ engine::Routine ForcedTutorial::ForcedTutorialOneRoutine() {
   }
   _waiting[1] = true;
   SetBoardingSpotsCallback(true);
-  SendProgressionEvent(5);
+  SendProgressionEvent(progression::kTutorialStepOneBegun);
 }
 
 void ForcedTutorial::OnTutorialStepOneCallbackEvent() {
@@ -406,7 +407,7 @@ engine::Routine ForcedTutorial::AfterTutorialStepOneRoutine() {
   ShowHud();
   _waiting[2] = true;
   if (auto* e = _trainEnginesCotnroller.get()) e->SetTriggerPostInteractCallback(true);
-  SendProgressionEvent(6);
+  SendProgressionEvent(progression::kTutorialBoardedTrain);
 }
 
 void ForcedTutorial::OnTutorialStepTwoCallbackEvent() {
@@ -439,7 +440,7 @@ engine::Routine ForcedTutorial::AfterTutorialStepTwoRoutine() {
   ShowHud();
   _waiting[3] = true;
   if (auto* l = _trainAccelerationLeverController.get()) l->SetTriggerPostInteractCallback(true);
-  SendProgressionEvent(7);
+  SendProgressionEvent(progression::kTutorialEnginesStarted);
 }
 
 void ForcedTutorial::OnTutorialStepThreeCallbackEvent() {

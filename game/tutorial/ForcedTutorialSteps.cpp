@@ -10,6 +10,7 @@
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/common/GameLog.h"
 #include "game/director/GameplayManager.h"
+#include "game/director/ProgressionEvents.h"
 #include "game/story/NextTargetPosUpdater.h"
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
@@ -50,7 +51,7 @@ void ForcedTutorial::OnTutorialStepFourCallbackEvent() {
   SetShown(mapImg, false);
   if (auto* gm = Director()) SetShown(gm->GameStartTempLightObj(), false);
   StartStep(_stepRoutines[kAfterFour], AfterTutorialStepFourRoutine());
-  SendProgressionEvent(8);
+  SendProgressionEvent(progression::kTutorialMapOpened);
 }
 
 engine::Routine ForcedTutorial::AfterTutorialStepFourRoutine() {
@@ -108,7 +109,7 @@ void ForcedTutorial::OnTutorialStepFiveCallbackEvent() {
   StopPulse(kMapBackArrowPulse, _arrowSignMapBackBtnObj.get());
   SetShown(_arrowSignMapBackBtnObj, false);
   StartStep(_stepRoutines[kAfterFive], AfterTutorialStepFiveRoutine());
-  SendProgressionEvent(9);
+  SendProgressionEvent(progression::kTutorialMapClosed);
 }
 
 engine::Routine ForcedTutorial::AfterTutorialStepFiveRoutine() {
@@ -146,7 +147,7 @@ void ForcedTutorial::OnTutorialStepSixCallbackEvent() {
   _stepSixDone = true;
   if (auto* c = _trainUpgradesCase.get()) c->SetTriggerPostInteractCallback(false);
   StartStep(_stepRoutines[kAfterSix], AfterTutorialStepSixRoutine());
-  SendProgressionEvent(10);
+  SendProgressionEvent(progression::kTutorialUpgradeCaseDone);
 }
 
 engine::Routine ForcedTutorial::AfterTutorialStepSixRoutine() {
@@ -191,7 +192,7 @@ engine::Routine ForcedTutorial::AfterTutorialStepSixRoutine() {
 
 engine::Routine ForcedTutorial::ArrivedNearOrrinHouseRoutine() {
   _waiting[7] = false;
-  SendProgressionEvent(11);
+  SendProgressionEvent(progression::kTutorialReachedOrrinHouse);
   co_await AtOrrinHouseRoutine();
 }
 
@@ -224,7 +225,7 @@ void ForcedTutorial::OnTutorialStepSevenCallbackEvent() {
   ResetTutorialUI();
   _waiting[7] = false;
   StartStep(_stepRoutines[kAfterSeven], AfterTutorialStepSevenRoutine());
-  SendProgressionEvent(11);
+  SendProgressionEvent(progression::kTutorialReachedOrrinHouse);
 }
 
 engine::Routine ForcedTutorial::AfterTutorialStepSevenRoutine() {

@@ -6,6 +6,7 @@
 #include "engine/destruction/Destructible.h"
 #include "engine/physics/Physics.h"
 #include "game/director/GameplayManager.h"
+#include "game/director/ProgressionEvents.h"
 
 namespace frostrail {
 
@@ -33,7 +34,7 @@ engine::Routine DoorDestroyingByMG::DemolishStorageDoorRoutine() {
     gm->CleanRayFireStorageFragments(3.5f);
   }
   if (auto* door = _storageHouseDoorRayFireRigid.get()) door->Demolish();
-  if (gm) gm->_oneTimeProgressionEvent.Invoke(15);
+  if (gm) gm->_oneTimeProgressionEvent.Invoke(progression::kStorageDoorDemolished);
 }
 
 void DoorDestroyingByMG::DumpState(nlohmann::json& out) const {

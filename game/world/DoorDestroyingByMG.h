@@ -19,10 +19,13 @@ class GameplayManager;
 
 class DoorDestroyingByMG : public engine::Component {
  public:
+  // The hits the door withstands: it falls to the one after the last.
+  static constexpr int kBulletsBeforeExplosion = 50;
+
   engine::Ref<GameplayManager> _gameplayerManager;
   std::vector<engine::Ref<engine::Collider>> _bigDoorColliders;
   engine::Ref<engine::Destructible> _storageHouseDoorRayFireRigid;
-  int _bulletsBeforeExplosion = 50;
+  int _bulletsBeforeExplosion = kBulletsBeforeExplosion;
 
   void DumpState(nlohmann::json& out) const override;
   void DeclareSceneReferences(engine::SceneReferences& refs) const override;

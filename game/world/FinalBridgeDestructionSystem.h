@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/common/LayersAndTags.h"
 #include "game/common/SimpleInteractable.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ class FinalBridgeDestructionSystem : public engine::Component {
 
   engine::Ref<GameplayManager> _gameplayManager;
   std::vector<engine::Ref<DestructiblePillar>> _destructiblePillarsController;
-  std::string _steamTrainTag = "steamTrain";
+  std::string _steamTrainTag = tags::kSteamTrain;
   engine::Ref<engine::GameObject> _exploViewVirtualCamera;
   // The four pillars' bodies, then the deck's at index 4.
   std::vector<engine::Ref<engine::Destructible>> _pillarsRayFireRigids;

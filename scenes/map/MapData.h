@@ -38,7 +38,7 @@ struct DoorDesc {
   std::string side = "south";
   std::string kind = "single";  // single, double, slide, bigHinged, shootable
   float width = 1.6f, height = 2.4f;
-  int hits = 50;
+  int hits = 0;  // a shootable door's hits; 0: the door's own
 };
 
 struct House {

@@ -84,10 +84,12 @@ void LoadLocalPoints(Reader& r, const json& o, const std::string& e, LocalPoints
   if (const json* dets = r.Array(o, "detectors", e, false, 64)) {
     for (std::size_t i = 0; i < dets->size(); ++i) readBox((*dets)[i], Reader::EntryName(e + ": detectors", i, (*dets)[i]));
   }
-  if (const json* cv = r.Object(o, "contactVolume", e, false)) {
-    json named = *cv;
-    named["name"] = "ContactVolume";
-    readBox(named, e + ": contactVolume");
+  for (const auto& [key, name] : {std::pair{"contactVolume", "ContactVolume"}, std::pair{"ramVolume", "RamVolume"}}) {
+    if (const json* cv = r.Object(o, key, e, false)) {
+      json named = *cv;
+      named["name"] = name;
+      readBox(named, e + ": " + key);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "scenes/snow/SnowAssembly.h"
 #include "scenes/snow/Models.h"
 #include "scenes/snow/Speakers.h"
+#include "scenes/snow/StoryWiring.h"
 
 #include <algorithm>
 #include <cctype>
@@ -147,8 +148,6 @@ void SnowAssembly::WireGuide() {
   auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
   if (!w || !gm) return;
   auto* guide = w->AddComponent<frostrail::FirstStoryNPCController>();
-  gm->_firstStoryNPCController = guide;
-  guide->_gameplayManager = gm;
   auto* animator = w->AddComponent<frostrail::SpiderLegsAnimator>();
   animator->_body = w;
   // His legs and arms swing as he walks: left leg with right arm. A person's
@@ -160,48 +159,43 @@ void SnowAssembly::WireGuide() {
   animator->_strideLength = 1.8f;
   animator->_swingDegrees = 30.0f;
   animator->_liftDegrees = 0.0f;
-  guide->_npcAnimator = animator;
-  guide->_lookAtNPCTargetTR = Child(w, "LookAtTarget");
-  if (player) guide->_lookAtPlayerTargetTR = &player->gameObject();
-  guide->_npcAIDestinationTR = _scene.Find(names::kWendelDestination);
-  guide->_richAIController = w->GetComponent<engine::NavAgent>();
-  guide->_mobileRigBtnsRefs = _scene.FindObjectOfType<frostrail::MobileRigBtnsRefs>(true);
-  // He talks to a player within 3.5 to 5.5 m.
-  guide->_speechSFXPlayer = AddVoice(w, 6.0f);
-  guide->_playerLayer = engine::LayerBit(layers::kPlayer);
-  guide->_downIndicatorSpriteObj = Child(w, "DownIndicator");
-
   GameObject* train = _scene.Find(names::kSteamTrain);
-  guide->_insideTrainParentTR = Child(train, "InsideTrainParent");
-  guide->_beforeJumpLeftSide = Child(train, "BeforeJumpLeftSide");
-  guide->_jumpTargetLeftSide = Child(train, "JumpTargetLeftSide");
-  guide->_beforeJumpRightSide = Child(train, "BeforeJumpRightSide");
-  guide->_jumpTargetRightSide = Child(train, "JumpTargetRightSide");
-  guide->_inTrainPosOne = Child(train, "InTrainPosOne");
-
   const float pitch = 0.9f;
-  guide->_speechBlockOneData = one;
-  guide->_firstSpeechClips = SeriesClips(*one, pitch);
-  guide->_firstMoveTargetTR = _scene.Find("Points/Guide/WendelFirstTarget");
-  guide->_firstPosUICanvasUpdater = ObjectiveMarker(_scene, "WendelFirstTargetMarker");
-  guide->_goGrabKeySpeechBlock = key;
-  guide->_goGrabKeyClip = LineClip(*key, 0, pitch);
-  guide->_speechBlockTwoData = two;
-  guide->_secondSpeechClips = SeriesClips(*two, pitch);
-  guide->_secondMoveTargetTR = _scene.Find("Points/Guide/WendelSecondTarget");
-  guide->_secondBisMoveTargetTR = _scene.Find("Points/Guide/WendelSecondBisTarget");
+  WendelWorld world{.director = gm,
+                    .hud = _scene.FindObjectOfType<frostrail::MobileRigBtnsRefs>(true),
+                    .animator = animator,
+                    .agent = w->GetComponent<engine::NavAgent>(),
+                    .destination = _scene.Find(names::kWendelDestination),
+                    .lookAt = Child(w, "LookAtTarget"),
+                    // He talks to a player within 3.5 to 5.5 m.
+                    .voice = AddVoice(w, 6.0f),
+                    .downIndicator = Child(w, "DownIndicator"),
+                    .player = player ? &player->gameObject() : nullptr,
+                    .insideTrain = Child(train, "InsideTrainParent"),
+                    .beforeJumpLeft = Child(train, "BeforeJumpLeftSide"),
+                    .jumpLeft = Child(train, "JumpTargetLeftSide"),
+                    .beforeJumpRight = Child(train, "BeforeJumpRightSide"),
+                    .jumpRight = Child(train, "JumpTargetRightSide"),
+                    .seat = Child(train, "InTrainPosOne"),
+                    .first = SpokenSeries(one, pitch),
+                    .firstTarget = _scene.Find("Points/Guide/WendelFirstTarget"),
+                    .firstMarker = ObjectiveMarker(_scene, "WendelFirstTargetMarker"),
+                    .goGrabKey = SpokenLine(key, pitch),
+                    .second = SpokenSeries(two, pitch),
+                    .secondTarget = _scene.Find("Points/Guide/WendelSecondTarget"),
+                    .secondBisTarget = _scene.Find("Points/Guide/WendelSecondBisTarget")};
   if (GameObject* door = _scene.Find("Buildings/BigTrainHouse/BigTrainHouseDoor")) {
-    guide->_bigTrainHouseDoorTR = door;
+    world.bigDoor = door;
     auto* creak = door->AddComponent<engine::AudioSource>();
     creak->clip = frostrail::SoundBank::Get("BigDoorCreak");
     creak->spatialBlend = 1.0f;
     creak->maxDistance = 120.0f;
-    guide->_bigTrainHouseDoorOpenSFX = creak;
+    world.bigDoorSound = creak;
   }
   // The house key, picked up through the interaction ray: the items' pickup,
   // carrying the item the guide waits for.
   if (GameObject* houseKey = _scene.Find("Items/HouseKey")) {
-    guide->_houseKeyObj = houseKey;
+    world.houseKey = houseKey;
     auto* pickup = houseKey->GetComponent<frostrail::CollectibleItem>();
     if (!pickup) {
       pickup = houseKey->AddComponent<frostrail::CollectibleItem>();
@@ -212,21 +206,18 @@ void SnowAssembly::WireGuide() {
     }
     pickup->_itemData->itemTR = houseKey;
   }
-  guide->_endOfScndSpeechClip = LineClip(*thanks, 0, pitch);
-  guide->_thanksForKeySpeechBlock = thanks;
-  guide->_secondTargetUpdater = ObjectiveMarker(_scene, "HouseKeyMarker");
-  guide->_speechBlockThreeData = three;
-  guide->_thirdSpeechClips = SeriesClips(*three, pitch);
-  guide->_thirdTargetUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
-  guide->_orrinIntroSpeechBlock = intro;
-  guide->_orrinIntroClip = LineClip(*intro, 0, pitch);
-  guide->_lookAtOrrinNPC = _scene.Find("Points/LookAt/OrrinLookAt");
+  world.thanksForKey = SpokenLine(thanks, pitch);
+  world.keyMarker = ObjectiveMarker(_scene, "HouseKeyMarker");
+  world.third = SpokenSeries(three, pitch);
+  world.orrinHouseMarker = ObjectiveMarker(_scene, "OrrinHouseMarker");
+  world.orrinIntro = SpokenLine(intro, pitch);
+  world.orrinLookAt = _scene.Find("Points/LookAt/OrrinLookAt");
   if (GameObject* lever = _scene.Find("Rails/Levers/Lever_B4")) {
-    guide->_b4EndZoneRailShifter = lever->GetComponent<frostrail::SimpleInteractable>();
+    world.b4Lever = lever->GetComponent<frostrail::SimpleInteractable>();
   }
-  guide->_orrinTrainNotReadySpeechBlock = notReady;
-  guide->_lastSpeechBlock = last;
-  guide->_lastSpeechClip = LineClip(*last, 0, pitch);
+  world.orrinTrainNotReady = notReady;
+  world.last = SpokenLine(last, pitch);
+  WireWendel(*guide, world);
 }
 
 }  // namespace scenes

@@ -120,7 +120,6 @@ DirectorSound BuildDirectorSound(GameObject* director, GameObject* playerCamera)
   DirectorSound d;
   GameObject* amb = s.CreateObject("BGEnvironmentSFXs", &director->transform());
   d.ambience = amb->AddComponent<engine::AudioSource>();
-  d.ambience->volume = 0.12f;
   for (const char* n : {"Ambience1", "Ambience2", "Ambience3", "WindLoop"}) {
     if (auto clip = frostrail::SoundBank::Get(n)) d.ambienceClips.push_back(clip);
   }
@@ -168,6 +167,8 @@ void WireDirector(frostrail::GameplayManager& gm, const DirectorCanvases& c, con
   gm._loadingUIObj = c.loadingUI;
   gm._playAgainBtnObj = c.playAgain;
   gm._BGEnvironmentSFXsPlayer = d.ambience;
+  // The ambience starts at the level it fades back to.
+  if (d.ambience) d.ambience->volume = frostrail::GameplayManager::kDefaultBGEnvSFXsVolume;
   gm._bgEnvironmentsClips = d.ambienceClips;
   gm._ChasedByMonsterTrainSFXPlayer = d.chase;
   gm._damageTakenMMFPlayer = d.damageTaken;

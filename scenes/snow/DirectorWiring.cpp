@@ -1,10 +1,13 @@
 #include "scenes/snow/DirectorWiring.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/nav/Nav.h"
+#include "engine/physics/Shapes.h"
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RouteSpline.h"
 #include "engine/render/Particles.h"
@@ -21,6 +24,7 @@
 #include "game/train/RailSwitchLevers.h"
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
+#include "scenes/snow/MonsterBesideTrain.h"
 #include "scenes/snow/DirectorRig.h"
 
 namespace scenes {
@@ -45,6 +49,37 @@ engine::RouteSpline* RouteFor(engine::Scene& s, const MapData& map, int checkpoi
   return go ? go->GetComponent<engine::RouteSpline>() : nullptr;
 }
 
+// What the train's solid body and walls cover on the ground, in its own
+// frame (the things used aboard stick out at its sides on their own layer).
+Footprint FootprintOf(const GameObject& train) {
+  Footprint f;
+  for (const engine::BoxCollider* c : train.GetComponentsInChildren<engine::BoxCollider>()) {
+    if (c->isTrigger() || c->gameObject().layer() != train.layer()) continue;
+    const engine::Vec3 at = train.transform().InverseTransformPoint(c->transform().TransformPoint(c->center()));
+    f.halfWidth = std::max(f.halfWidth, std::abs(at.x) + c->size().x * 0.5f);
+    f.back = std::min(f.back, at.z - c->size().z * 0.5f);
+    f.front = std::max(f.front, at.z + c->size().z * 0.5f);
+  }
+  return f;
+}
+
+// How far out from its middle the monster's feet stand (its models' "LegNFoot"
+// points, as they stand when built), with the pads under them.
+float MonsterFeetReach(const GameObject& monster) {
+  float reach = 0;
+  std::vector<const engine::Transform*> open{&monster.transform()};
+  while (!open.empty()) {
+    const engine::Transform* t = open.back();
+    open.pop_back();
+    const std::string& n = t->gameObject().name();
+    if (n.size() > 7 && n.rfind("Leg", 0) == 0 && n.compare(n.size() - 4, 4, "Foot") == 0) {
+      reach = std::max(reach, std::abs(monster.transform().InverseTransformPoint(t->position()).x) + 0.3f);
+    }
+    for (const engine::Transform* c : t->children()) open.push_back(c);
+  }
+  return reach;
+}
+
 }  // namespace
 
 MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agentEnabled,
@@ -52,17 +87,17 @@ MonsterTrainRig BuildSnowMonster(engine::Scene& s, const MapData& map, bool agen
                                  std::shared_ptr<engine::Material> legs) {
   const Place* home = map.FindPlace("MonsterHome");
   MonsterTrainRigOptions o;
-  o.layer = layers::kMonsterTrain;
   o.contactLayer = layers::kMonsterContact;
-  o.playerLayer = engine::LayerBit(layers::kPlayer);
+  o.ramLayer = layers::kMonsterRam;
   o.agentEnabled = agentEnabled;
-  o.tag = tags::kMonster;
-  o.destinationName = names::kMonsterDestination;
   o.points.assign(map.monster.points.begin(), map.monster.points.end());
   for (const LocalPoints::Box& b : map.monster.boxes) {
     if (b.name == "ContactVolume") {
       o.contactCenter = b.center;
       o.contactSize = b.size;
+    } else if (b.name == "RamVolume") {
+      o.ramCenter = b.center;
+      o.ramSize = b.size;
     }
   }
   o.blueMaterial = std::move(blue);
@@ -135,9 +170,26 @@ void WireSnowDirector(engine::Scene& s, const MapData& map, GameObject* director
     if (GameObject* go = Find(s, "Points/Hide/" + p->name)) mw.hiding.push_back(go);
   }
   if (trainObj) {
+    // The chase points are placed where the monster's body clears the train's.
+    auto* around = trainObj->AddComponent<MonsterBesideTrain>();
+    around->monster = &monster->gameObject();
+    around->train = FootprintOf(*trainObj);
+    for (bool red : {false, true}) {
+      for (const MonsterSolidPart& part : MonsterSolidParts(red)) {
+        around->body.halfWidth = std::max(around->body.halfWidth, part.size.x * 0.5f);
+        around->body.back = std::min(around->body.back, part.center.z - part.size.z * 0.5f);
+        around->body.front = std::max(around->body.front, part.center.z + part.size.z * 0.5f);
+      }
+    }
+    // Its legs reach out over the ground to their feet, wider than its body.
+    around->body.halfWidth = std::max(around->body.halfWidth, MonsterFeetReach(monster->gameObject()));
     for (int i = 1; i <= 3; ++i) {
-      if (auto* t = trainObj->transform().Find("FollowPoint" + std::to_string(i))) mw.following.push_back(&t->gameObject());
-      if (auto* t = trainObj->transform().Find("AttackPoint" + std::to_string(i))) mw.attacking.push_back(&t->gameObject());
+      for (const char* kind : {"FollowPoint", "AttackPoint"}) {
+        engine::Transform* t = trainObj->transform().Find(kind + std::to_string(i));
+        if (!t) continue;
+        (*kind == 'F' ? mw.following : mw.attacking).push_back(&t->gameObject());
+        around->points.push_back({&t->gameObject(), t->localPosition()});
+      }
     }
   }
   WireMonster(*monster, mw);

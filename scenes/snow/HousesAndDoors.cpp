@@ -148,12 +148,12 @@ void SnowAssembly::BuildHouses() {
     paint(*snowMesh, _palette.roofSnow);
     AddRenderer(shell, look, _palette.painted);
     if (lit) AddRenderer(MakeLocal(_scene, "Windows", &go->transform(), Vec3(0), layers::kDefault), glass, _palette.windowLit);
-    BuildDoor(go, house, doorZ, doorBase);
+    BuildDoor(go, house, doorZ, doorBase, wall);
     if (house.hiddenAtStart) go->SetActive(false);
   }
 }
 
-void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float doorZ, float doorBase) {
+void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float doorZ, float doorBase, float wallThickness) {
   const DoorDesc& desc = house.door;
   float outward = house.door.side == "south" ? -1.0f : 1.0f;
   Vec3 opening(0, doorBase, doorZ + outward * 0.2f);
@@ -167,6 +167,10 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     return l;
   };
   if (desc.kind == "shootable") {
+    // Clear of the wall's face: its pieces fly out from its middle, the edge
+    // ones along the wall, and one started inside the wall would be pushed
+    // out through the ground.
+    opening.z = doorZ + outward * (wallThickness * 0.5f + leafSize.z * 0.5f + 0.05f);
     GameObject* door = MakeLocal(_scene, desc.name, &houseObject->transform(), opening, layers::kDestructibleByWeapon);
     AddBoxCollider(door, leafSize, {0, desc.height * 0.5f, 0});
     auto* dd = door->AddComponent<engine::Destructible>();

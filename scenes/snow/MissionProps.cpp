@@ -25,6 +25,7 @@
 #include "game/train/RailSwitchLevers.h"
 #include "scenes/snow/SnowAssembly.h"
 #include "scenes/snow/Speakers.h"
+#include "scenes/snow/WorldWiring.h"
 
 namespace scenes {
 
@@ -82,7 +83,7 @@ void SnowAssembly::WireMissionProps() {
     auto* door = go->AddComponent<frostrail::DoorDestroyingByMG>();
     door->_gameplayerManager = gm;
     door->_storageHouseDoorRayFireRigid = go->GetComponent<engine::Destructible>();
-    door->_bulletsBeforeExplosion = house.door.hits;
+    if (house.door.hits > 0) door->_bulletsBeforeExplosion = house.door.hits;
     for (engine::Collider* c : go->GetComponents<engine::Collider>()) door->_bigDoorColliders.emplace_back(c);
     if (!gm->_storageHouseDestroySFXPlayer) gm->_storageHouseDestroySFXPlayer = Sound(go, "WoodBreak", 120);
   }
@@ -92,53 +93,49 @@ void SnowAssembly::WireMissionProps() {
   GameObject* zone = Child(bridge, "BridgeZone");
   if (!bridge || !zone) return;
   auto* sys = zone->AddComponent<frostrail::FinalBridgeDestructionSystem>();
-  gm->_finalBridgeDestructionSys = sys;
-  sys->_gameplayManager = gm;
+  BridgeWorld world{.director = gm,
+                    .blastCamera = _scene.Find("Points/Cameras/BridgeExplosionCam"),
+                    .monster = _scene.FindObjectOfType<frostrail::MonsterTrainAIController>(true),
+                    .monsterFrom = _scene.Find("Points/Monster/BridgeTeleportPoint"),
+                    .monsterTo = _scene.Find("Points/Monster/BridgeTargetPoint"),
+                    .wendel = gm->_firstStoryNPCController.get()};
   for (std::size_t i = 0; i < _map.bridge.pillarTops.size(); ++i) {
     GameObject* p = Child(bridge, ("Pillar_" + std::to_string(i + 1)).c_str());
     if (!p) continue;
-    auto* pillar = p->AddComponent<frostrail::DestructiblePillar>();
-    pillar->_finalBridgeDestructionSystem = sys;
-    pillar->_explosModelObj = Child(p, "BombModel");
-    sys->_destructiblePillarsController.emplace_back(pillar);
-    sys->_pillarsRayFireRigids.emplace_back(p->GetComponent<engine::Destructible>());
+    BridgePillar pillar{.pillar = p->AddComponent<frostrail::DestructiblePillar>(),
+                        .body = p->GetComponent<engine::Destructible>(),
+                        .bomb = Child(p, "BombModel")};
     if (GameObject* fx = Child(p, "ExplosionVFX")) {
-      auto* vfx = fx->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Explosion);
-      vfx->playOnAwake = false;
-      sys->_pillarsExploVFXs.emplace_back(vfx);
-      sys->_pillarsExploSFXs.emplace_back(Sound(fx, "Explosion", 400));
+      pillar.blast = fx->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Explosion);
+      pillar.blast->playOnAwake = false;
+      pillar.blastSound = Sound(fx, "Explosion", 400);
     }
+    world.pillars.push_back(pillar);
   }
-  // The deck comes down last, as the fifth body.
-  if (GameObject* deck = Child(bridge, "Deck")) sys->_pillarsRayFireRigids.emplace_back(deck->GetComponent<engine::Destructible>());
-  sys->_exploViewVirtualCamera = _scene.Find("Points/Cameras/BridgeExplosionCam");
-  sys->_monsterTrainAiController = _scene.FindObjectOfType<frostrail::MonsterTrainAIController>(true);
-  sys->_lastPtToTeleportMonster = _scene.Find("Points/Monster/BridgeTeleportPoint");
-  sys->_lastTargetForMonster = _scene.Find("Points/Monster/BridgeTargetPoint");
+  if (GameObject* deck = Child(bridge, "Deck")) world.deck = deck->GetComponent<engine::Destructible>();
   for (const PropDesc& p : _map.props) {
     if (p.kind != "rocks") continue;
     GameObject* rocks = _scene.Find("Props/" + p.name + "/Rocks");
-    if (!rocks || sys->_rocksParentTR) continue;
-    sys->_rocksParentTR = rocks;
-    sys->_bigRocksFallSFXPlayer = Sound(rocks, "BigRocksFall", 400);
+    if (!rocks || world.rocks) continue;
+    world.rocks = rocks;
+    world.rocksSound = Sound(rocks, "BigRocksFall", 400);
   }
-  sys->_firstNPCManager = gm->_firstStoryNPCController;
   GameObject* train = _scene.Find(names::kSteamTrain);
-  sys->_beforeGettingInTrainTR = Child(train, "BeforeGettingInTrain");
-  sys->_firstNPCFrontVCam = Child(train, "WendelEndingCam");
+  world.wendelSpot = Child(train, "BeforeGettingInTrain");
+  world.wendelCamera = Child(train, "WendelEndingCam");
   if (GameObject* brakes = Child(train, "EmergencyBrakesLever")) {
-    sys->_trainEmergencyBrakesLever = brakes->GetComponent<frostrail::TrainEmergencyBrakesLever>();
+    world.brakes = brakes->GetComponent<frostrail::TrainEmergencyBrakesLever>();
   }
   // The blast shakes the view.
-  auto* shake = zone->AddComponent<engine::FeedbackPlayer>();
+  world.shake = zone->AddComponent<engine::FeedbackPlayer>();
   auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
   if (player && player->fppCamera) {
     engine::CameraShakeEffect effect;
     effect.camera = player->fppCamera;
     effect.duration = 1.2f;
-    shake->AddCameraShake(effect);
+    world.shake->AddCameraShake(effect);
   }
-  sys->_vibrationMmfPlayer = shake;
+  WireBridge(*sys, world);
 }
 
 }  // namespace scenes

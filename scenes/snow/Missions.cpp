@@ -18,6 +18,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "scenes/snow/SnowAssembly.h"
 #include "scenes/snow/Speakers.h"
+#include "scenes/snow/StoryWiring.h"
 
 namespace scenes {
 
@@ -95,38 +96,22 @@ void SnowAssembly::WireMissions() {
   // Tobiah.
   if (GameObject* t = _scene.Find("Tobiah")) {
     auto* tobiah = t->AddComponent<frostrail::CrazyManNPCManager>();
-    gm->_crazyManNPCManager = tobiah;
-    tobiah->_gameplayManager = gm;
-    tobiah->_crazyManHiddenHouseObj = _scene.Find("Buildings/TobiahHiddenHouse");
-    tobiah->_hiddenHouseBoxObj = _scene.Find("Items/MetalPlatesBoxTwo");
-    tobiah->_playerLayer = engine::LayerBit(layers::kPlayer);
-    tobiah->_hiddenHousePosUpdater = ObjectiveMarker(_scene, "TobiahHiddenHouseMarker");
-    tobiah->_orrinHousePosUpdater = ObjectiveMarker(_scene, "OrrinHouseMarker");
-    tobiah->_lookAtNPCTargetTR = Child(t, "LookAtTarget");
-    if (auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true)) {
-      tobiah->_lookAtPlayerTargetTR = &player->gameObject();
-    }
-    tobiah->_speechSFXPlayer = AddVoice(t, 5.5f);  // he talks to a player within 5 m
-    tobiah->_houseFireVFXSystem = gm->_bigManHouseBigFireVFX;
-    tobiah->_onTableFireThrowerObj = _scene.Find("Props/OnTableFireThrower");
-    tobiah->_wendelNPcController = gm->_firstStoryNPCController;
-    tobiah->_mobileRigBtnsRefs = gm->_mobileRigBtnsRefs;
+    auto* player = _scene.FindObjectOfType<frostrail::PlayerMoveController>(true);
     const float pitch = 1.15f;
-    tobiah->_firstSpeechBlock = tobiahOne;
-    tobiah->_firstSpeechClips = SeriesClips(*tobiahOne, pitch);
-    tobiah->_secondSpeechBlock = tobiahTwo;
-    tobiah->_secondSpeechClips = SeriesClips(*tobiahTwo, pitch);
-    engine::Ref<frostrail::CrazyManNPCManager> ref(tobiah);
-    // The second plates box starts his wait for the milestone.
-    gm->_crazyManWaitForNextMilestone.AddPersistentListener([ref] {
-      if (auto* c = ref.get()) c->TriggerWaitForNextMilestoneRoutine();
-    });
-    gm->_skipCrazyManSpeechOne.AddPersistentListener([ref] {
-      if (auto* c = ref.get()) c->SkipCrazyManSpeechOne();
-    });
-    gm->_skipCrazyManSpeechTwo.AddPersistentListener([ref] {
-      if (auto* c = ref.get()) c->SkipCrazyManSpeechTwo();
-    });
+    WireTobiah(*tobiah, {.director = gm,
+                         .wendel = gm->_firstStoryNPCController.get(),
+                         .hud = gm->_mobileRigBtnsRefs.get(),
+                         .hiddenHouse = _scene.Find("Buildings/TobiahHiddenHouse"),
+                         .hiddenHouseBox = _scene.Find("Items/MetalPlatesBoxTwo"),
+                         .hiddenHouseMarker = ObjectiveMarker(_scene, "TobiahHiddenHouseMarker"),
+                         .orrinHouseMarker = ObjectiveMarker(_scene, "OrrinHouseMarker"),
+                         .lookAt = Child(t, "LookAtTarget"),
+                         .player = player ? &player->gameObject() : nullptr,
+                         .voice = AddVoice(t, 5.5f),  // he talks to a player within 5 m
+                         .houseFire = gm->_bigManHouseBigFireVFX.get(),
+                         .fireThrowerOnTable = _scene.Find("Props/OnTableFireThrower"),
+                         .first = SpokenSeries(tobiahOne, pitch),
+                         .second = SpokenSeries(tobiahTwo, pitch)});
   }
 
   // The milestone volumes.
@@ -137,7 +122,6 @@ void SnowAssembly::WireMissions() {
     if (!go || handler == VolumeHandlers().end()) continue;
     auto* trigger = go->AddComponent<frostrail::ProgressMilestoneTrigger>();
     trigger->_isATrainTrigger = v.train;
-    trigger->_playerTag = tags::kPlayer;
     // The send-off and the tutorial's steps act only at their moment: every
     // entry may try, and a pass too early uses nothing up.
     trigger->_triggerOnlyOnce = false;

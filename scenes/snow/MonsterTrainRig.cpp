@@ -168,6 +168,10 @@ MonsterTrainRig BuildMonsterTrainRig(engine::Scene& s, const std::string& name, 
   }
   rig.contactVolume = Local(s, "ContactVolume", go, o.contactCenter, o.contactLayer < 0 ? o.layer : o.contactLayer);
   rig.contactVolume->AddComponent<engine::BoxCollider>(o.contactSize)->SetTrigger(true);
+  if (o.ramSize.x > 0 && o.ramSize.y > 0 && o.ramSize.z > 0) {
+    rig.ramVolume = Local(s, "RamVolume", go, o.ramCenter, o.ramLayer < 0 ? o.layer : o.ramLayer);
+    rig.ramVolume->AddComponent<engine::BoxCollider>(o.ramSize)->SetTrigger(true);
+  }
   return rig;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "scenes/SnowScene.h"
 
 namespace engine {
 class Material;
@@ -27,11 +28,11 @@ class SpiderLegsAnimator;
 namespace scenes {
 
 struct MonsterTrainRigOptions {
-  int layer = 10;
-  engine::LayerMask playerLayer = engine::LayerBit(8);
+  int layer = layers::kMonsterTrain;
+  engine::LayerMask playerLayer = engine::LayerBit(layers::kPlayer);
   bool agentEnabled = true;
-  std::string tag = "monsterTrain";
-  std::string destinationName = "MonsterAIDestination";
+  std::string tag = tags::kMonster;
+  std::string destinationName = names::kMonsterDestination;
   // Points riding on the monster (the look-at point, the front-view camera,
   // the rocket-explosion point), local to the root.
   std::vector<std::pair<std::string, engine::Vec3>> points = {
@@ -43,6 +44,12 @@ struct MonsterTrainRigOptions {
   // The contact volume's layer; -1: `layer`. Off the monster's own layer it
   // stays out of the rays aimed at the monster's body.
   int contactLayer = -1;
+  // A second volume, when `ramSize` is set: what of the train it overlaps
+  // counts as a ram (its legs reach out beside it, its jaw ahead), on its own
+  // layer that meets the train alone; the contact volume then bites.
+  engine::Vec3 ramCenter{0.0f};
+  engine::Vec3 ramSize{0.0f};
+  int ramLayer = -1;
   // Null: the rig's own.
   std::shared_ptr<engine::Material> blueMaterial, redMaterial, legsMaterial;
 };
@@ -51,6 +58,7 @@ struct MonsterTrainRig {
   engine::GameObject* root = nullptr;
   engine::GameObject* destination = nullptr;
   engine::GameObject* contactVolume = nullptr;
+  engine::GameObject* ramVolume = nullptr;
   engine::GameObject* standard = nullptr;
   engine::GameObject* red = nullptr;
   engine::NavAgent* agent = nullptr;

@@ -167,7 +167,7 @@ PlayerRig BuildPlayerRig(engine::Scene& scene, Vec3 position, const PlayerRigOpt
 
   GameObject* root = scene.CreateObject("Player");
   root->SetTag("Player");
-  root->SetLayer(kPlayerLayer);
+  root->SetLayer(layers::kPlayer);
   root->transform().SetPosition(position);
   root->transform().SetEulerAngles(Vec3(0, options.yawDegrees, 0));
   rig.root = root;
@@ -187,19 +187,19 @@ PlayerRig BuildPlayerRig(engine::Scene& scene, Vec3 position, const PlayerRigOpt
   const Vec3 groundOffsets[] = {{0, 0, 0}, {0, 0, 0.2f}, {0, 0, -0.2f}, {0.2f, 0, 0}, {-0.2f, 0, 0}};
   for (const Vec3& o : groundOffsets) {
     GameObject* g = scene.CreateObject("GroundRayOrigin", &root->transform());
-    g->SetLayer(kPlayerLayer);
+    g->SetLayer(layers::kPlayer);
     g->transform().SetLocalPosition(o + Vec3(0, 0.02f, 0));
     groundOrigins.push_back(g);
   }
 
   // Step rays start just inside the front of the capsule.
   GameObject* stepLower = scene.CreateObject("Step Lower Raycaster", &root->transform());
-  stepLower->SetLayer(kPlayerLayer);
+  stepLower->SetLayer(layers::kPlayer);
   stepLower->transform().SetLocalPosition(Vec3(0, 0.05f, kPlayerRadius - 0.05f));
 
   GameObject* camObj = scene.CreateObject("PlayerCamera", &root->transform());
   camObj->SetTag(engine::kMainCameraTag);
-  camObj->SetLayer(kPlayerLayer);
+  camObj->SetLayer(layers::kPlayer);
   camObj->transform().SetLocalPosition(Vec3(0, kPlayerEyeHeight, 0));
   rig.camera = camObj->AddComponent<engine::Camera>();
   camObj->AddComponent<engine::AudioListener>();
@@ -237,7 +237,6 @@ PlayerRig BuildPlayerRig(engine::Scene& scene, Vec3 position, const PlayerRigOpt
   rig.footsteps->_playerMoveController = c;
 
   rig.interact = camObj->AddComponent<InteractController>();
-  rig.interact->interactLayers = options.interactLayers;
   rig.interact->_mobileRigBtnsRefs = rig.hud.refs;
   return rig;
 }

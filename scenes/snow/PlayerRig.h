@@ -34,14 +34,9 @@ inline constexpr float kPlayerMass = 32.5f;
 inline constexpr float kPlayerRadius = 0.3f;
 inline constexpr float kPlayerHeight = 1.8f;
 inline constexpr float kPlayerEyeHeight = 1.6f;
-// The player's own layer ("Player" on the snow map): kept out of the ground,
-// step and interaction masks.
-inline constexpr int kPlayerLayer = 8;
-
 struct PlayerRigOptions {
   engine::LayerMask groundLayers = engine::LayerBit(0);
   engine::LayerMask stairsLayers = engine::LayerBit(0);
-  engine::LayerMask interactLayers = engine::LayerBit(6);
   float yawDegrees = 0;
   bool buildHud = true;  // false: wire to an existing MobileRigBtnsRefs::instance-to-be
 };

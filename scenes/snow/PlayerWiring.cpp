@@ -30,7 +30,6 @@ void SnowAssembly::BuildPlayer() {
   frostrail::PlayerRigOptions ro;
   ro.groundLayers = walkable;
   ro.stairsLayers = walkable;
-  ro.interactLayers = engine::LayerBit(layers::kInteractable);
   ro.yawDegrees = spawn->yaw;
   frostrail::PlayerRig rig = frostrail::BuildPlayerRig(_scene, spawn->position, ro);
   WirePlayerVolumes(rig);
@@ -58,8 +57,6 @@ void SnowAssembly::WireTerrainCuller(const frostrail::PlayerRig& rig, GameObject
   auto* culler = rig.root->AddComponent<frostrail::TerrainTilesOccluder>();
   culler->_terrainTileSize = _map.terrain.tileSize;
   culler->_terrainLayer = _map.terrain.tileLayer;
-  culler->_fpvCameraIgnore = layers::kFpvCameraIgnore;
-  culler->_terrainsLayer = layers::kTerrainLayers;
   culler->_terrainRaycastingOriginTR = fanOrigin;
   for (Transform* tile : terrain->transform().children()) culler->_terrainTiles.emplace_back(&tile->gameObject());
 }

@@ -21,6 +21,8 @@ void SnowAssembly::BuildProps() {
     GameObject* go = Make(_scene, p.name, &root->transform(), p.position, p.yaw, layers::kProps);
     if (p.kind == "table") {
       PlaceModel(_scene, "props.glb", &go->transform(), layers::kProps, "Table");
+      // Solid from the floor to its top (tools/models/props.py): what lies on it rests on it.
+      AddBoxCollider(go, {2.6f, 1.0f, 1.0f}, {0, 0.5f, 0});
     } else if (p.kind == "launcher" || p.kind == "fireThrower") {
       // The weapon the story gives, lying on its table, smaller than on the gun.
       if (GameObject* w = PlaceModel(_scene, "weapons.glb", &go->transform(), layers::kProps,
@@ -109,7 +111,15 @@ void SnowAssembly::BuildPlates() {
   for (const Plate& p : _map.plates) {
     GameObject* go = Make(_scene, p.name, &root->transform(), p.position, 0, layers::kInteractable);
     go->SetTag(tags::kInteractable);
-    AddBoxCollider(go, {0.9f, 0.4f, 0.9f}, Vec3(0));
+    // The stack lies on the snow, tilted with the slope.
+    const engine::Vec3 up = _map.terrain.GridNormal(p.position.x, p.position.z);
+    if (const float tilt = std::acos(std::clamp(up.y, -1.0f, 1.0f)) * engine::kRad2Deg; tilt > 0.1f) {
+      go->transform().SetRotation(engine::AngleAxis(tilt, glm::normalize(glm::cross(engine::kVecUp, up))));
+    }
+    // What the ray finds: a box over the stack reaching up to a standing
+    // player's look from beside it, uphill too (the ray reaches 1.5 m); a
+    // trigger, so he walks over the plates rather than into a box he cannot see.
+    AddBoxCollider(go, {1.0f, 0.8f, 1.0f}, {0, 0.35f, 0}, true);
     // Each its own materials: the highlight is on the one looked at.
     GameObject* model = PlaceItemModel(_scene, "props.glb", &go->transform(), layers::kInteractable, "MetalPlate");
     auto* plate = go->AddComponent<frostrail::PickableMetalPlate>();

@@ -86,8 +86,6 @@ void SnowAssembly::BuildRails() {
 
     auto* lever = go->AddComponent<frostrail::RailShifterController>();
     lever->_targetRotationTransform = handle;
-    lever->_localRotInRightDir = {0, 0, 25};
-    lever->_localRotInLeftDir = {0, 0, -25};
     lever->_rightArrowObj = right;
     lever->_leftArrowObj = left;
     lever->_cantBeChangeUICanvasObj = locked;

@@ -23,6 +23,7 @@
 #include "scenes/menu/MenuWidgets.h"
 #include "scenes/menu/SettingsPanel.h"
 #include "scenes/snow/PlayerRig.h"
+#include "scenes/snow/ShopWiring.h"
 #include "scenes/snow/SnowAssembly.h"
 
 namespace scenes {
@@ -107,65 +108,39 @@ void SnowAssembly::BuildShopAndSettings(const frostrail::PlayerRig& rig) {
   GameObject* panel = _scene.Find("TrainUpgradesUICanvas/TrainUpgradeUIPanel");
   if (shopCanvas && panel) {
     auto* shop = shopCanvas->AddComponent<TrainUpgradesUIManager>();
-    shop->_shopPanel = panel;
-    shop->_steamTrainController = train;
-    shop->_gameplayManager = director;
-    shop->_metalPlatesCounterTxt = TextAt(_scene, "MetalPlatesCounter", panel, {0, -265}, {900, 50}, 38);
-    shop->_metalPlatesCounterTxt->alignment = engine::TextAnchor::MiddleCenter;
-    shop->_metalPlatesCounterTxt->color = {1.0f, 0.86f, 0.4f, 1};
+    ShopWorld world{.train = train, .director = director, .panel = panel};
+    world.plates = TextAt(_scene, "MetalPlatesCounter", panel, {0, -265}, {900, 50}, 38);
+    world.plates->alignment = engine::TextAnchor::MiddleCenter;
+    world.plates->color = {1.0f, 0.86f, 0.4f, 1};
+    // A click flashes the row's words and the button's frame; they rest white.
+    auto stat = [](const StatRow& r) {
+      return ShopStat{.current = r.current,
+                      .gauge = r.gauge,
+                      .upgrade = r.buttonText,
+                      .button = r.button,
+                      .flashImages = {r.frame},
+                      .flashTexts = {r.current, r.buttonText}};
+    };
     StatRow health = Row(_scene, panel, "Repair", -170, 0, 100, "");
     StatRow speed = Row(_scene, panel, "UpgradeSpeed", -65, 1, 10, "MAX LEVEL");
     StatRow damage = Row(_scene, panel, "UpgradeDamage", 40, 1, 10, "MAX LEVEL");
     StatRow armor = Row(_scene, panel, "UpgradeArmor", 145, 1, 10, "MAX LEVEL");
     // A repair always costs one plate.
     health.buttonText->text = "REPAIR +10 - 1 Plate";
-    shop->_trainHealthCounterTxt = health.current;
-    shop->_trainHealthSlider = health.gauge;
-    shop->_trainSpeedLvlSlider = speed.gauge;
-    shop->_trainDamageLvlSlider = damage.gauge;
-    shop->_trainArmorLvlSlider = armor.gauge;
-    shop->_currentSpeedLvlTxt = speed.current;
-    shop->_currentDamageLvlTxt = damage.current;
-    shop->_currentArmorLvlTxt = armor.current;
-    shop->_speedLvlUpgradeTxt = speed.buttonText;
-    shop->_damageLvlUpgradeTxt = damage.buttonText;
-    shop->_armorLvlUpgradeTxt = armor.buttonText;
-    // A click flashes the row's words and the button's frame; they rest white.
-    auto flash = [](const StatRow& r, std::vector<engine::Ref<engine::UIImage>>& images,
-                    std::vector<engine::Ref<engine::UIText>>& texts) {
-      texts.emplace_back(r.current);
-      texts.emplace_back(r.buttonText);
-      images.emplace_back(r.frame);
-    };
-    flash(health, shop->_healthStatusToAnimImages, shop->_healthStatusToAnimTexts);
-    flash(speed, shop->_trainSpeedLvlToAnimImages, shop->_trainSpeedLvlToAnimTexts);
-    flash(damage, shop->_trainDamageLvlToAnimImages, shop->_trainDamageLvlToAnimTexts);
-    flash(armor, shop->_trainArmorLvlToAnimImages, shop->_trainArmorLvlToAnimTexts);
-    shop->_onUnclickedColor = engine::kColorWhite;
-    Wire(health.button, shop, &TrainUpgradesUIManager::OnRepairTrainHealthBtn);
-    Wire(speed.button, shop, &TrainUpgradesUIManager::OnUpgradeTrainSpeedLvlBtn);
-    Wire(damage.button, shop, &TrainUpgradesUIManager::OnUpgradeTrainDamageLvlBtn);
-    Wire(armor.button, shop, &TrainUpgradesUIManager::OnUpgradeTrainArmorLvlBtn);
-    shop->_GetFreeMpBtn = ui::Button(_scene, "GetFreePlatesShopButton", panel, {0, 305}, {620, 86},
-                                     "GET 7 FREE METAL PLATES", {0.25f, 0.45f, 0.2f, 1}, nullptr);
-    Wire(shop->_GetFreeMpBtn.get(), shop, &TrainUpgradesUIManager::OnPlayerClickedGetFreeMpBtn);
-    shop->_timerTextToGetRwrdAgain = TextAt(_scene, "FreePlatesWaitText", panel, {0, 228}, {900, 40}, 28);
-    shop->_timerTextToGetRwrdAgain->alignment = engine::TextAnchor::MiddleCenter;
-    shop->_timerTextToGetRwrdAgain->gameObject().SetActive(false);
-    auto* relay = panel->AddComponent<frostrail::PanelShownRelay>();
-    relay->onShown.AddPersistentListener([ref = engine::Ref<TrainUpgradesUIManager>(shop)] {
-      if (auto* s = ref.get()) s->OnShopShown();
-    });
-    relay->onHidden.AddPersistentListener([ref = engine::Ref<TrainUpgradesUIManager>(shop)] {
-      if (auto* s = ref.get()) s->OnShopHidden();
-    });
+    world.health = stat(health);
+    world.speed = stat(speed);
+    world.damage = stat(damage);
+    world.armor = stat(armor);
+    world.freePlatesButton = ui::Button(_scene, "GetFreePlatesShopButton", panel, {0, 305}, {620, 86},
+                                        "GET 7 FREE METAL PLATES", {0.25f, 0.45f, 0.2f, 1}, nullptr);
+    world.freePlatesWait = TextAt(_scene, "FreePlatesWaitText", panel, {0, 228}, {900, 40}, 28);
+    world.freePlatesWait->alignment = engine::TextAnchor::MiddleCenter;
+    world.freePlatesWait->gameObject().SetActive(false);
+    world.relay = panel->AddComponent<frostrail::PanelShownRelay>();
+    world.monster = _scene.FindObjectOfType<frostrail::MonsterTrainAIController>(true);
+    WireShop(*shop, world);
     // Hidden from the start, so its "when shown" work never runs at load.
     panel->SetActive(false);
-    if (auto* monster = _scene.FindObjectOfType<frostrail::MonsterTrainAIController>(true)) {
-      monster->_onMonsterTrainStartHuntingPlayer.AddPersistentListener([ref = engine::Ref<TrainUpgradesUIManager>(shop)] {
-        if (auto* s = ref.get()) s->OnMonsterTrainStartHuntingPlayer();
-      });
-    }
   } else {
     engine::Log::Error("Snow_Scene: no upgrade shop panel to fill");
   }

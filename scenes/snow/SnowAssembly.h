@@ -19,8 +19,6 @@ class SwitchSensor;
 
 namespace frostrail {
 class DialogueLibrary;
-class ForcedTutorial;
-class GameplayManager;
 class NextTargetPosUpdater;
 class PlayerInMachineGunController;
 class SpeechBlock;
@@ -31,6 +29,8 @@ struct PlayerRig;
 namespace scenes {
 
 struct MapImage;
+struct TutorialMapLesson;
+struct TutorialPanel;
 
 // The objective marker standing at the named place of "Points/Markers"
 // (Characters.cpp), made once and shared by everyone who shows it.
@@ -75,7 +75,7 @@ class SnowAssembly {
   void BuildSwitchControls(engine::GameObject* railsRoot);
   void BuildBridge();                      // Bridge.cpp
   void BuildHouses();                      // HousesAndDoors.cpp
-  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ, float doorBase);
+  void BuildDoor(engine::GameObject* houseObject, const House& house, float doorZ, float doorBase, float wallThickness);
   void BuildProps();                       // PropsAndItems.cpp
   void BuildItems();
   void BuildPlates();
@@ -105,8 +105,8 @@ class SnowAssembly {
   void BuildShopAndSettings(const frostrail::PlayerRig& rig);  // ShopAndSettings.cpp
   void BuildNavMesh();                     // NavMesh.cpp
   void BuildTutorial();                    // Tutorial.cpp: the forced tutorial's panel, markers and volumes
-  void BuildTutorialPanel(frostrail::ForcedTutorial& tuto);
-  void BuildTutorialMapPieces(frostrail::ForcedTutorial& tuto, frostrail::GameplayManager& gm);
+  TutorialPanel BuildTutorialPanel();
+  TutorialMapLesson BuildTutorialMapPieces();
   // Frames `target` (a point with nothing to show: a cube of `emptySize`); hidden until its step.
   engine::GameObject* TutorialCube(const std::string& name, engine::GameObject* target, float emptySize);
   engine::GameObject* TutorialArrow(const std::string& name, engine::Transform* parent, const Vec3& localPos);

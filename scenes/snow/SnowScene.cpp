@@ -74,11 +74,17 @@ void SnowAssembly::SetLayerNames() {
   world.SetLayerName(layers::kDestructibleByWeapon, "DestructibleByWeapon");
   world.SetLayerName(layers::kProps, "Props");
   world.SetLayerName(layers::kMonsterContact, "MonsterContact");
+  world.SetLayerName(layers::kMonsterRam, "MonsterRam");
   // The two trains ride on rails and legs, never on the ground's bodies: their
   // volumes would otherwise pair with every height field they pass over.
   for (int vehicle : {layers::kSteamTrain, layers::kMonsterTrain, layers::kMonsterContact}) {
     world.IgnoreLayerCollision(vehicle, layers::kTerrain);
     world.IgnoreLayerCollision(vehicle, layers::kFpvCameraIgnore);
+  }
+  // The monster bites with its contact volume and rams the train with its ram volume.
+  world.IgnoreLayerCollision(layers::kMonsterContact, layers::kSteamTrain);
+  for (int other = 0; other < 32; ++other) {
+    if (other != layers::kSteamTrain) world.IgnoreLayerCollision(layers::kMonsterRam, other);
   }
 }
 

@@ -44,6 +44,41 @@ constexpr float kGunPivotHeight = 2.75f;
 constexpr float kCabFloor = 3.0f;
 constexpr float kChassisTop = 1.6f;
 
+namespace {
+
+// The walls the model draws (tools/models/locomotive.py, the same measures),
+// solid and thicker than drawn, so a walking player never slips through.
+// The ways through stay open: the cab's doorways (z -0.4..0.8), its back
+// onto the wagon, the wagon's gate from the cab (x -0.5..0.5) and its side
+// gates (z -5.1..-3.9). They ride on an untagged part of the train: the
+// monster rams the train's body, not each wall it brushes along.
+void AddTrainWalls(Scene& scene, GameObject* train) {
+  GameObject* walls = MakeLocal(scene, "Walls", &train->transform(), Vec3(0), layers::kSteamTrain);
+  constexpr float kThick = 0.16f;
+  constexpr float kCabTop = kCabFloor + 2.55f, kCabHalf = 1.42f;
+  constexpr float kWall = 0.7f, kWagonHalf = 1.34f, kFront = -2.35f, kGate = 0.5f;
+  struct Span {
+    float z0, z1;
+  };
+  const float cabH = kCabTop - kCabFloor, cabY = (kCabTop + kCabFloor) * 0.5f;
+  AddBoxCollider(walls, {2 * kCabHalf + kThick, cabH, kThick}, {0, cabY, 1.93f});
+  const float wallY = kCabFloor + kWall * 0.5f;
+  for (float sx : {-1.0f, 1.0f}) {
+    for (const Span& s : {Span{0.8f, 1.97f}, Span{-1.95f, -0.4f}}) {
+      AddBoxCollider(walls, {kThick, cabH, s.z1 - s.z0}, {sx * kCabHalf, cabY, (s.z0 + s.z1) * 0.5f});
+    }
+    for (const Span& s : {Span{-10.4f, -5.1f}, Span{-3.9f, -2.3f}}) {
+      AddBoxCollider(walls, {kThick, kWall, s.z1 - s.z0}, {sx * kWagonHalf, wallY, (s.z0 + s.z1) * 0.5f});
+    }
+    AddBoxCollider(walls, {1.375f - kGate, kWall, kThick}, {sx * (1.375f + kGate) * 0.5f, wallY, kFront});
+  }
+  // The gun's post, below its pivot, and the two ammunition boxes.
+  AddBoxCollider(walls, {0.4f, 2.2f, 0.4f}, {0, kCabFloor + 0.3f + 1.1f, -7.5f});
+  for (float z : {-8.9f, -6.1f}) AddBoxCollider(walls, {0.6f, 0.4f, 0.45f}, {0.9f, kCabFloor + 0.2f, z});
+}
+
+}  // namespace
+
 void SnowAssembly::BuildTrain() {
   const TrainStart* fresh = _map.StartForCheckpoint(1);
   const Route* route = _map.FindRoute(fresh ? fresh->route : _map.rails.routes.front().name);
@@ -56,12 +91,13 @@ void SnowAssembly::BuildTrain() {
   // Chassis, boiler and smokebox, the cab on its base and the wagon's hull
   // (its deck level with the cab's floor, as the model has them) with its
   // water tank.
-  AddBoxCollider(_train, {2.8f, 1.2f, 24.0f}, {0, 1.0f, -1.5f});
+  AddBoxCollider(_train, {2.8f, 1.2f, 25.1f}, {0, 1.0f, -1.25f});  // buffers to plough
   AddBoxCollider(_train, {1.9f, 1.9f, 8.4f}, {0, 2.6f, 6.1f});
   const float base = kCabFloor - kChassisTop;
   AddBoxCollider(_train, {2.9f, base, 3.8f}, {0, kChassisTop + base * 0.5f, 0.0f});
   AddBoxCollider(_train, {2.7f, base, 11.4f}, {0, kChassisTop + base * 0.5f, -7.6f});
   AddBoxCollider(_train, {2.5f, 1.2f, 2.7f}, {0, kCabFloor + 0.6f, -11.85f});
+  AddTrainWalls(_scene, _train);
   auto* loco = _train->AddComponent<engine::Locomotive>();
   loco->routes.emplace_back(_splines[route->name]);
   loco->SetCustomStart(0, dist);

@@ -109,9 +109,7 @@ void SnowAssembly::BuildGunPlatformWeapons(frostrail::PlayerInMachineGunControll
   rocket->_r65RocketsLauncherWeaponData = Weapon("R65 rockets launcher", 8.0f, 22.0f);
   rocket->_collideableLayers = {layers::kDefault,      layers::kTerrain, layers::kFpvCameraIgnore, layers::kMonsterTrain,
                                 layers::kDestructibleByWeapon, layers::kProps};
-  rocket->_monsterTrainLayerIndex = layers::kMonsterTrain;
   rocket->_moveUsingSpeed = true;
-  rocket->_flyingSpeed = 10.0f;  // 20, 30, then 45 m/s
   gun->_R65WarHeadPrefab = rocketObj;
 
   // The fire thrower: the flame from its nozzle, and the zone it burns.

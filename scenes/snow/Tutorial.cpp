@@ -36,6 +36,7 @@
 #include "scenes/map/PlayerMap.h"
 #include "scenes/snow/ScreenBands.h"
 #include "scenes/snow/SnowAssembly.h"
+#include "scenes/snow/TutorialWiring.h"
 
 namespace scenes {
 
@@ -187,7 +188,7 @@ engine::MeshBounds TutorialFrameBounds(GameObject* target, float emptySize) {
 }  // namespace
 
 // The darkening canvas, the line and its two backgrounds.
-void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
+TutorialPanel SnowAssembly::BuildTutorialPanel() {
   // Over the map view and its markers: the lesson talks over the map.
   GameObject* canvas = HeightCanvas(_scene, "TutorialCanvas", 37);
   GameObject* vignette = _scene.CreateObject("FakeVignettePanel", &canvas->transform());
@@ -205,19 +206,16 @@ void SnowAssembly::BuildTutorialPanel(ForcedTutorial& tuto) {
   StretchAcross(textObj, 30);
   auto* text = textObj->AddComponent<engine::UIText>("", 34);
   text->alignment = engine::TextAnchor::UpperCenter;
-  tuto._fakeVignetteUICanvas = canvas;
-  tuto._fakeVignettePanelObj = vignette;
-  tuto._normalTextBackgroundObj = normal;
-  tuto._bigTextBackgroundObj = big;
-  tuto._stepDataTextSpot = text;
   canvas->SetActive(false);
+  return {.canvas = canvas, .vignette = vignette, .normalBackground = normal, .bigBackground = big, .line = text};
 }
 
 // What the map lesson lays over the map view: circles, the road, the slides, the back arrow.
-void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::GameplayManager& gm) {
+TutorialMapLesson SnowAssembly::BuildTutorialMapPieces() {
   GameObject* mapView = _scene.Find(names::kMapView);
   GameObject* picture = mapView ? Child(mapView, "MapPicture") : nullptr;
-  if (!mapView || !picture || !_mapImage) return;
+  TutorialMapLesson lesson;
+  if (!mapView || !picture || !_mapImage) return lesson;
   const MapImage& image = *_mapImage;
   auto* frame = picture->GetComponent<engine::UIRect>();
   const Vec2 size = frame ? frame->sizeDelta : Vec2(1000, 1000);
@@ -250,13 +248,12 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
       follow->_vOffset = playerFollow->_vOffset;
     }
   }
-  tuto._trainCircleSpriteObj = trainCircle;
-  gm._trainCircleSpriteObj = trainCircle;
+  lesson.trainCircle = trainCircle;
   if (const House* orrin = _map.FindHouse("OrrinHouse")) {
-    tuto._orrinHouseCircleSpriteObj = ring("OrrinHouseCircle", picture, onPicture(orrin->position.x, orrin->position.z), 80, gold);
+    lesson.orrinHouseCircle = ring("OrrinHouseCircle", picture, onPicture(orrin->position.x, orrin->position.z), 80, gold);
   }
   for (const Lever& lever : _map.levers) {
-    tuto._railSwitchersCirclesList.emplace_back(
+    lesson.switchCircles.push_back(
         ring("SwitchCircle_" + lever.zone, picture, onPicture(lever.position.x, lever.position.z), 46, green));
   }
 
@@ -267,7 +264,7 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   GameObject* roadImg = Piece(_scene, "TutoTempMapRoad", picture, {0.5f, 0.5f}, {0, 0}, size);
   Picture(roadImg, {1, 1, 1, 1})->sprite = RoadSprite(_map, image, road);
   roadImg->SetActive(false);
-  tuto._tutoTempMapRoadImg = roadImg;
+  lesson.road = roadImg;
 
   // The slides, in the map view's lower left corner (over its far south-west,
   // away from the places the lesson names): the train's house, a switch
@@ -275,7 +272,7 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
   GameObject* slide = Piece(_scene, "TutoImage", mapView, {0.0f, 1.0f}, {250, -250}, {kSlideSize, kSlideSize});
   auto* slideImg = Picture(slide, {1, 1, 1, 1});
   slide->SetActive(false);
-  tuto._tutoImage = slideImg;
+  lesson.slide = slideImg;
   const char* slidePlaces[] = {"BigTrainHouse", "", "OrrinHouse", "StorageHouse"};
   for (int i = 0; i < ForcedTutorial::kMaxSlides; ++i) {
     Vec3 at{0, 0, 0};
@@ -287,15 +284,16 @@ void SnowAssembly::BuildTutorialMapPieces(ForcedTutorial& tuto, frostrail::Gamep
     } else {
       continue;
     }
-    tuto._tutoSpritesList.push_back(Slide(_map, "TutoSlide" + std::to_string(i + 1), at, 160, kSlidePixels));
+    lesson.slides.push_back(Slide(_map, "TutoSlide" + std::to_string(i + 1), at, 160, kSlidePixels));
   }
 
   // The map's back button and the arrow that points at it.
-  tuto._mapBackBtnObj = Child(mapView, "CloseMapButton");
+  lesson.backButton = Child(mapView, "CloseMapButton");
   GameObject* arrow = Piece(_scene, "ArrowSignMapBackBtn", mapView, {1.0f, 0.0f}, {-330, 45}, {80, 60});
   Picture(arrow, gold)->sprite = ArrowSprite();
   arrow->SetActive(false);
-  tuto._arrowSignMapBackBtnObj = arrow;
+  lesson.backArrow = arrow;
+  return lesson;
 }
 
 // An arrow and a cube over a thing to use: the cube's edges frame it, the arrow points down at it.
@@ -345,12 +343,9 @@ void SnowAssembly::BuildTutorial() {
   auto desktopLines = DialogueBlock("TutorialMessagesDesktop");
   if (!lines || !desktopLines) return;
   auto* tuto = _director->AddComponent<ForcedTutorial>();
-  gm->_forcedTutorial = tuto;
-  tuto->_gameplayManager = gm;
-  tuto->_tutorialsSpeechBlock = lines;
-  tuto->_desktopSpeechBlock = desktopLines;
-  BuildTutorialPanel(*tuto);
-  BuildTutorialMapPieces(*tuto, *gm);
+  TutorialWorld world{.director = gm, .lines = lines, .desktopLines = desktopLines};
+  world.panel = BuildTutorialPanel();
+  world.map = BuildTutorialMapPieces();
 
   // The markers in the cab, carried with the train.
   engine::Transform* train = _train ? &_train->transform() : nullptr;
@@ -358,20 +353,22 @@ void SnowAssembly::BuildTutorial() {
     GameObject* p = Child(_train, point);
     return p ? p->transform().localPosition() : Vec3(0);
   };
-  auto mark = [&](const char* point, const std::string& step, engine::Ref<GameObject>& arrow, engine::Ref<GameObject>* cube) {
+  auto mark = [&](const char* point, const std::string& step) {
+    TutorialMark m;
     GameObject* control = Child(_train, point);
-    if (!train || !control) return;
+    if (!train || !control) return m;
     const float top = TutorialFrameBounds(control, 0.7f).max.y;
-    arrow = TutorialArrow(step + "Arrow", train, at(point) + Vec3(0, top + 0.9f, 0));
-    if (cube) *cube = TutorialCube(step + "Cube", control, 0.7f);
+    m.arrow = TutorialArrow(step + "Arrow", train, at(point) + Vec3(0, top + 0.9f, 0));
+    m.cube = TutorialCube(step + "Cube", control, 0.7f);
+    return m;
   };
-  mark("GetInSpotLeft", "TutoStepOne", tuto->_stepOneArrowSpriteObj, &tuto->_stepOneCubeObj);
-  mark("EnginesSwitch", "TutoStepTwo", tuto->_stepTwoArrowSpriteObj, &tuto->_stepTwoCubeObj);
-  mark("AccelerationLever", "TutoStepThree", tuto->_stepThreeArrowSpriteObj, &tuto->_stepThreeCubeObj);
-  mark("UpgradesCase", "TutoStepFive", tuto->_stepFiveArrowSpriteObj, &tuto->_stepFiveCubeObj);
-  mark("GunPlatformSpot", "TutoStepSix", tuto->_stepSixArrowSpriteObj, &tuto->_stepSixCubeObj);
-  tuto->_trainFrontViewTR = Child(_train, "TrainFrontView");
-  tuto->_tutoStepNineVirtualCam = Child(_train, "TutoStepNineCam");
+  world.boarding = mark("GetInSpotLeft", "TutoStepOne");
+  world.engines = mark("EnginesSwitch", "TutoStepTwo");
+  world.lever = mark("AccelerationLever", "TutoStepThree");
+  world.upgradesCase = mark("UpgradesCase", "TutoStepFive");
+  world.gunSpot = mark("GunPlatformSpot", "TutoStepSix");
+  world.trainFrontView = Child(_train, "TrainFrontView");
+  world.storageDoorCamera = Child(_train, "TutoStepNineCam");
 
   // Step zero: three cubes in the first area, the arrow over the first.
   GameObject* tutorialPoints = _scene.Find("Points/Tutorial");
@@ -379,64 +376,42 @@ void SnowAssembly::BuildTutorial() {
     const std::string name = "StepZeroCube" + std::to_string(i);
     GameObject* p = Child(tutorialPoints, name);
     if (!p) continue;
-    tuto->_stepZeroCubesList.emplace_back(TutorialCube(name + "Marker", p, 1.6f));
-    if (i == 1) tuto->_stepZeroArrowSpriteObj = TutorialArrow("StepZeroArrow", &p->transform(), {0, 1.8f, 0});
+    world.stepZeroCubes.push_back(TutorialCube(name + "Marker", p, 1.6f));
+    if (i == 1) world.stepZeroArrow = TutorialArrow("StepZeroArrow", &p->transform(), {0, 1.8f, 0});
   }
   // Orrin's house, and the storage house's door the gun platform is shown.
   if (GameObject* orrin = _scene.Find("Points/LookAt/OrrinLookAt")) {
-    tuto->_lookAtNPCOrrinTR = orrin;
-    tuto->_stepSevenArrowSpriteObj = TutorialArrow("TutoStepSevenArrow", &orrin->transform(), {0, 1.2f, 0});
+    world.orrinLookAt = orrin;
+    world.orrinHouseArrow = TutorialArrow("TutoStepSevenArrow", &orrin->transform(), {0, 1.2f, 0});
   }
   if (GameObject* door = _scene.Find("Buildings/StorageHouse/StorageHouseDoor")) {
-    tuto->_stepNineCubeObj = TutorialCube("TutoStepNineCube", door, 3.5f);
-    tuto->_stepNineArrowSpriteObj = TutorialArrow("TutoStepNineArrow", &door->transform(), {0, 4.5f, 0});
+    world.storageDoor.cube = TutorialCube("TutoStepNineCube", door, 3.5f);
+    world.storageDoor.arrow = TutorialArrow("TutoStepNineArrow", &door->transform(), {0, 4.5f, 0});
   }
   if (const Place* start = _map.FindPlace("TutorialOneStart")) {
-    tuto->_tutorialOneStartPos = start->position;
-    tuto->_tutorialOneStartYaw = start->yaw;
+    world.tutorialOneStart = {start->position, start->yaw};
   } else {
     _dataErrors.push_back("the map has no place \"TutorialOneStart\" for the forced tutorial");
   }
   if (const Place* before = _map.FindPlace("BeforeOrrinHouse")) {
-    tuto->_beforeOrrinHousePos = before->position;
-    tuto->_beforeOrrinHouseYaw = before->yaw;
+    world.beforeOrrinHouse = {before->position, before->yaw};
   } else {
     _dataErrors.push_back("the map has no place \"BeforeOrrinHouse\" for the forced tutorial");
   }
   if (GameObject* marker = _scene.Find("Points/Markers/OrrinHouseMarker")) {
-    tuto->_orrinHouseTargetUpdater = marker->GetComponent<frostrail::NextTargetPosUpdater>();
+    world.orrinHouseMarker = marker->GetComponent<frostrail::NextTargetPosUpdater>();
   }
 
   // The train's controls and the director's other pieces.
-  tuto->_steamTrainController = gm->_steamTrainController;
-  tuto->_trainEnginesCotnroller = gm->_trainEnginesCotnroller;
-  tuto->_trainAccelerationLeverController = gm->_trainAccelerationLeverController;
-  tuto->_playerInWeaponPlatormController = gm->_playerInWeaponPlatormController;
-  tuto->_trainUpgradesCase = _scene.FindObjectOfType<frostrail::TrainUpgradesCase>(true);
-  tuto->_trainUpgradesUIManager = _scene.FindObjectOfType<frostrail::TrainUpgradesUIManager>(true);
-  tuto->_getIntoArmsPlatformScript = _scene.FindObjectOfType<frostrail::GetIntoArmsPlatform>(true);
-  tuto->_interactController = _scene.FindObjectOfType<frostrail::InteractController>(true);
-  for (auto* spot : _scene.FindObjectsOfType<frostrail::GetPlayerInTrain>(true)) tuto->_stepOneGetPlayerInTrainList.emplace_back(spot);
-
-  // The post-interaction events of the boarding spots, the engines, the lever and the case.
-  engine::Ref<frostrail::GameplayManager> self(gm);
-  auto call = [self](void (frostrail::GameplayManager::*fn)()) {
-    return [self, fn] {
-      if (auto* g = self.get()) (g->*fn)();
-    };
-  };
-  for (auto& spot : tuto->_stepOneGetPlayerInTrainList) {
-    spot->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepOneCallbackEvent));
-  }
-  if (auto* e = tuto->_trainEnginesCotnroller.get()) {
-    e->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepTwoCallbackEvent));
-  }
-  if (auto* l = tuto->_trainAccelerationLeverController.get()) {
-    l->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepThreeCallbackEvent));
-  }
-  if (auto* c = tuto->_trainUpgradesCase.get()) {
-    c->_postInteractCallback.AddPersistentListener(call(&frostrail::GameplayManager::OnTutorialStepSixCallbackEvent));
-  }
+  world.train = gm->_steamTrainController.get();
+  world.enginesSwitch = gm->_trainEnginesCotnroller.get();
+  world.accelerationLever = gm->_trainAccelerationLeverController.get();
+  world.gun = gm->_playerInWeaponPlatormController.get();
+  world.upgradesCaseScript = _scene.FindObjectOfType<frostrail::TrainUpgradesCase>(true);
+  world.shop = _scene.FindObjectOfType<frostrail::TrainUpgradesUIManager>(true);
+  world.gunSpotScript = _scene.FindObjectOfType<frostrail::GetIntoArmsPlatform>(true);
+  world.interact = _scene.FindObjectOfType<frostrail::InteractController>(true);
+  world.boardingSpots = _scene.FindObjectsOfType<frostrail::GetPlayerInTrain>(true);
 
   // The first area's walls (the train's three volumes are wired with the milestone volumes).
   for (const VolumeDesc& v : _map.volumes) {
@@ -446,8 +421,9 @@ void SnowAssembly::BuildTutorial() {
     auto* watch = go->AddComponent<frostrail::FirstAreaBoundaryWatch>();
     watch->_size = v.size;
     if (auto* player = gm->_playerMoveController.get()) watch->_player = &player->gameObject();
-    watch->_onBoundaryReached.AddPersistentListener(call(&frostrail::GameplayManager::TriggerSpecialTutoStepZero));
+    world.boundaries.push_back(watch);
   }
+  WireForcedTutorial(*tuto, world);
 
   // Every character the tutorial's lines can show, upper-cased, in the stored language.
   const auto language = frostrail::SpeechBlock::CurrentLanguage();

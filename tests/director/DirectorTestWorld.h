@@ -53,8 +53,8 @@ using engine::Vec3;
 using State = frostrail::MonsterTrainAIController::MonsterTrainState;
 using Anim = frostrail::MonsterTrainAIController::MonsterTrainAnimState;
 
-inline constexpr int kTerrainLayer = 3;
-inline constexpr int kPlayerLayer = 8;
+inline constexpr int kTerrainLayer = frostrail::layers::kTerrain;
+inline constexpr int kPlayerLayer = frostrail::layers::kPlayer;
 inline constexpr const char* kSceneName = "DirectorTest";
 
 struct WorldOptions {

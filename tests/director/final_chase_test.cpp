@@ -14,6 +14,7 @@
 #include "game/world/FinalBridgeDestructionSystem.h"
 #include "game/story/NextTargetPosUpdater.h"
 #include "game/player/PlayerSimpleInventory.h"
+#include "scenes/snow/WorldWiring.h"
 #include "tests/director/DirectorTestWorld.h"
 
 namespace {
@@ -58,31 +59,28 @@ WorldOptions StoryOptions(Story& st, bool a4Right = true, bool b5Right = true) {
     zone->transform().SetPosition({40, 2, (kZoneStart + kZoneEnd) * 0.5f});
     zone->AddComponent<engine::BoxCollider>(Vec3(10, 8, kZoneEnd - kZoneStart))->SetTrigger(true);
     st.bridge = zone->AddComponent<FinalBridgeDestructionSystem>();
-    st.bridge->_gameplayManager = gm;
-    gm->_finalBridgeDestructionSys = st.bridge;
+    scenes::BridgeWorld bridge{.director = gm, .monster = w.monster.controller};
     for (int i = 0; i < 5; ++i) {
       GameObject* p = s.CreateObject("Pillar_" + std::to_string(i + 1));
       p->transform().SetPosition({60.0f + 6 * i, 1, 40});
       auto* body = p->AddComponent<engine::Destructible>();
       body->fragmentCount = 2;
       st.bodies.push_back(body);
-      st.bridge->_pillarsRayFireRigids.emplace_back(body);
-      if (i == 4) break;  // the deck
+      if (i == 4) {
+        bridge.deck = body;
+        break;
+      }
       auto* pillar = p->AddComponent<DestructiblePillar>();
-      pillar->_finalBridgeDestructionSystem = st.bridge;
-      pillar->_explosModelObj = s.CreateObject("BombModel", &p->transform());
-      st.bridge->_destructiblePillarsController.emplace_back(pillar);
+      bridge.pillars.push_back({.pillar = pillar, .body = body, .bomb = s.CreateObject("BombModel", &p->transform())});
       st.pillars.push_back(pillar);
     }
-    st.bridge->_monsterTrainAiController = w.monster.controller;
-    GameObject* from = s.CreateObject("BridgeTeleportPoint");
-    from->transform().SetPosition({-60, 0, 40});
-    GameObject* to = s.CreateObject("BridgeTargetPoint");
-    to->transform().SetPosition({-60, 0, 120});
-    st.bridge->_lastPtToTeleportMonster = from;
-    st.bridge->_lastTargetForMonster = to;
-    st.bridge->_trainEmergencyBrakesLever =
+    bridge.monsterFrom = s.CreateObject("BridgeTeleportPoint");
+    bridge.monsterFrom->transform().SetPosition({-60, 0, 40});
+    bridge.monsterTo = s.CreateObject("BridgeTargetPoint");
+    bridge.monsterTo->transform().SetPosition({-60, 0, 120});
+    bridge.brakes =
         w.trainObj->transform().Find("EmergencyBrakesLever")->gameObject().GetComponent<frostrail::TrainEmergencyBrakesLever>();
+    scenes::WireBridge(*st.bridge, bridge);
     auto lever = [&](const char* name, bool right) {
       auto* l = s.CreateObject(name)->AddComponent<frostrail::RailShifterController>();
       l->_startWithRightDirection = right;

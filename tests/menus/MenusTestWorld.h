@@ -30,6 +30,7 @@
 #include "game/menus/TrainUpgradesUIManager.h"
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "game/train/SteamTrainController.h"
+#include "scenes/snow/ShopWiring.h"
 #include "tests/support/ScratchDir.h"
 
 namespace menustest {
@@ -165,31 +166,27 @@ class ShopWorld {
     auto* canvas = s.CreateObject("ShopCanvas");
     shop = canvas->AddComponent<frostrail::TrainUpgradesUIManager>();
     shopPanel = s.CreateObject("ShopPanel", &canvas->transform());
-    shop->_shopPanel = shopPanel;
-    shop->_steamTrainController = train;
-    shop->_gameplayManager = director;
-    shop->_trainHealthSlider = Gauge(s, "HealthGauge", shopPanel, 0, 100);
-    shop->_trainSpeedLvlSlider = Gauge(s, "SpeedGauge", shopPanel, 1, 10);
-    shop->_trainDamageLvlSlider = Gauge(s, "DamageGauge", shopPanel, 1, 10);
-    shop->_trainArmorLvlSlider = Gauge(s, "ArmorGauge", shopPanel, 1, 10);
-    shop->_trainHealthCounterTxt = Text(s, "HealthCounter", shopPanel);
-    shop->_metalPlatesCounterTxt = Text(s, "PlatesCounter", shopPanel);
-    shop->_currentSpeedLvlTxt = Text(s, "SpeedLevel", shopPanel);
-    shop->_currentDamageLvlTxt = Text(s, "DamageLevel", shopPanel);
-    shop->_currentArmorLvlTxt = Text(s, "ArmorLevel", shopPanel);
+    scenes::ShopWorld world{.train = train, .director = director, .panel = shopPanel};
+    world.health.gauge = Gauge(s, "HealthGauge", shopPanel, 0, 100);
+    world.speed.gauge = Gauge(s, "SpeedGauge", shopPanel, 1, 10);
+    world.damage.gauge = Gauge(s, "DamageGauge", shopPanel, 1, 10);
+    world.armor.gauge = Gauge(s, "ArmorGauge", shopPanel, 1, 10);
+    world.health.current = Text(s, "HealthCounter", shopPanel);
+    world.plates = Text(s, "PlatesCounter", shopPanel);
+    world.speed.current = Text(s, "SpeedLevel", shopPanel);
+    world.damage.current = Text(s, "DamageLevel", shopPanel);
+    world.armor.current = Text(s, "ArmorLevel", shopPanel);
     speedUpgradeTxt = Text(s, "SpeedUpgrade", shopPanel);
-    shop->_speedLvlUpgradeTxt = speedUpgradeTxt;
-    shop->_damageLvlUpgradeTxt = Text(s, "DamageUpgrade", shopPanel);
-    shop->_armorLvlUpgradeTxt = Text(s, "ArmorUpgrade", shopPanel);
+    world.speed.upgrade = speedUpgradeTxt;
+    world.damage.upgrade = Text(s, "DamageUpgrade", shopPanel);
+    world.armor.upgrade = Text(s, "ArmorUpgrade", shopPanel);
     speedFlash = s.CreateObject("SpeedFlash", &shopPanel->transform())->AddComponent<engine::UIImage>();
-    shop->_trainSpeedLvlToAnimImages.emplace_back(speedFlash);
-    shop->_trainSpeedLvlToAnimTexts.emplace_back(shop->_currentSpeedLvlTxt);
-    shop->_GetFreeMpBtn = s.CreateObject("ShopFreeButton", &shopPanel->transform())->AddComponent<engine::UIButton>();
-    shop->_timerTextToGetRwrdAgain = Text(s, "ShopWaitText", shopPanel);
-    auto* relay = shopPanel->AddComponent<frostrail::PanelShownRelay>();
-    engine::Ref<frostrail::TrainUpgradesUIManager> ref(shop);
-    relay->onShown.AddPersistentListener([ref] { ref->OnShopShown(); });
-    relay->onHidden.AddPersistentListener([ref] { ref->OnShopHidden(); });
+    world.speed.flashImages = {speedFlash};
+    world.speed.flashTexts = {world.speed.current};
+    world.freePlatesButton = s.CreateObject("ShopFreeButton", &shopPanel->transform())->AddComponent<engine::UIButton>();
+    world.freePlatesWait = Text(s, "ShopWaitText", shopPanel);
+    world.relay = shopPanel->AddComponent<frostrail::PanelShownRelay>();
+    scenes::WireShop(*shop, world);
     shopPanel->SetActive(false);
 
     giftPanel = s.CreateObject("GiftPanel");

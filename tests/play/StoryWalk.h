@@ -496,6 +496,13 @@ class StoryWalk : public ::testing::Test {
   // side toward `toward` (the right side when not given).
   // `beside` is how far from the track (on the bridge, within its deck).
   void GetOff(const std::optional<Vec3>& toward = std::nullopt, float beside = 4.5f) {
+    // Hunted, he stays aboard and fights it off from the gun first (on foot it
+    // would eat him), then stops the train it may have started.
+    if (monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && Aboard()) {
+      RideUntil([&] { return monster()->GetMonsterTrainState() != MonsterState::HUNTING_PLAYER; }, 240);
+      if (OnTheGun()) LeaveTheGun();
+      if (TrainSpeed() > 0) Brake();
+    }
     Transform& t = trainObj->transform();
     const float side = toward && t.InverseTransformPoint(*toward).x < 0 ? -1.0f : 1.0f;
     if (t.InverseTransformPoint(walker.Feet()).z > -2.0f) {
@@ -506,8 +513,11 @@ class StoryWalk : public ::testing::Test {
                               [&] { return !Aboard() && walker.Body()->IsGrounded(); }));
     ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 3)) << "aboard at " << routewalk::Where(t.InverseTransformPoint(walker.Feet()));
   }
-  // Off a rolling train: facing forward, a step to the right and a jump over the side.
+  // Off a rolling train: into the cab's right doorway, facing forward, a step
+  // to the right and a jump over the side.
   void JumpOff() {
+    ASSERT_TRUE(walker.WalkTo([&] { return Part("JumpTargetRightSide")->transform().position(); }, 0.3f, 10))
+        << "to the cab's doorway";
     ASSERT_TRUE(walker.LookAt([&] { return trainObj->transform().TransformPoint({0, 3.0f, 30.0f}); }));
     walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, 1);
     walker.Wait(0.3);

@@ -36,8 +36,10 @@ class FinalChasePlay : public WholeStory {
   void SetUp() override {
     WholeStory::SetUp();
     snow.trees = false;
-    // The fastest train: it must still come to rest for the ending.
-    Saved(6, {.speed = 10, .damage = 5, .armor = 5, .health = "100.00"});
+    // The fastest train: it must still come to rest for the ending. The
+    // strongest armor: the monster rams it all the way round the line between
+    // the two crossings.
+    Saved(6, {.speed = 10, .damage = 5, .armor = 10, .health = "100.00"});
     EnterTheSnow();
     bridge = gm()->_finalBridgeDestructionSys.get();
     ASSERT_NE(bridge, nullptr);
@@ -96,9 +98,9 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   auto* b5 = Find("Rails/Levers/Lever_B5")->GetComponent<frostrail::RailShifterController>();
   ASSERT_TRUE(b5->CurrentlyInRightDirection());
   MineTheBridge(true);
-  const float s0 = scenes::SnowMapData({})->bridge.s0;
-  EXPECT_GT(loco->distance(), s0 + 3);
-  EXPECT_LT(loco->distance(), s0 + 60);
+  const auto& deck = scenes::SnowMapData({})->bridge;
+  EXPECT_GT(loco->distance(), deck.s0 + 3);
+  EXPECT_LT(loco->distance(), deck.s1 - 3) << "off the deck's far end";
   EXPECT_TRUE(bridge->steamTrainEnteredBridgeZone());
   EXPECT_TRUE(bridge->waitingForTrain());
   auto* inventory = frostrail::PlayerSimpleInventory::instance.get();

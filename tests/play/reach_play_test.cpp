@@ -1,10 +1,12 @@
 // What the 1.5 m interaction ray reaches in the real "Snow_Scene", looked at
 // with the mouse from where the game stands the player: the cab's controls
 // from the cab spot and from both landings, the house key from its shed's
-// floor, and every door from arm's length, across its whole width.
+// floor, every plate from beside it, and every door from arm's length,
+// across its whole width.
 // A test of the scene's layout in isolation: the player is put at each spot.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
@@ -85,15 +87,47 @@ TEST_F(ReachPlay, TheCabControlsAreInReachOfTheSpotsTheGameStandsThePlayerOn) {
   }
 }
 
-TEST_F(ReachPlay, TheHouseKeyIsInReachFromTheShedFloor) {
+// The key lies on the table by the shed's back wall, within reach of a
+// player standing in front of it.
+TEST_F(ReachPlay, TheHouseKeyLiesOnATableInReachFromTheShedFloor) {
   GameObject* key = scene->Find("Items/HouseKey");
   ASSERT_NE(key, nullptr);
   key->SetActive(true);
   const Vec3 k = routewalk::CentreOf(*key);
+  RaycastHit below;
+  ASSERT_TRUE(Physics::Raycast(key->transform().position(), {0, -1, 0}, &below, 3, ~LayerBit(scenes::layers::kInteractable),
+                               QueryTriggers::Ignore));
+  EXPECT_EQ(below.gameObject()->name(), "KeyShedTable");
+  EXPECT_LT(below.distance, 0.03f) << "it rests on the table";
   for (float back : {1.0f, 1.3f}) {
     SCOPED_TRACE(back);
     StandAt(k + Vec3(0, 0, -back), false);
     EXPECT_TRUE(Reaches(key, k));
+  }
+}
+
+// Every metal plate lies on the snow and prompts when a player standing
+// beside it looks at it, from whichever side he comes (uphill too).
+TEST_F(ReachPlay, EveryPlateLiesOnTheSnowAndPromptsFromBesideIt) {
+  GameObject* plates = scene->Find("MetalPlates");
+  ASSERT_NE(plates, nullptr);
+  ASSERT_FALSE(plates->transform().children().empty());
+  for (Transform* t : plates->transform().children()) {
+    GameObject* plate = &t->gameObject();
+    SCOPED_TRACE(plate->name());
+    // The middle of the drawn stack, where a player looks.
+    const Vec3 at = plate->transform().position();
+    RaycastHit ground;
+    ASSERT_TRUE(Physics::Raycast(at + Vec3(0, 2, 0), {0, -1, 0}, &ground, 5, scenes::layers::kTerrainLayers,
+                                 QueryTriggers::Ignore));
+    EXPECT_NEAR(at.y, ground.point.y, 0.1f) << "on the snow";
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE(k * 45);
+      const float a = static_cast<float>(k) * 45.0f * kDeg2Rad;
+      StandAt(at + Vec3(std::sin(a), 0, std::cos(a)) * 1.1f, false);
+      EXPECT_TRUE(Reaches(plate, at)) << glm::distance(walker.Eye(), at) << " m away";
+      EXPECT_EQ(walker.Prompt(), "Pick Metal Plate");
+    }
   }
 }
 

@@ -4,15 +4,20 @@
 // shoots at it: the shots only spark. He walks to Orrin's house and hears his
 // first speech (milestone 8), walks back and boards, fights the first hunt
 // off from the gun, and holds the fire on the door until it breaks into
-// fragments. Broken again in a later run on the same data folder, it is not
+// fragments, which come to rest on the ground before it.
+// Broken again in a later run on the same data folder, it is not
 // reported again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/destruction/Destructible.h"
+#include "engine/physics/Physics.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/world/DoorDestroyingByMG.h"
 #include "tests/play/Walkthrough.h"
@@ -117,9 +122,27 @@ TEST_F(StorageDoorPlay, TheMachineGunBreaksTheDoorOnlyOnceOrrinHasAskedForIt) {
   GetOff(Find("Orrin")->transform().position());
   WalkFromTheStorageHouseToOrrin();
   HearOrrinAndFightTheFirstHunt();
+  std::vector<std::string> warnings;
+  Log::SetSink([&](LogLevel level, std::string_view m) {
+    if (level == LogLevel::Warning) warnings.emplace_back(m);
+  });
   BreakTheDoor();
   EXPECT_FALSE(body->fragments().empty());
   for (Collider* c : doorObj->GetComponents<Collider>()) EXPECT_FALSE(c->enabled());
+  // Its pieces fall in front of it and come to rest on the ground.
+  walker.Wait(4);
+  Log::SetSink(nullptr);
+  ASSERT_FALSE(body->fragments().empty());
+  for (GameObject* piece : body->fragments()) {
+    SCOPED_TRACE(piece->name());
+    const Vec3 at = piece->transform().position();
+    RaycastHit ground;
+    ASSERT_TRUE(Physics::Raycast({at.x, at.y + 50, at.z}, {0, -1, 0}, &ground, 100, scenes::layers::kTerrainLayers,
+                                 QueryTriggers::Ignore));
+    EXPECT_GT(at.y, ground.point.y - 0.1f) << "under the ground";
+    EXPECT_LT(at.y, ground.point.y + 1.5f) << "still in the air";
+  }
+  for (const std::string& w : warnings) EXPECT_EQ(w.find("fell below the world"), std::string::npos) << w;
   EXPECT_EQ(Raised(15), 1);
   EXPECT_EQ(Sent(15), 2) << "GameAnalytics and ByteBrew";
   LeaveTheGun();

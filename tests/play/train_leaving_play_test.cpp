@@ -1,7 +1,7 @@
 // Getting off the train in the real "Snow_Scene": whichever way the player
 // came aboard (jumped in at the get-in spot, or seated in the cab by the
-// tutorial's second stop) and whichever way he leaves on foot (walking off
-// the wagon after the gun platform, jumping off a rolling train), he is no
+// tutorial's second stop) and whichever way he leaves on foot (out of the
+// cab's doorway after the gun platform, jumping off a rolling train), he is no
 // longer aboard, no longer the train's child, and walks on normal ground.
 #include <gtest/gtest.h>
 
@@ -25,9 +25,12 @@ class TrainLeavingPlay : public StoryWalk {
     d.y = 0;
     return glm::length(d);
   }
-  // Walks sideways with the strafe axis, on the side away from `awayFrom`,
-  // until `metres` from the train.
+  // Into the cab's doorway on the side away from `awayFrom`, then sideways
+  // with the strafe axis until `metres` from the train.
   bool StrafeAway(const Vec3& awayFrom, float metres, double limit) {
+    const float doorway = glm::dot(trainObj->transform().right(), trainObj->transform().position() - awayFrom);
+    const std::string spot = doorway >= 0 ? "JumpTargetRightSide" : "JumpTargetLeftSide";
+    if (!walker.WalkTo([&] { return Part(spot)->transform().position(); }, 0.3f, 10)) return false;
     const Vec3 right = player->transform().right();
     const float side = glm::dot(right, walker.Feet() - awayFrom) >= 0 ? 1.0f : -1.0f;
     walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, side);
@@ -47,8 +50,8 @@ class TrainLeavingPlay : public StoryWalk {
 
 // Continued at checkpoint 2 with the tutorial never finished: driving on, the
 // second stop seats the player in the cab (line 20) and sends him to the gun
-// platform (line 21); he leaves the platform, walks off the wagon and away.
-TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOffTheWagon) {
+// platform (line 21); he leaves the platform, walks out of the cab and away.
+TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOutOfTheCab) {
   Saved(2, {.health = "100.00"}, false);
   EnterTheSnow();
   auto* tuto = tutorial();
@@ -90,6 +93,7 @@ TEST_F(TrainLeavingPlay, JumpingOffARollingTrain) {
   LeaveTheGun();
   ASSERT_TRUE(Aboard());
   ASSERT_GT(TrainSpeed(), 5);
+  ASSERT_TRUE(walker.WalkTo([&] { return Part("JumpTargetRightSide")->transform().position(); }, 0.3f, 10)) << "to the cab's doorway";
   const Vec3 right = player->transform().right();
   walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, 1);
   walker.Wait(0.3);

@@ -88,20 +88,30 @@ TEST_F(WholeStory, FromCheckpointSixTheBridgeFallsAndTheGameIsWon) {
   HearWendelsLastLine();
 }
 
-// The train waits on the bridge's deck for the monster, which comes right up
-// to it: from the gun platform the shots at its body hit it close by as well.
+// The train waits short of the bridge for the monster, which comes right up
+// beside it (on the deck there is no room beside the train: it stays behind):
+// from the gun platform the shots at its body hit it close by as well.
 TEST_F(WholeStory, TheGunHitsTheMonsterRightBesideTheTrain) {
   ContinueAt(6, {.damage = 5, .armor = 5, .plates = 4, .health = "90.00"});
   HearOrrinsLastSpeech();
-  MineTheBridge(true);
+  MineTheBridge();
   Board();
   ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
   ManTheGun();
-  // Fire held only while it is within 6 m.
+  // Fire held only while the nearest of its body is within 6 m.
+  auto nearest = [&] {
+    float best = 1e9f;
+    for (BoxCollider* c : monster()->gameObject().GetComponentsInChildren<BoxCollider>()) {
+      if (c->isTrigger() || !c->gameObject().CompareTag("monsterTrain")) continue;
+      const Bounds b = c->bounds();
+      best = std::min(best, glm::distance(glm::clamp(Pivot().position(), b.min(), b.max()), Pivot().position()));
+    }
+    return best;
+  };
   float closeDamage = 0;
   int closeFrames = 0;
   ASSERT_TRUE(walker.Until([&] {
-    const float before = monster()->CurrentMonsterTrainHealth(), d = MonsterDistance();
+    const float before = monster()->CurrentMonsterTrainHealth(), d = nearest();
     walker.HoldKey(routewalk::in::kFire1, d < 6);
     const bool on = walker.AimGunAt(Pivot(), MonsterBody());
     if (on && d < 6) {

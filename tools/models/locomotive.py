@@ -1,7 +1,8 @@
 # The player's steam train (locomotive.glb): a green engine with a black
 # smokebox, red wheels and brass bands, a snow plough at the front, a cab
 # with a firebox glowing in its backhead, and behind it the armoured wagon
-# with the gun's turret and a water tank.
+# with the gun's turret and a water tank, its low walls with a gate from
+# the cab and one down a ladder on each side.
 #
 # Root "Locomotive" (the rail's top at the origin, facing +z; the rails
 # 1.5 m apart): "Body" holds what never moves; the running gear moves with the
@@ -36,6 +37,14 @@ MAIN_LENGTH = 2.3
 BOILER_R, BOILER_Y = 0.92, 2.6
 ROOF_TOP = FLOOR + 2.73
 PIVOT_HEIGHT = 2.75  # the gun's pivot above the turret's top
+# The wagon's low armour walls (scenes/snow/Train.cpp makes them solid with
+# the same measures): the front wall with its gate from the cab (the gap
+# between -FRONT_GATE and FRONT_GATE), the side walls with a gate each
+# (between the two z of SIDE_GATE) down a ladder.
+WALL_HEIGHT = 0.7
+WALL_FRONT, WALL_BACK = -2.3, -10.4
+FRONT_GATE = 0.5
+SIDE_GATE = (-5.1, -3.9)
 
 GREEN = (0.1, 0.3, 0.2)
 BLACK = (0.09, 0.09, 0.1)
@@ -101,6 +110,14 @@ def running_gear(root, m):
         head_z = DRIVER_Z[0] + pin[1] + math.sqrt(MAIN_LENGTH ** 2 - dy ** 2)
         # The crosshead rides on the rod's small end, its piston rod into the cylinder.
         kit.empty("Crosshead" + side, root, (sx * MAIN_X, DRIVER_R, head_z))
+
+
+def gate_post(b, at, m):
+    """A post at the side of a gate in the wagon's walls, a little above
+    them, with a yellow cap that shows the way through."""
+    x, z = at
+    b.box((0.12, WALL_HEIGHT + 0.1, 0.12), m["black"], center=(x, FLOOR + (WALL_HEIGHT + 0.1) * 0.5, z))
+    b.box((0.16, 0.06, 0.16), m["yellow"], center=(x, FLOOR + WALL_HEIGHT + 0.1, z))
 
 
 def body(root, m):
@@ -203,11 +220,34 @@ def body(root, m):
     b.box((2.75, 0.15, 11.2), steel, center=(0, FLOOR - 0.075, -7.8))
     for sx in (-1, 1):
         b.box((0.12, 0.45, 11.2), black, center=(sx * 1.1, 1.7, -7.8))
-        b.box((0.08, 0.7, 8.1), olive, center=(sx * 1.34, FLOOR + 0.35, -6.35))
+        # The side walls, each with a gate down a ladder to the ground.
+        for z0, z1 in ((WALL_BACK, SIDE_GATE[0]), (SIDE_GATE[1], WALL_FRONT)):
+            b.box((0.08, WALL_HEIGHT, z1 - z0), olive, center=(sx * 1.34, FLOOR + WALL_HEIGHT * 0.5, (z0 + z1) * 0.5))
         for z in [-2.6 - 0.8 * k for k in range(11)]:
-            b.box((0.02, 0.04, 0.04), black, center=(sx * 1.385, FLOOR + 0.58, z))
-    for sx in (-1, 1):  # the front wall, open in the middle for the way from the cab
-        b.box((0.875, 0.7, 0.08), olive, center=(sx * 0.9375, FLOOR + 0.35, -2.35))
+            if not SIDE_GATE[0] - 0.1 < z < SIDE_GATE[1] + 0.1:
+                b.box((0.02, 0.04, 0.04), black, center=(sx * 1.385, FLOOR + 0.58, z))
+        for z in SIDE_GATE:
+            gate_post(b, (sx * 1.34, z), m)
+        # The ladder's rungs between its two rails, like the cab's steps.
+        mid, width = (SIDE_GATE[0] + SIDE_GATE[1]) * 0.5, SIDE_GATE[1] - SIDE_GATE[0] - 0.3
+        for y in [0.65 + 0.45 * k for k in range(int((FLOOR - 0.95) / 0.45) + 1)]:
+            b.box((0.3, 0.05, width), steel, center=(sx * 1.52, y, mid))
+        for z in (mid - width * 0.5, mid + width * 0.5):
+            b.box((0.05, FLOOR - 0.35, 0.05), steel, center=(sx * 1.66, (FLOOR + 0.35) * 0.5, z))
+    # The front wall, with the gate from the cab: a post at each side, its
+    # leaf swung back against the wall on the right, a tread plate between.
+    for sx in (-1, 1):
+        b.box((1.375 - FRONT_GATE, WALL_HEIGHT, 0.08), olive,
+              center=(sx * (1.375 + FRONT_GATE) * 0.5, FLOOR + WALL_HEIGHT * 0.5, WALL_FRONT - 0.05))
+        gate_post(b, (sx * FRONT_GATE, WALL_FRONT - 0.05), m)
+    leaf_z = WALL_FRONT - 0.15
+    for y in (FLOOR + 0.12, FLOOR + 0.62):
+        b.box((0.8, 0.05, 0.04), steel, center=(FRONT_GATE + 0.42, y, leaf_z))
+    for k in range(5):
+        b.box((0.03, 0.5, 0.03), steel, center=(FRONT_GATE + 0.1 + k * 0.17, FLOOR + 0.37, leaf_z))
+    for y in (FLOOR + 0.15, FLOOR + 0.6):
+        b.cylinder(0.03, 0.1, black, center=(FRONT_GATE, y, leaf_z + 0.03), segments=6)
+    b.box((2 * FRONT_GATE, 0.02, 0.5), m["tread"], center=(0, FLOOR + 0.01, WALL_FRONT - 0.05))
     b.cylinder(1.05, 0.3, black, center=(0, FLOOR + 0.15, -7.5), segments=12)
     b.box((2.5, 1.2, 2.7), green, center=(0, FLOOR + 0.6, -11.85))
     b.cylinder(0.25, 0.12, brass, center=(0.6, FLOOR + 1.26, -11.3), segments=8)
@@ -335,6 +375,7 @@ def build():
         "on": material("EnginesOn", (0.15, 1.0, 0.25), glow=True),
         "off": material("EnginesOff", (1.0, 0.15, 0.08), glow=True),
         "yellow": material("Yellow", (0.95, 0.8, 0.1)),
+        "tread": material("TreadPlate", (0.55, 0.56, 0.6)),
         "case": material("CaseOrange", (0.9, 0.48, 0.08)),
         "ivory": material("Ivory", (0.9, 0.86, 0.74)),
     }

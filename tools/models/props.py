@@ -1,6 +1,7 @@
 # What lies about (props.glb), each root centred where the scene puts the
 # thing:
-#   "HouseKey"        a big iron key with a red tag
+#   "HouseKey"        a big iron key with a red tag, lying flat (its
+#                     thickest part 0.03 m, origin in its middle)
 #   "PlatesBox"       a crate of metal plates, rope handles
 #   "RocketsBox"      the locked ammunition chest: "Lid" (its hinge along the
 #                     back top edge, the lid reaching +z) and "Contents" (two
@@ -33,13 +34,14 @@ def build():
     lamp = material("TimerLamp", (1.0, 0.2, 0.1), glow=True)
     yellow = material("Hazard", (0.95, 0.78, 0.1))
 
+    # Lying flat on what it rests on, its bit toward -z.
     key = Part("HouseKey")
-    key.cylinder(0.06, 0.025, brass, axis="z", segments=10, center=(-0.1, 0, 0))
-    key.cylinder(0.03, 0.03, iron, axis="z", segments=8, center=(-0.1, 0, 0))
-    key.box((0.18, 0.025, 0.02), brass, center=(0.03, 0, 0))
-    key.box((0.025, 0.05, 0.02), brass, center=(0.1, -0.025, 0))
-    key.box((0.025, 0.035, 0.02), brass, center=(0.065, -0.02, 0))
-    key.box((0.06, 0.04, 0.005), red, center=(-0.19, -0.03, 0), rot=(0, 0, 30))
+    key.cylinder(0.06, 0.025, brass, axis="y", segments=10, center=(-0.1, 0, 0))
+    key.cylinder(0.03, 0.03, iron, axis="y", segments=8, center=(-0.1, 0, 0))
+    key.box((0.18, 0.02, 0.025), brass, center=(0.03, 0, 0))
+    key.box((0.025, 0.02, 0.05), brass, center=(0.1, 0, -0.025))
+    key.box((0.025, 0.02, 0.035), brass, center=(0.065, 0, -0.02))
+    key.box((0.06, 0.005, 0.04), red, center=(-0.19, -0.01, -0.03), rot=(0, -30, 0))
     key.build()
 
     box = Part("PlatesBox")
