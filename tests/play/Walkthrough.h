@@ -19,7 +19,7 @@ class WholeStory : public StoryWalk {
   using StoryWalk::StoryWalk;
   // The whole walkthrough, chapter by chapter.
   void PlayANewGameToTheVictory() {
-    StartANewGame();
+    ASSERT_NO_FATAL_FAILURE(StartANewGame());
     HearWendelAndFetchTheKey();
     LearnTheTrain();
     RideToOrrin();

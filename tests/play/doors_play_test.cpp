@@ -66,7 +66,7 @@ TEST_F(DoorsPlay, TheKeyShedDoorSwingsInAndLetsThePlayerIn) {
 
 TEST_F(DoorsPlay, TheRocketsHutPanelSlidesOpenOnceAndStays) {
   Saved(3, {.plates = 15, .health = "75.00"});
-  EnterTheSnow();
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
   ASSERT_NE(door, nullptr);
   auto* state = door->GetComponent<frostrail::DoorManaging>();

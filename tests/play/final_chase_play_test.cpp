@@ -40,7 +40,7 @@ class FinalChasePlay : public WholeStory {
     // strongest armor: the monster rams it all the way round the line between
     // the two crossings.
     Saved(6, {.speed = 10, .damage = 5, .armor = 10, .health = "100.00"});
-    EnterTheSnow();
+    ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
     bridge = gm()->_finalBridgeDestructionSys.get();
     ASSERT_NE(bridge, nullptr);
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });

@@ -39,7 +39,7 @@ class GunPlatformPlay : public WholeStory {
   // player boards and mans the gun: the first hunt comes.
   void MeetTheFirstHuntAtTheGun() {
     Saved(2, {.health = "100.00"});
-    EnterTheSnow();
+    ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
     MeetOrrin();
     Board();
     ManTheGun();
@@ -54,7 +54,7 @@ class GunPlatformPlay : public WholeStory {
   // taken from it, at the gun; the monster sent to hunt the player.
   void ManTheGunWith(Kind kind) {
     Saved(6, {.damage = 5, .armor = 5, .health = "100.00"});
-    EnterTheSnow();
+    ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
     Board();
     const char* rackNames[] = {"RackMachineGunOne", "RackRocketsLauncher", "RackFireThrower", "RackSuperMachineGun"};
     GameObject* item = Part(std::string("WeaponRack/") + rackNames[static_cast<int>(kind)]);

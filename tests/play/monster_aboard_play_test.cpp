@@ -20,7 +20,7 @@ class MonsterAboardPlay : public WholeStory {
     snow.trees = false;
     // Continued before Orrin's first mission, with a repaired train.
     Saved(2, {.health = "100.00"});
-    EnterTheSnow();
+    ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   }
 
   // Orrin heard, the player climbs into the cab and stays there: the monster

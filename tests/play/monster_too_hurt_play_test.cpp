@@ -28,7 +28,7 @@ TEST_F(MonsterTooHurtPlay, AHuntStartedTooHurtRunsOffAndLeavesThePlayerAlone) {
   HeardBefore({GameplayManager::PREF_LISTENED_ORRIN_ONE});
   snow.trees = false;
   Saved(2, {.speed = 1, .damage = 10, .armor = 10, .health = "100.00"});
-  EnterTheSnow();
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   auto* hud = walker.Hud();
 
   // At Orrin's: Wendel's introduction offers the skip; the player takes it.

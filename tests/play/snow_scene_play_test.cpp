@@ -58,7 +58,7 @@ TEST_F(SnowScenePlay, TheBigTrainHouseIsASafeZoneWithAMetalFloor) {
 
 TEST_F(SnowScenePlay, TheCabDetectorReportsThePlayerAboard) {
   Saved(2, {.health = "100.00"});
-  EnterTheSnow();
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   Transform* cab = trainObj->transform().Find("CabDetector");
   ASSERT_NE(cab, nullptr);
   auto* detector = cab->gameObject().GetComponent<frostrail::IsInTriggerStayWithPlayer>();

@@ -31,7 +31,7 @@ class StorageDoorPlay : public WholeStory {
   void Continue() {
     snow.trees = false;
     Saved(2, {.speed = 10, .health = "100.00"});
-    EnterTheSnow();
+    ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   }
 
   GameObject* DoorObject() const { return Find("Buildings/StorageHouse/StorageHouseDoor"); }
@@ -87,7 +87,7 @@ class StorageDoorPlay : public WholeStory {
 };
 
 TEST_F(StorageDoorPlay, TheMachineGunBreaksTheDoorOnlyOnceOrrinHasAskedForIt) {
-  Continue();
+  ASSERT_NO_FATAL_FAILURE(Continue());
   ASSERT_EQ(Milestone(), 7);
   GameObject* doorObj = DoorObject();
   ASSERT_NE(doorObj, nullptr);
@@ -155,7 +155,7 @@ class DoorRun : public StorageDoorPlay {
   explicit DoorRun(const std::filesystem::path& data) : StorageDoorPlay(data) {}
   void Start() {
     SetUp();
-    Continue();
+    ASSERT_NO_FATAL_FAILURE(Continue());
   }
   void End() { TearDown(); }
   // How many calls of event 15 the door sent in this run.

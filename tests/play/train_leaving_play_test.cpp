@@ -53,7 +53,7 @@ class TrainLeavingPlay : public StoryWalk {
 // platform (line 21); he leaves the platform, walks out of the cab and away.
 TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOutOfTheCab) {
   Saved(2, {.health = "100.00"}, false);
-  EnterTheSnow();
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   auto* tuto = tutorial();
   ASSERT_NE(tuto, nullptr);
   ASSERT_TRUE(tuto->WaitingStep(8));
@@ -85,7 +85,7 @@ TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOutOfTheCab) {
 // and a jump over the side.
 TEST_F(TrainLeavingPlay, JumpingOffARollingTrain) {
   Saved(2, {.health = "100.00"});
-  EnterTheSnow();
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   Board();
   Drive();
   walker.Wait(2);

@@ -158,7 +158,7 @@ TEST_F(TrainRidePlay, BoardDriveSwitchBranchesBrakeAndUseTheGunPlatform) {
 // revive brings the checkpoint back and the train keeps what it had.
 TEST_F(TrainRidePlay, TheRackAndTheCaseChangeTheTrainAndARevivedGameKeepsIt) {
   Saved(6, {.plates = 30, .health = "10.00"});
-  EnterTheSnow();
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   const std::string startRoute = loco->currentRoute()->name();
   const float startDistance = loco->distance();
   Board();
