@@ -24,7 +24,6 @@
 #include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/CabControls.h"
 #include "scenes/SnowScene.h"
-#include "tests/play/PlayerActions.h"
 #include "tests/play/Silhouette.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
