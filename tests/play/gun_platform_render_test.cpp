@@ -79,9 +79,7 @@ TEST(GunPlatformRender, TheFlameBurnsAheadOfTheGun) {
   ASSERT_TRUE(window.capturedFrame().has_value());
   const PixelImage& img = *window.capturedFrame();
   ui.PointerUp(3, rect->center());
-  if (const char* keep = std::getenv("FROSTRAIL_KEEP_SHOTS")) {
-    WritePng(std::filesystem::path(keep) / "gun_platform_flame.png", img);
-  }
+  playtest::KeepShot("gun_platform_flame", img);
 
   // The middle of the view, where the gun points.
   const int x0 = img.width / 4, x1 = img.width * 3 / 4, y0 = img.height / 4, y1 = img.height * 3 / 4;

@@ -140,9 +140,7 @@ class LightRender : public ::testing::Test {
     eng.RunFrames(1);
     EXPECT_TRUE(window->capturedFrame().has_value());
     PixelImage img = window->capturedFrame().value_or(PixelImage{});
-    if (const char* keep = std::getenv("FROSTRAIL_KEEP_SHOTS")) {
-      WritePng(std::filesystem::path(keep) / (std::string(name) + ".png"), img);
-    }
+    playtest::KeepShot(name, img);
     return img;
   }
 
