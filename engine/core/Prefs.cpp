@@ -102,7 +102,8 @@ bool PreferenceStore::Load() {
   const fs::path backup = Sibling(_file, ".bak");
   std::error_code ec;
   std::string why;
-  if (auto text = ReadWholeFile(_file, kPrefsFileLimit, &why)) {
+  // A link planted at either name is never followed: what it points at is not ours.
+  if (auto text = ReadWholeFile(_file, kPrefsFileLimit, &why, FileLinks::Refuse)) {
     if (ParsePreferenceText(*text, _values)) {
       _onDisk = OnDisk::Good;
       NoteOnDisk();
@@ -115,12 +116,12 @@ bool PreferenceStore::Load() {
     // There but unreadable as preferences: torn, garbage, too big, not a file.
     Log::Error("preferences file ", _file.string(), " is ", why, "; restoring the last good copy");
     _onDisk = OnDisk::Bad;
-    KeepDamagedCopy();
+    if (!fs::is_symlink(_file, ec)) KeepDamagedCopy();
     _recovered = true;
   } else {
     _onDisk = OnDisk::Good;  // nothing there to protect
   }
-  if (auto text = ReadWholeFile(backup, kPrefsFileLimit)) {
+  if (auto text = ReadWholeFile(backup, kPrefsFileLimit, nullptr, FileLinks::Refuse)) {
     if (ParsePreferenceText(*text, _values)) {
       // Put the good copy back in place at the next save.
       _dirty = true;
@@ -150,7 +151,7 @@ bool PreferenceStore::Save() {
   if (present && (_onDisk != OnDisk::Good || !UnchangedOnDisk()) && _onDisk != OnDisk::Bad) {
     // Never loaded, or changed behind our back: look once before it becomes the backup.
     Values probe;
-    auto current = ReadWholeFile(_file, kPrefsFileLimit);
+    auto current = ReadWholeFile(_file, kPrefsFileLimit, nullptr, FileLinks::Refuse);
     _onDisk = current && ParsePreferenceText(*current, probe) ? OnDisk::Good : OnDisk::Bad;
   }
   // The current file, known good, becomes the last good copy: a second name

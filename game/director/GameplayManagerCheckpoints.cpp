@@ -233,9 +233,10 @@ void GameplayManager::RemoveProp(engine::Ref<engine::GameObject>& prop) {
   if (prop) engine::Destroy(prop.get());
 }
 
-// The first area's walls keep a new player by Wendel, but not one aboard: a
-// player the train carried out through them (boarded before Wendel was done)
-// must be able to walk back to him, so they open once he stands outside.
+// The first area's walls keep a new player by Wendel, but not one aboard: the
+// train carries him through them (boarded before Wendel was done) instead of
+// the walls sweeping him out of the cab, and as he must be able to walk back
+// to Wendel they open once he stands outside.
 engine::Routine GameplayManager::OpenBoundariesToAPlayerOutsideRoutine() {
   engine::GameObject* walls = _firstTutorialBoundaries.get();
   if (!walls) co_return;
@@ -249,9 +250,18 @@ engine::Routine GameplayManager::OpenBoundariesToAPlayerOutsideRoutine() {
   }
   if (!any) co_return;
   const engine::Ref<engine::GameObject> ref(walls);
+  bool solid = true;
+  double sinceLook = 0;
   for (;;) {
-    co_await engine::WaitForSeconds(0.5);
+    co_await engine::NextFrame();
     if (!ref || !ref->activeSelf() || !_playerTR) co_return;
+    if (PlayerIsInsideTrain() == solid) {
+      solid = !solid;
+      for (engine::Collider* c : ref->GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(solid);
+    }
+    sinceLook += engine::Time::deltaTime();
+    if (sinceLook < 0.5) continue;
+    sinceLook = 0;
     const engine::Vec3 p = _playerTR->transform().position();
     if (p.x < low.x || p.x > high.x || p.z < low.z || p.z > high.z) {
       ref->SetActive(false);

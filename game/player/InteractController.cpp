@@ -136,7 +136,9 @@ void InteractController::ClearPrompt() {
 
 void InteractController::SetPrompt(bool buttonShown, bool dotShown, const std::string& hint) {
   _promptButtonShown = buttonShown;
-  if (auto* b = _interactButton.get()) b->SetActive(buttonShown);
+  // While the HUD is hidden for a while its use button stays hidden with it:
+  // shown, it would offer a use its key refuses.
+  if (auto* b = _interactButton.get()) b->SetActive(buttonShown && !MobileRigBtnsRefs::HudKeysOff());
   if (auto* d = _centerCircleSprite.get()) d->SetActive(dotShown);
   if (auto* t = _helpingDescriptionText.get()) t->text = hint;
 }

@@ -102,8 +102,9 @@ void SnowAssembly::BuildBridge() {
     GameObject* bomb = MakeLocal(_scene, "BombModel", &p->transform(), post + Vec3(0, 0.85f, 0), layers::kDefault);
     bomb->SetActive(false);
     PlaceModel(_scene, "props.glb", &bomb->transform(), layers::kDefault, "K23Bomb");
-    GameObject* vfx = MakeLocal(_scene, "ExplosionVFX", &p->transform(), {0, -h * 0.5f + 2.5f, 0}, layers::kDefault);
-    (void)vfx;
+    // The blast bursts at the bomb on the post. It hangs from the bridge, not
+    // the pillar: its fire and sound outlive the pillar they break.
+    Make(_scene, "Blast_" + std::to_string(i + 1), &root->transform(), p->transform().TransformPoint(post + Vec3(0, 0.85f, 0)));
     // Masonry: a footing, the shaft with a darker band every few metres, a cap under the deck.
     auto pillar = std::make_shared<Mesh>();
     pillar->Append(*Mesh::Box(size));

@@ -167,6 +167,9 @@ void SnowAssembly::BuildDoor(GameObject* houseObject, const House& house, float 
     return l;
   };
   if (desc.kind == "shootable") {
+    // A heavy door: its pieces, cut from a leaf as thin as the others, fall
+    // through the ground's triangles when they land edge first.
+    leafSize.z = 0.3f;
     // Clear of the wall's face: its pieces fly out from its middle, the edge
     // ones along the wall, and one started inside the wall would be pushed
     // out through the ground.

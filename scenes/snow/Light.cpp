@@ -40,8 +40,9 @@ void SnowAssembly::BuildLight() {
     return Lamp(go, kLampWarm, intensity, range);
   };
 
-  // The cab: its controls lit from under the roof, in front of the driver.
-  if (_train) lampAt(&_train->transform(), "CabLamp", {0.1f, 4.3f, 0.6f}, 4.2f, 1.4f);
+  // The cab: its controls lit from under the roof (5.55 m), in front of the
+  // driver and above his eyes.
+  if (_train) lampAt(&_train->transform(), "CabLamp", {0.1f, 5.45f, 0.6f}, 4.2f, 1.4f);
 
   // Inside each house, lamps under the roof along its length.
   for (const House& house : _map.houses) {

@@ -105,9 +105,15 @@ void SnowAssembly::WireMissionProps() {
     BridgePillar pillar{.pillar = p->AddComponent<frostrail::DestructiblePillar>(),
                         .body = p->GetComponent<engine::Destructible>(),
                         .bomb = Child(p, "BombModel")};
-    if (GameObject* fx = Child(p, "ExplosionVFX")) {
+    if (GameObject* fx = Child(bridge, ("Blast_" + std::to_string(i + 1)).c_str())) {
       pillar.blast = fx->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Explosion);
       pillar.blast->playOnAwake = false;
+      // Bigger and longer than a rocket's: the fire still burns as the pillars break.
+      pillar.blast->settings.burst = pillar.blast->settings.maxParticles = 200;
+      pillar.blast->settings.lifetimeMin = 1.5f;
+      pillar.blast->settings.lifetimeMax = 3.2f;
+      pillar.blast->settings.sizeStart = 2.0f;
+      pillar.blast->settings.sizeEnd = 5.0f;
       pillar.blastSound = Sound(fx, "Explosion", 400);
     }
     world.pillars.push_back(pillar);

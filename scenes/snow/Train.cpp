@@ -151,6 +151,14 @@ void SnowAssembly::BuildTrain() {
   // The gun lesson's shot looks to the left, into the loop the train laps
   // round the storage house.
   if (Transform* t = _train->transform().Find("TutoStepNineCam")) t->SetLocalEulerAngles({5, -90, 0});
+  // The ending's shot has Wendel, where the ending stands him beside the cab,
+  // right of its middle and the locomotive beside him: the victory's words
+  // and button come up over the middle and must not cover him.
+  Transform* ending = _train->transform().Find("WendelEndingCam");
+  if (Transform* spot = _train->transform().Find("BeforeGettingInTrain"); ending && spot) {
+    const Vec3 local = _train->transform().InverseTransformPoint(spot->position());
+    ending->LookAt(_train->transform().TransformPoint(local + Vec3(0, 1.4f, 3.5f)));
+  }
   BuildTrainControls(loco);
 }
 
@@ -327,7 +335,14 @@ void SnowAssembly::BuildTrainControls(engine::Locomotive* loco) {
   fx->_locomotive = loco;
   GameObject* chimney = MakeLocal(_scene, "ChimneySteam", &_train->transform(), {0, 4.75f, 9.55f}, layers::kSteamTrain);
   fx->_chuffSFXPlayer = AddSound(chimney, "TrainChuffLoop", true);
-  fx->_chimneySteamVFX = chimney->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Steam);
+  auto* steam = chimney->AddComponent<engine::ParticleEmitter>(engine::ParticlePreset::Steam);
+  // It climbs clear of the wagon: a gunner looks behind the train past it,
+  // not through its whole trail.
+  steam->settings.speedMin = 4.5f;
+  steam->settings.speedMax = 6.0f;
+  steam->settings.drag = 0.9f;
+  steam->settings.drift.y = 0.8f;
+  fx->_chimneySteamVFX = steam;
   GameObject* wheels = MakeLocal(_scene, "BrakeSparks", &_train->transform(), {0, 0.2f, 2.5f}, layers::kSteamTrain);
   fx->_brakesSFXPlayer = AddSound(wheels, "BrakesScreech", true);
   for (float x : {-1.2f, 1.2f}) {

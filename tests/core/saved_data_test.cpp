@@ -89,6 +89,34 @@ TEST(SavedData, KeepingADamagedCopyNeverWritesThroughALink) {
   EXPECT_EQ(ReadText(data / "prefs.json.damaged"), "{\"ints\": torn");
 }
 
+// Preferences planted as links to a file outside the data folder, at the
+// file's name or its last good copy's: neither is read, and the next save
+// puts a file of our own in place of the link, the outside file untouched.
+TEST(SavedData, APlantedLinkIsNeverReadAsPreferencesNorWrittenThrough) {
+  for (const char* planted : {"prefs.json", "prefs.json.bak"}) {
+    SCOPED_TRACE(planted);
+    const testsupport::ScratchDir scratch;
+    const fs::path outside = scratch / "elsewhere.json";
+    const fs::path data = scratch / "data";
+    fs::create_directories(data);
+    const std::string theirs = "{\"ints\": {\"PrefProgressSaving\": 6}, \"floats\": {}, \"strings\": {}}";
+    WriteText(outside, theirs);
+    fs::create_symlink(outside, data / planted);
+    QuietLog log;
+    PreferenceStore p(data / "prefs.json", false);
+    p.Load();
+    EXPECT_EQ(p.GetInt("PrefProgressSaving", -1), -1) << "read through the link";
+    p.SetInt("n", 1);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(ReadText(outside), theirs) << "written through the link";
+    EXPECT_FALSE(fs::is_symlink(data / "prefs.json"));
+    EXPECT_FALSE(fs::exists(data / "prefs.json.damaged")) << "a copy of what is not ours";
+    PreferenceStore again(data / "prefs.json", false);
+    again.Load();
+    EXPECT_EQ(again.GetInt("n", 0), 1);
+  }
+}
+
 TEST(SavedData, ThePreferenceFileIsThereAtEveryInstantOfASave) {
   const testsupport::ScratchDir scratch;
   const fs::path file = scratch / "prefs.json";

@@ -96,7 +96,7 @@ TEST_F(SnowSceneTest, CreatesTheDirectorFirstAndTheNamedObjectsTheStoryUses) {
   EXPECT_FALSE(Find("Buildings/TobiahHiddenHouse")->activeSelf());
   EXPECT_EQ(Find("Items/ExploDevices")->transform().childCount(), 4u);
   EXPECT_EQ(Find("Buildings/StorageHouse/StorageHouseDoor")->layer(), 12);
-  EXPECT_EQ(Find("FinalBridge")->transform().childCount(), 1u + 4u + 2u);  // deck, pillars, zone, footsteps
+  EXPECT_EQ(Find("FinalBridge")->transform().childCount(), 1u + 4u + 4u + 2u);  // deck, pillars, their blasts, zone, footsteps
 }
 
 // Two loads, each an engine of its own: without an audio device, then with one.

@@ -6,6 +6,10 @@
 //
 // Nothing here writes a transform, the clock aside nothing is set by hand: a
 // turn is a mouse movement, a step is the W key, a use is the E button.
+//
+// The scenarios' one set of player helpers: this walker, the fixture built on
+// it (StoryWalk.h: the start, what the player sees, the train, the gun) and
+// the story's chapters (Walkthrough.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +59,7 @@ inline Vec3 CentreOf(const GameObject& thing) {
 class RouteWalker {
  public:
   static constexpr double kFrame = 1.0 / 30.0;
+  static constexpr int kFinger = 3;  // the finger that holds HUD buttons
 
   explicit RouteWalker(Engine& eng) : _eng(eng) {}
 
@@ -243,6 +248,14 @@ class RouteWalker {
   bool WalkTo(const Vec3& goal, float within, double limit = 90) {
     return WalkTo([goal] { return goal; }, within, limit);
   }
+  // The move axes held for `seconds` (forward +1, back -1; right +1, left -1).
+  void Move(float forward, float side, double seconds) {
+    Keys().SetAxisOverride(in::kVertical, forward);
+    Keys().SetAxisOverride(in::kHorizontal, side);
+    Wait(seconds);
+    Keys().SetAxisOverride(in::kVertical, 0);
+    Keys().SetAxisOverride(in::kHorizontal, 0);
+  }
   // Takes the keys off.
   void Release() {
     Keys().SetAxisOverride(in::kVertical, 0);
@@ -329,6 +342,22 @@ class RouteWalker {
     _eng.RunFrames(1, kFrame);
     Ui().PointerUp(UISystem::kMousePointer, at);
     Frame();
+    return true;
+  }
+  // A finger held on a shown button (a HUD button held, as the fire button is), and lifted.
+  bool HoldButton(const std::string& name, bool down) {
+    UIButton* b = Ui().FindButton(name);
+    if (!b || !Ui().IsShown(b->gameObject())) {
+      ADD_FAILURE() << "no button \"" << name << "\" on screen";
+      return false;
+    }
+    auto rect = Ui().ScreenRectOf(b->gameObject());
+    if (!rect) return false;
+    if (down) {
+      Ui().PointerDown(kFinger, rect->center());
+    } else {
+      Ui().PointerUp(kFinger, rect->center());
+    }
     return true;
   }
   // A key pressed for two frames, as a finger on it.

@@ -43,7 +43,8 @@ struct WindowSize {
   std::string name() const { return std::to_string(w) + "x" + std::to_string(h); }
 };
 
-// Kept as `name`.png in $FROSTRAIL_KEEP_SHOTS when it is set (the docs' screenshots).
+// Kept as `name`.png in $FROSTRAIL_KEEP_SHOTS when it is set: scripts/screenshots
+// takes the docs' pictures (the numbered ones) from there.
 inline void KeepShot(const std::string& name, const engine::PixelImage& shot) {
   if (const char* dir = std::getenv("FROSTRAIL_KEEP_SHOTS")) engine::WritePng(std::filesystem::path(dir) / (name + ".png"), shot);
 }

@@ -1,17 +1,22 @@
 #pragma once
-// The story of "Snow_Scene" walked through as a player plays it, chapter by
-// chapter, with the RouteWalker's hands only: the menu's buttons, the move and
-// look axes, the use button, the HUD's and the pop-ups' buttons, the cab's
-// controls and the gun. Each chapter checks what the player sees at its
-// milestones (the line on screen, the marker shown, the HUD's buttons).
+// The player's side of a scenario in the real "Snow_Scene": the one fixture
+// the scenarios in tests/play play through. A RouteWalker's hands only (the
+// menu's buttons, the move and look axes, the use button, the HUD's and the
+// pop-ups' buttons, the cab's controls and the gun) and eyes for what the
+// screen shows: the line on the talk canvas, the tutorial's panel, the
+// markers, the HUD's buttons.
 //
-// Before a run a test may store what a saved game holds (a checkpoint, the
-// train's levels); after the start nothing is set by hand.
+// Before the game starts a test may store what a saved game holds (a
+// checkpoint, the train's levels, speeches heard before, the subtitles'
+// language); after the start nothing is set by hand, except in a test of one
+// piece in isolation, which says so in its first comment (SetDown below).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Prefs.h"
+#include "engine/physics/Physics.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -31,13 +37,17 @@
 #include "game/story/FirstStoryNPCController.h"
 #include "game/story/NextTargetPosUpdater.h"
 #include "game/story/SpeechBlock.h"
+#include "game/player/PlayerSimpleInventory.h"
 #include "game/train/CabControls.h"
 #include "game/train/RailSwitchLevers.h"
+#include "game/services/ads/UnityLevelPlayAdsManager.h"
+#include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/SteamTrainController.h"
 #include "game/tutorial/ForcedTutorial.h"
 #include "game/world/DoorDestroyingByMG.h"
 #include "scenes/MenuScene.h"
 #include "scenes/SnowScene.h"
+#include "sdk/analytics/Analytics.h"
 #include "tests/play/RouteWalker.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/SnowScene.h"
@@ -57,6 +67,14 @@ struct SavedTrain {
   const char* health = "10.00";  // a first play's train, never repaired for good
 };
 
+// A subtitle as the player saw it: its text, when it came and went (-1: still
+// up), and whether the skip was offered over it.
+struct Shown {
+  std::string text;
+  double from = 0, to = -1;
+  bool skipShown = false;
+};
+
 // A fatal failure anywhere in a chapter ends the story there: the chapters
 // call each other without checking after every step.
 class EndsTheStoryOnAFatalFailure : public ::testing::EmptyTestEventListener {
@@ -67,19 +85,38 @@ class EndsTheStoryOnAFatalFailure : public ::testing::EmptyTestEventListener {
 
 class StoryWalk : public ::testing::Test {
  protected:
+  StoryWalk() = default;
+  // A run on `data`, a folder the caller keeps with the preferences saved in
+  // it: a later run on it is the player's next start of the game.
+  explicit StoryWalk(const std::filesystem::path& data) : eng(testsupport::TestEngine::KeptFolder{data}) {}
+
   void SetUp() override {
     ::testing::UnitTest::GetInstance()->listeners().Append(_endsTheStory);
     AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
-    scenes::RegisterMainMenuScene(eng.scenes());
-    testsupport::RegisterSnowScene(eng, {.trees = true, .navMesh = true});
+    frostrail::RemoteGameplayFlags::ResetToDefaults();
     walker.OnEachFrame([this] { Watch(); });
   }
-  void TearDown() override { delete ::testing::UnitTest::GetInstance()->listeners().Release(_endsTheStory); }
+  void TearDown() override {
+    delete ::testing::UnitTest::GetInstance()->listeners().Release(_endsTheStory);
+    frostrail::RemoteGameplayFlags::ResetToDefaults();
+  }
 
   // ---- the start ----
 
+  // The scenes as the game builds them; a scenario that goes nowhere near the
+  // woods may leave the trees out, one that needs nobody to walk the
+  // navigation mesh (set before the first start).
+  testsupport::SnowSetup snow{.trees = true, .navMesh = true};
+  void Register() {
+    if (_registered) return;
+    scenes::RegisterMainMenuScene(eng.scenes());
+    testsupport::RegisterSnowScene(eng, snow);
+    _registered = true;
+  }
+
   // A first run: the menu's launch screen, the language, NEW GAME.
   void StartANewGame() {
+    Register();
     ASSERT_TRUE(eng.scenes().LoadNow(scenes::kMainMenuSceneName));
     // The launch screen's app-open ad comes and is closed; then the language.
     ASSERT_TRUE(walker.Until([&] { return Ui().FindButton("Language_0") && Ui().IsShown(Ui().FindButton("Language_0")->gameObject()); }, 20));
@@ -92,6 +129,11 @@ class StoryWalk : public ::testing::Test {
   }
   // A saved game continued from the menu: the checkpoint and the train it holds.
   void ContinueAt(int checkpoint, const SavedTrain& t = {}, bool tutorialFinished = true) {
+    Saved(checkpoint, t, tutorialFinished);
+    ContinueFromTheMenu();
+  }
+  // What a game saved at `checkpoint` holds, stored before the game starts.
+  void Saved(int checkpoint, const SavedTrain& t = {}, bool tutorialFinished = true) {
     Prefs::SetInt(GameplayManager::PREF_PROGRESS_SAVING, checkpoint);
     Prefs::SetString(SteamTrainController::PREF_LAST_SAVED_TRAIN_HEALTH, t.health);
     Prefs::SetInt(SteamTrainController::PREF_LAST_SAVED_TRAIN_SPEED, t.speed);
@@ -100,6 +142,14 @@ class StoryWalk : public ::testing::Test {
     Prefs::SetInt(SteamTrainController::PREF_LAST_SAVED_PLAYER_MPLATES, t.plates);
     Prefs::SetInt("PREF_ShownLangPanelBefore", 1);
     if (tutorialFinished) Prefs::SetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 1);
+  }
+  // Speeches heard in an earlier game (each offers its skip).
+  static void HeardBefore(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) Prefs::SetInt(key, 1);
+  }
+  // The menu's continue, on what is saved.
+  void ContinueFromTheMenu() {
+    Register();
     ASSERT_TRUE(eng.scenes().LoadNow(scenes::kMainMenuSceneName));
     ASSERT_TRUE(walker.Until([&] { return Ui().FindButton("ContinueButton") && Ui().IsShown(Ui().FindButton("ContinueButton")->gameObject()) &&
                                           Ui().FindButton("ContinueButton")->IsInteractable() && !LoadingShown(); }, 20));
@@ -113,6 +163,26 @@ class StoryWalk : public ::testing::Test {
     // Past the restore's black canvas.
     walker.Wait(2.5);
   }
+  // The snow map loaded on what is saved, as the menu's buttons load it once
+  // their loading screen is over (a fresh game with no checkpoint saved), and
+  // `settle` seconds of play (a restore's black canvas lasts 2 s).
+  void EnterTheSnow(double settle = 2.5) {
+    Register();
+    ASSERT_TRUE(eng.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(InTheSnow());
+    Bind();
+    walker.Wait(settle);
+  }
+  // The configuration came with the gameplay flags, the tutorials off (the red monster only).
+  static void TutorialsOffByTheConfiguration() { frostrail::RemoteGameplayFlags::ApplyRemoteFlags(false, false, true, false); }
+  // The ad network fills nothing: a scenario decides through the ads manager
+  // when a video is ready and what it answers.
+  static void NoAdFills() {
+    auto& sdk = *sdk::ads::LevelPlay::Get();
+    sdk.script.interstitialFill = false;
+    sdk.script.rewardedFill = false;
+  }
+  frostrail::UnityLevelPlayAdsManager* Ads() const { return frostrail::UnityLevelPlayAdsManager::instance.get(); }
   bool InTheSnow() {
     Scene* s = eng.scenes().activeScene();
     return s && s->name() == scenes::kSnowSceneName && GameplayManager::instance && SteamTrainController::instance;
@@ -128,6 +198,9 @@ class StoryWalk : public ::testing::Test {
     ASSERT_NE(trainObj, nullptr);
     loco = trainObj->GetComponent<Locomotive>();
     wendel = gm()->_firstStoryNPCController.get();
+    player = walker.Player();
+    shown.clear();
+    gm()->_oneTimeProgressionEvent.AddListener([this](int i) { events.push_back(i); });
   }
 
   // ---- what the player sees ----
@@ -164,7 +237,38 @@ class StoryWalk : public ::testing::Test {
   std::string Line(const frostrail::SpeechBlockPtr& block, int i, const char* speaker) const {
     return block->GetSpeakerLine(i, speaker);
   }
+  static const frostrail::SpeechBlock& Block(const frostrail::SpeechBlockPtr& b) {
+    EXPECT_NE(b, nullptr);
+    return *b;
+  }
   bool Heard(const std::string& line) const { return std::find(heard.begin(), heard.end(), line) != heard.end(); }
+  // The first subtitle shown from record `from` on that starts with `prefix`, or shown.size().
+  std::size_t FindShown(const std::string& prefix, std::size_t from = 0) const {
+    for (std::size_t i = from; i < shown.size(); ++i) {
+      if (shown[i].text.rfind(prefix, 0) == 0) return i;
+    }
+    return shown.size();
+  }
+  bool SkipShown() const { return gm() && gm()->_skipCutsceneBtn && gm()->_skipCutsceneBtn->activeInHierarchy(); }
+  // The talk's skip, tapped once it is offered.
+  void Skip(double within = 5) {
+    ASSERT_TRUE(walker.Until([&] { return SkipShown(); }, within)) << "no skip over \"" << Subtitle() << "\"";
+    ASSERT_TRUE(walker.Tap(scenes::names::kSkipButton));
+  }
+  // The same with the keyboard's skip key.
+  void SkipWithTheKey(double within = 5) {
+    ASSERT_TRUE(walker.Until([&] { return SkipShown(); }, within)) << "no skip over \"" << Subtitle() << "\"";
+    walker.PressKey(routewalk::in::kSkipCutscene);
+  }
+  // How many calls reached the two analytics services with event `index`, and its stored mark.
+  int Sent(int index) const {
+    const std::string& name = gm()->AnalyticsEventsNames().at(index);
+    int n = 0;
+    for (const auto& c : sdk::analytics::AnalyticsService::Get()->record()) n += c.value("name", "") == name;
+    return n;
+  }
+  int StoredMark(int index) const { return Prefs::GetInt(gm()->AnalyticsEventsNames().at(index), -1); }
+  int Raised(int event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
   // The objective marker at a named place, shown over the map.
   bool MarkerShown(const std::string& place) const {
     GameObject* canvas = Find("Points/Markers/" + place + "/DistanceCanvas");
@@ -196,21 +300,34 @@ class StoryWalk : public ::testing::Test {
     }
     const std::string s = Subtitle();
     if (s != lastSubtitle) {
+      if (!shown.empty() && shown.back().to < 0) shown.back().to = Time::time();
       if (!s.empty()) {
         heard.push_back(s);
+        shown.push_back({s, Time::time(), -1, false});
         if (verbose) std::printf("[%7.1f]   %s\n", Time::time(), s.c_str());
       }
       lastSubtitle = s;
     }
+    if (!shown.empty() && shown.back().to < 0 && SkipShown()) shown.back().skipShown = true;
     const std::string p = Panel();
     if (p != lastPanel) {
       if (!p.empty() && verbose) std::printf("[%7.1f]   %s\n", Time::time(), p.c_str());
       lastPanel = p;
     }
+    for (auto& [what, at] : _moments) {
+      if (*at < 0 && what()) *at = Time::time();
+    }
     if (monster() && monster()->GetMonsterTrainState() != lastMonsterState) {
       lastMonsterState = monster()->GetMonsterTrainState();
       if (verbose) std::printf("[%7.1f]   (monster %d, train health %.1f)\n", Time::time(), int(lastMonsterState), train()->TrainHealth());
     }
+  }
+
+  // The game time `what` first holds from now on, looked at each frame (-1 until then).
+  std::shared_ptr<double> WhenFirst(std::function<bool()> what) {
+    auto at = std::make_shared<double>(what() ? Time::time() : -1.0);
+    _moments.emplace_back(std::move(what), at);
+    return at;
   }
 
   // ---- talks and lessons ----
@@ -232,6 +349,104 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.Until([&] { return Panel() != TutorialLine(i); }, 40)) << "line " << i << " stays";
   }
   void WaitFree(double limit = 40) { ASSERT_TRUE(walker.Until([&] { return walker.Free(); }, limit)); }
+  // Walks up to Wendel wherever he waits, until `within` metres of him (his
+  // wait starts each talk from a few metres).
+  void WalkUpToWendel(float within = 3.0f, double limit = 120) {
+    ASSERT_TRUE(walker.WalkTo([&] { return wendel->transform().position(); }, within, limit, [&] { return Talking(); }));
+  }
+  // A replay's opening, Wendel's speeches heard before and each skipped: his
+  // first, his second by the first spot, the key fetched and brought back, up
+  // to the train house he opens (milestone 5).
+  void SkipThroughTheOpeningToTheOpenTrainHouse() {
+    Skip();
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 2 && wendel->waitRunning(); }, 40));
+    WalkUpToWendel();
+    Skip();
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 3; }, 20)) << "the skip, past its ad";
+    FetchTheKey();
+    WalkUpToWendel();
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 5; }, 60));
+  }
+  // Through the train house's open door to Wendel beside the train.
+  void WalkToWendelByTheTrain() {
+    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 33.0f), 1.0f));
+    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 42.0f), 1.0f));
+    WalkUpToWendel(2.0f);
+  }
+  // A step before the key shed's door, up the hill from the start.
+  GameObject* WalkUpToTheShedDoor() {
+    GameObject* door = Find("Buildings/KeyShed/KeyShedDoor");
+    EXPECT_NE(door, nullptr);
+    if (!door) return nullptr;
+    EXPECT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) + Vec3(0, 0, -1.3f), 0.3f));
+    return door;
+  }
+  // The house key from the shed up the hill, once Wendel's second speech has
+  // shown it: the shed's door opened, in through the middle of the doorway,
+  // the key picked from the floor and out again.
+  void FetchTheKey() {
+    GameObject* door = WalkUpToTheShedDoor();
+    GameObject* key = Find("Items/HouseKey");
+    ASSERT_TRUE(door && key && key->activeInHierarchy());
+    const Vec3 doorAt = routewalk::CentreOf(*door);
+    ASSERT_TRUE(walker.UseDoor(door));
+    walker.Wait(1.0);
+    // Through the middle of the doorway, clear of the leaf that swung out.
+    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -0.6f), 0.25f));
+    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, 1.0f), 0.3f));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*key) + Vec3(0, 0, -1.2f), 0.2f));
+    ASSERT_TRUE(walker.Use(key, "Pick House Key"));
+    EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("houseKey1"));
+    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.5f), 0.5f));
+  }
+
+  // On foot to the monster until it hunts the player (it sees him within 75 m
+  // of it); with `runAway` he then turns his back on it and runs, else he
+  // waits for it where he stands: either way until it has eaten him and the
+  // game-over screen shows.
+  void BeEatenByTheMonster(bool runAway, const std::function<void()>& whileRunning = {}) {
+    auto hunting = [&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; };
+    ASSERT_TRUE(walker.WalkTo([&] { return monster()->transform().position(); }, 20.0f, 300, hunting) || hunting())
+        << "the monster never saw the player";
+    ASSERT_TRUE(walker.Until(hunting, 8)) << "the patrol watches for the player every 2.5 s";
+    EXPECT_TRUE(gm()->PlayerIsHuntedByMonsterTrain());
+    if (runAway) {
+      const Vec3 from = monster()->transform().position();
+      ASSERT_TRUE(walker.LookAt([&] { return walker.Eye() + glm::normalize(Vec3(walker.Feet().x - from.x, 0, walker.Feet().z - from.z)) * 10.0f; }));
+      walker.Keys().SetAxisOverride(routewalk::in::kVertical, 1);
+    }
+    if (whileRunning) whileRunning();
+    ASSERT_TRUE(walker.Until([&] { return gm()->PlayerHealth() == 0; }, 150)) << "health " << gm()->PlayerHealth();
+    walker.Keys().SetAxisOverride(routewalk::in::kVertical, 0);
+    ASSERT_TRUE(walker.Until([&] { return gm()->GameIsOver(); }, 30));
+  }
+  // Once the game has loaded the snow map again by itself (a revive, a fresh
+  // game after "no thanks"): the new scene's objects.
+  void WaitForTheNextLoad(double limit = 20) {
+    Scene* before = eng.scenes().activeScene();
+    ASSERT_TRUE(walker.Until([&] { return eng.scenes().activeScene() != before && InTheSnow(); }, limit)) << "no new scene";
+    Bind();
+  }
+
+  // ---- a piece in isolation ----
+
+  // Sets the player down on whatever is solid below `at` (under any roof
+  // within `above` metres over it), facing `lookAt`: for a test of one piece
+  // of the scene in isolation, which says so in its first comment.
+  void SetDown(const Vec3& at, const Vec3& lookAt, float above = 200) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(at + Vec3(0, above, 0), {0, -1, 0}, &hit, above + 200, ~LayerBit(scenes::layers::kPlayer),
+                                 QueryTriggers::Ignore)) << "nothing below " << routewalk::Where(at);
+    walker.Body()->ReleasePlayerBlocks();
+    player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
+    if (auto* rb = walker.Body()->PlayerRigidBody()) rb->SetVelocity({0, 0, 0});
+    const Vec3 d = lookAt - player->transform().position();
+    player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
+    walker.Wait(0.5);
+  }
+  // The HUD shown at once (the opening hides it while Wendel talks), for a
+  // piece in isolation.
+  void ShowTheHudNow() { walker.Hud()->ReactivateMobileRigUIImmediately(); }
 
   // ---- the train ----
 
@@ -298,6 +513,22 @@ class StoryWalk : public ::testing::Test {
                               [&] { return !Aboard() && walker.Body()->IsGrounded(); }));
     ASSERT_TRUE(walker.Until([&] { return !Aboard(); }, 3)) << "aboard at " << routewalk::Where(t.InverseTransformPoint(walker.Feet()));
   }
+  // Off a rolling train: into the cab's right doorway, facing forward, a step
+  // to the right and a jump over the side.
+  void JumpOff() {
+    ASSERT_TRUE(walker.WalkTo([&] { return Part("JumpTargetRightSide")->transform().position(); }, 0.3f, 10))
+        << "to the cab's doorway";
+    ASSERT_TRUE(walker.LookAt([&] { return trainObj->transform().TransformPoint({0, 3.0f, 30.0f}); }));
+    walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, 1);
+    walker.Wait(0.3);
+    if (TrainSpeed() > 0) {
+      ASSERT_TRUE(walker.Tap(walker.Hud()->JumpButton()->name()));
+    }
+    walker.Until([&] { return !Aboard(); }, 3);
+    walker.Wait(1.0);
+    walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, 0);
+    ASSERT_FALSE(Aboard());
+  }
   void ManTheGun() {
     GameObject* spot = Part("GunPlatformSpot");
     if (glm::distance(walker.Eye(), routewalk::CentreOf(*spot)) > 1.35f) {
@@ -317,15 +548,15 @@ class StoryWalk : public ::testing::Test {
   }
   // Rides on until `there`, standing in the cab; whenever the monster hunts
   // the train the player mans the gun and shoots at it until it gives up,
-  // then goes back to the cab.
-  void RideUntil(const std::function<bool()>& there, double limit) {
+  // then goes back to the cab (unless `fightBack` is false: he only rides).
+  void RideUntil(const std::function<bool()>& there, double limit, bool fightBack = true) {
     const double until = Time::time() + limit;
     bool firing = false;
     while (!there()) {
       ASSERT_LT(Time::time(), until) << "the ride took too long; the train is on " << loco->currentRoute()->name() << " at "
                                      << loco->distance();
       ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost";
-      const bool hunted = monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && Aboard();
+      const bool hunted = fightBack && monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && Aboard();
       if (hunted && !OnTheGun() && walker.Free() && !walker.Hud()->hidingActive()) {
         ManTheGun();
         continue;
@@ -370,6 +601,23 @@ class StoryWalk : public ::testing::Test {
     ASSERT_TRUE(walker.Until([&] { return shifter->CurrentlyInRightDirection() == right; }, 3));
   }
 
+  // One frame of the gun turned toward `target` (true when on it), and the fire held or lifted.
+  bool AimGunAt(const Vec3& target) { return walker.AimGunAt(Pivot(), target); }
+  bool AimAtTheMonster() { return AimGunAt(MonsterBody()); }
+  void HoldFire(bool down) { ASSERT_TRUE(walker.HoldButton(walker.Hud()->FireOneButton()->name(), down)); }
+  // From the gun: aims at the monster, fire held while it is within `reach`,
+  // until `done` (false when `limit` ran out first).
+  bool ShootTheMonsterUntil(const std::function<bool()>& done, double limit, float reach = 45) {
+    bool firing = false;
+    const bool ok = walker.Until([&] {
+      const bool near = MonsterDistance() < reach;
+      if (near != firing) walker.HoldKey(routewalk::in::kFire1, firing = near);
+      AimAtTheMonster();
+      return done();
+    }, limit);
+    walker.HoldKey(routewalk::in::kFire1, false);
+    return ok;
+  }
   Transform& Pivot() const { return Part("GunPlatform/WeaponPivot")->transform(); }
   // The middle of the monster's drawn body (its cab), where a player aims.
   Vec3 MonsterBody() const {
@@ -388,8 +636,13 @@ class StoryWalk : public ::testing::Test {
   GameObject* trainObj = nullptr;
   Locomotive* loco = nullptr;
   frostrail::FirstStoryNPCController* wendel = nullptr;
+  GameObject* player = nullptr;
   std::vector<std::string> heard;
+  std::vector<Shown> shown;  // every subtitle of this scene's run, with its times
+  std::vector<int> events;   // the one-time progression events raised
   bool verbose = true;
+  bool _registered = false;
+  std::vector<std::pair<std::function<bool()>, std::shared_ptr<double>>> _moments;
   int lastMilestone = -100;
   std::string lastSubtitle, lastPanel;
   MonsterState lastMonsterState = MonsterState::IDLE;

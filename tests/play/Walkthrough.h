@@ -16,9 +16,10 @@ namespace storywalk {
 
 class WholeStory : public StoryWalk {
  protected:
+  using StoryWalk::StoryWalk;
   // The whole walkthrough, chapter by chapter.
   void PlayANewGameToTheVictory() {
-    StartANewGame();
+    ASSERT_NO_FATAL_FAILURE(StartANewGame());
     HearWendelAndFetchTheKey();
     LearnTheTrain();
     RideToOrrin();
@@ -61,28 +62,14 @@ class WholeStory : public StoryWalk {
     EXPECT_TRUE(MarkerShown("HouseKeyMarker"));
 
     // The key lies in the shed up the hill.
-    GameObject* door = Find("Buildings/KeyShed/KeyShedDoor");
-    GameObject* key = Find("Items/HouseKey");
-    ASSERT_TRUE(door && key && key->activeInHierarchy());
-    const Vec3 doorAt = routewalk::CentreOf(*door);
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.3f), 0.3f));
-    ASSERT_TRUE(walker.UseDoor(door));
-    walker.Wait(1.0);
-    // Through the middle of the doorway, clear of the leaf that swung out.
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -0.6f), 0.25f));
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, 1.0f), 0.3f));
-    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*key) + Vec3(0, 0, -1.2f), 0.2f));
-    ASSERT_TRUE(walker.Use(key, "Pick House Key"));
-    EXPECT_TRUE(frostrail::PlayerSimpleInventory::instance->IsItemInInventory("houseKey1"));
-    ASSERT_TRUE(walker.WalkTo(doorAt + Vec3(0, 0, -1.5f), 0.5f));
+    FetchTheKey();
 
     // Back to Wendel: his thanks, the train house's door, and his third speech by the train.
     TalkTo(&wendel->gameObject());
     EXPECT_EQ(Subtitle(), Line(wendel->_thanksForKeySpeechBlock, 0, "Wendel"));
     ASSERT_TRUE(walker.Until([&] { return Milestone() == 5 && wendel->waitRunning(); }, 60));
     // In through the open door to him beside the train.
-    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 33.0f), 1.0f));
-    ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 42.0f), 1.0f));
+    WalkToWendelByTheTrain();
     TalkTo(&wendel->gameObject());
     EXPECT_EQ(Subtitle(), Line(wendel->_speechBlockThreeData, 0, "Wendel"));
   }
@@ -209,18 +196,9 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20))
         << "no hunt";
     ManTheGun();
-    const double until = Time::time() + limit;
-    bool firing = false;
-    while (Time::time() < until && monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER && OnTheGun()) {
-      const bool near = MonsterDistance() < 45;
-      if (near != firing) {
-        walker.HoldKey(routewalk::in::kFire1, near);
-        firing = near;
-      }
-      walker.AimGunAt(Pivot(), MonsterBody());
-      ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost in the hunt";
-    }
-    walker.HoldKey(routewalk::in::kFire1, false);
+    ShootTheMonsterUntil([&] { return monster()->GetMonsterTrainState() != MonsterState::HUNTING_PLAYER || !OnTheGun() ||
+                                      gm()->GameIsOver(); }, limit);
+    ASSERT_FALSE(gm()->GameIsOver()) << "the train was lost in the hunt";
   }
   // The second stop on the loop: seated, line 20, up on the gun, line 21; the door shot down.
   void BreakTheStorageDoor() {
@@ -228,7 +206,9 @@ class WholeStory : public StoryWalk {
     EXPECT_NE(monster()->GetMonsterTrainState(), MonsterState::HUNTING_PLAYER) << "the lesson came inside the first hunt";
     EXPECT_TRUE(OnRoute("C1"));
     Read(20);
+    ASSERT_TRUE(walker.Until([&] { return tutorial()->WaitingStep(9); }, 3)) << "the gun's step waits";
     WaitFree();
+    EXPECT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 40)) << "the second stop stops the train";
     ManTheGun();
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(21); }, 5));
     ASSERT_TRUE(walker.Until([&] { return Panel().empty() && HudShows(walker.Hud()->FireOneButton()); }, 20));
@@ -239,14 +219,20 @@ class WholeStory : public StoryWalk {
     EXPECT_LT(glm::distance(Pivot().position(), aim), 50.0f) << "the door is out of the gun's reach";
     for (int i = 0; i < 20 && !walker.AimGunAt(Pivot(), aim); ++i) {
     }
+    auto* body = doorObj->GetComponent<Destructible>();
+    ASSERT_NE(body, nullptr);
+    const auto collapsed = WhenFirst([body] { return body->demolished(); });
+    const auto line23 = WhenFirst([&] { return Panel() == TutorialLine(23); });
     walker.HoldKey(routewalk::in::kFire1, true);
     ASSERT_TRUE(walker.Until([&] {
       walker.AimGunAt(Pivot(), aim);
       return door->IsDoorDestroyed();
     }, 20)) << "hits " << door->bulletTakenCounter();
     walker.HoldKey(routewalk::in::kFire1, false);
-    // Line 23 after the clean-up; the HUD comes back with its end.
+    // Line 23 after the clean-up, 3.5 s after the collapse; the HUD comes back with its end.
     Read(23, 8);
+    ASSERT_GT(*collapsed, 0) << "the door never collapsed";
+    EXPECT_NEAR(*line23 - *collapsed, 3.5, 0.3);
     LeaveTheGun();
   }
 
@@ -262,20 +248,31 @@ class WholeStory : public StoryWalk {
     ASSERT_TRUE(walker.WalkTo(doorway, 0.8f));
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*box) + house->transform().TransformDirection({0, 0, -1.2f}), 0.3f));
     ASSERT_TRUE(walker.Use(box, "Pick Metal Plates Box"));
+    const double picked = Time::time();
     ASSERT_TRUE(walker.Until([&] { return Milestone() == 9; }, 2));
     ASSERT_TRUE(walker.Until([&] { return Panel() == TutorialLine(24); }, 3));
+    EXPECT_LT(Time::time() - picked, 2.1) << "line 24 follows the box";
     EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    // Ten seconds after it the tutorial counts as finished, not before.
+    auto finished = [] { return Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0) == 1; };
+    EXPECT_FALSE(finished()) << "finished before its time";
+    lineTwentyFourAt = Time::time();
+    tutorialFinishedAt = WhenFirst(finished);
+  }
+  double lineTwentyFourAt = -1;
+  std::shared_ptr<double> tutorialFinishedAt;
+  void ExpectTheTutorialFinishedTenSecondsAfterLineTwentyFour() {
+    ASSERT_TRUE(walker.Until([] { return Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0) == 1; }, 12))
+        << "the tutorial is done";
+    if (tutorialFinishedAt) {
+      EXPECT_NEAR(*tutorialFinishedAt - lineTwentyFourAt, 10.0, 0.5) << "ten seconds after line 24";
+    }
   }
   void BringTheFirstBoxToOrrin() {
     GameObject* house = Find("Buildings/StorageHouse");
     if (house && glm::distance(walker.Feet(), house->transform().position()) < 40) {
-      // Out, round the house and north over the rails to Orrin's.
-      for (Vec3 local : {Vec3(0, 0, -11.0f), Vec3(-13.0f, 0, -11.0f), Vec3(-13.0f, 0, 11.0f)}) {
-        ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
-      }
-      EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_FORCE_TUTO_Finished, 0), 1) << "the tutorial is done";
-      // Past the east side of Orrin's house to the front, where he stands.
-      ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
+      WalkFromTheStorageHouseToOrrin();
+      ExpectTheTutorialFinishedTenSecondsAfterLineTwentyFour();
     }
     TalkTo(Find("Orrin"));
     EXPECT_EQ(Subtitle(), Line(gm()->_orrinNPCSpeechBlockTwo, 0, "Orrin"));
@@ -286,10 +283,40 @@ class WholeStory : public StoryWalk {
     EXPECT_TRUE(MarkerShown("RocketsBoxMarker"));
   }
 
+  // Out, round the storage house and north over the rails to Orrin's, past
+  // the east side of his house to the front, where he stands.
+  void WalkFromTheStorageHouseToOrrin() {
+    GameObject* house = Find("Buildings/StorageHouse");
+    for (Vec3 local : {Vec3(0, 0, -11.0f), Vec3(-13.0f, 0, -11.0f), Vec3(-13.0f, 0, 11.0f)}) {
+      ASSERT_TRUE(walker.WalkTo(house->transform().TransformPoint(local), 1.2f));
+    }
+    ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f, 150));
+  }
+
   // ---- chapter 7: the rockets box by the frozen pond, round the line ----
   // Back past Orrin's house to the loop: its lever set to leave it over the
   // bridge, aboard, and the long way round the B line to the hut.
   void FetchTheRocketsBox() {
+    RideToTheRocketsHutAndOpenIt();
+    GameObject* hut = Find("Buildings/RocketsHut");
+    GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
+    GameObject* box = Find("Items/R65RocketsBox");
+    ASSERT_NE(box, nullptr);
+    auto* inventory = frostrail::PlayerSimpleInventory::instance.get();
+    ASSERT_TRUE(walker.Use(box, "Unlock the Box!"));
+    EXPECT_FALSE(inventory->IsItemInInventory("R65RocketsBoxKey")) << "the key is used up at once";
+    EXPECT_FALSE(walker.UseShown()) << "no prompt while the lid opens";
+    walker.Wait(1.2);
+    ASSERT_TRUE(walker.Use(box, "Pick R65 Rockets Box"));
+    EXPECT_TRUE(inventory->IsItemInInventory("R65RocketsBoxAmnu1"));
+    EXPECT_NE(box->layer(), scenes::layers::kInteractable);
+    ASSERT_TRUE(walker.Until([&] { return Milestone() == 11; }, 2));
+    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
+    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door), 0.5f));
+    ASSERT_TRUE(walker.WalkTo(hut->transform().TransformPoint({0, 0, -6.0f}), 1.0f));
+  }
+  // From Orrin's front by train to the rockets hut, a step before its door.
+  void RideToTheRocketsHut() {
     ASSERT_TRUE(walker.WalkTo(OrrinsHouseEastCorner(), 1.5f));
     TakeTheWayOverTheBridge();
     GameObject* hut = Find("Buildings/RocketsHut");
@@ -297,22 +324,20 @@ class WholeStory : public StoryWalk {
     RideTo("B4-INV", NearestOn("B4-INV", hut->transform().position()), 600);
     GetOff(hut->transform().position());
     GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
-    const Vec3 front = hut->transform().TransformPoint({0, 0, -6.0f});
-    ASSERT_TRUE(walker.WalkTo(front, 0.8f, 60));
+    ASSERT_TRUE(walker.WalkTo(hut->transform().TransformPoint({0, 0, -6.0f}), 0.8f, 60));
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) - hut->transform().TransformDirection({0, 0, 1.3f}), 0.3f));
+  }
+  // The hut's panel slid open, and in before the box.
+  void RideToTheRocketsHutAndOpenIt() {
+    RideToTheRocketsHut();
+    GameObject* hut = Find("Buildings/RocketsHut");
+    GameObject* door = Find("Buildings/RocketsHut/RocketsHutDoor");
     ASSERT_TRUE(walker.UseDoor(door));
     walker.Wait(1.8);
     GameObject* box = Find("Items/R65RocketsBox");
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) + hut->transform().TransformDirection({0, 0, 0.8f}), 0.4f));
     ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*box) - hut->transform().TransformDirection({0, 0, 1.2f}), 0.3f));
-    ASSERT_TRUE(walker.Use(box, "Unlock the Box!"));
-    walker.Wait(1.2);
-    ASSERT_TRUE(walker.Use(box, "Pick R65 Rockets Box"));
-    ASSERT_TRUE(walker.Until([&] { return Milestone() == 11; }, 2));
-    EXPECT_TRUE(MarkerShown("OrrinHouseMarker"));
-    ASSERT_TRUE(walker.WalkTo(routewalk::CentreOf(*door), 0.5f));
-    ASSERT_TRUE(walker.WalkTo(front, 1.0f));
   }
   // ---- chapter 8: the launcher, and off to Tobiah ----
   // On round the B line and back onto the A line by Orrin's house.
@@ -457,6 +482,7 @@ class WholeStory : public StoryWalk {
       const Vec3 rail = route->PointAt(NearestOn(b.route, post));
       const Vec3 toTrack = glm::normalize(Vec3(rail.x - post.x, 0, rail.z - post.z));
       ASSERT_TRUE(walker.WalkTo(post + toTrack * 1.0f, 0.3f, 60)) << "to pillar " << i;
+      EXPECT_FALSE(gm()->finalChaseStarted()) << "the chase waits for the fourth bomb";
       ASSERT_TRUE(walker.UseAt(&pillar->gameObject(), [&] { return pillar->Find("Post")->position(); }, "Mount K23 Bomb In This Pillar"));
       // The use may land a frame after the tap.
       GameObject& bomb = pillar->Find("BombModel")->gameObject();
@@ -478,14 +504,8 @@ class WholeStory : public StoryWalk {
     Board();
     ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
     ManTheGun();
-    bool firing = false;
-    ASSERT_TRUE(walker.Until([&] {
-      const bool near = MonsterDistance() < 45;
-      if (near != firing) walker.HoldKey(routewalk::in::kFire1, firing = near);
-      walker.AimGunAt(Pivot(), MonsterBody());
-      return monster()->CurrentMonsterTrainHealth() <= 25;
-    }, 120)) << "the monster's health stays at " << monster()->CurrentMonsterTrainHealth();
-    walker.HoldKey(routewalk::in::kFire1, false);
+    ASSERT_TRUE(ShootTheMonsterUntil([&] { return monster()->CurrentMonsterTrainHealth() <= 25; }, 120))
+        << "the monster's health stays at " << monster()->CurrentMonsterTrainHealth();
     EXPECT_TRUE(HudShows(walker.Hud()->EnemyHealthBarObj())) << "its health shows";
     LeaveTheGun();
     // Over the bridge and off it, hunted.

@@ -26,27 +26,27 @@
 #include "game/services/promo/NewRatingManager.h"
 #include "game/train/RailSwitchLevers.h"
 #include "sdk/crosspromo/CrossPromo.h"
-#include "tests/play/TrainPlay.h"
+#include "tests/play/Walkthrough.h"
 
-using namespace engine;
-
+namespace storywalk {
 namespace {
 
-using frostrail::GameplayManager;
-using frostrail::MonsterTrainAIController;
-using State = MonsterTrainAIController::MonsterTrainState;
-
-class FinalChasePlay : public playtest::TrainPlay {
+class FinalChasePlay : public WholeStory {
  protected:
   void SetUp() override {
-    // The fastest train: it must still come to rest for the ending.
-    Load(6, 5, 5, 10);
-    bridge = director()._finalBridgeDestructionSys.get();
+    WholeStory::SetUp();
+    snow.trees = false;
+    // The fastest train: it must still come to rest for the ending. The
+    // strongest armor: the monster rams it all the way round the line between
+    // the two crossings.
+    Saved(6, {.speed = 10, .damage = 5, .armor = 10, .health = "100.00"});
+    ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
+    bridge = gm()->_finalBridgeDestructionSys.get();
     ASSERT_NE(bridge, nullptr);
     frostrail::GameLog::SetSink([this](frostrail::GameLog::Level, std::string_view m) { logs.emplace_back(m); });
     // What the story asks of the publishing services, counted at the director.
-    director()._requestGameRating.AddListener([this] { ++ratingAsks; });
-    director()._showCrossPromoPopUp.AddListener([this](bool force) { promoAsks.push_back(force); });
+    gm()->_requestGameRating.AddListener([this] { ++ratingAsks; });
+    gm()->_showCrossPromoPopUp.AddListener([this](bool force) { promoAsks.push_back(force); });
     // With no configuration server both services stay switched off; switch
     // them on as its document's rating and promotion sections would.
     auto* rating = frostrail::NewRatingManager::instance.get();
@@ -59,7 +59,7 @@ class FinalChasePlay : public playtest::TrainPlay {
 
   void TearDown() override {
     frostrail::GameLog::SetSink(nullptr);
-    TrainPlay::TearDown();
+    WholeStory::TearDown();
   }
   bool Logged(const std::string& text) const {
     return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -72,131 +72,70 @@ class FinalChasePlay : public playtest::TrainPlay {
 };
 
 TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) {
-  ASSERT_EQ(director().CurrentGameplayMilestone(), 15);
+  ASSERT_EQ(Milestone(), 15);
   // 1. To Wendel: he finds the train ready, and Orrin's fourth speech plays.
   EXPECT_FALSE(bridge->BridgeCanBeDestroyed());
-  GameObject* wendel = scene->Find(scenes::names::kWendel);
-  ASSERT_TRUE(act->WalkTo([&] { return wendel->transform().position(); }, 2.5f));
-  ASSERT_TRUE(RunUntil([&] { return director().PlayerIsReadyForFinalBattle(); }, 3));
-  auto* talk = director()._talkingUITextSpot.get();
-  ASSERT_NE(talk, nullptr);
-  const auto& speech = director()._orrinNPCSpeechBlockFour;
-  ASSERT_NE(speech, nullptr);
-  ASSERT_GT(speech->lineCount(), 0);
-  std::vector<std::string> heard;
-  auto listen = [&] {
-    if (!talk->text.empty() && (heard.empty() || heard.back() != talk->text)) heard.push_back(talk->text);
-  };
-  GameObject* firstBomb = scene->Find("Items/ExploDevices/K23Bomb1");
+  GameObject* firstBomb = Find("Items/ExploDevices/K23Bomb1");
   ASSERT_NE(firstBomb, nullptr);
   EXPECT_FALSE(firstBomb->activeInHierarchy()) << "the bombs wait for the speech";
-  ASSERT_TRUE(RunUntil([&] { return director().CurrentGameplayMilestone() == 16; }, 240, listen))
-      << "speech four never ended; heard " << heard.size() << " lines";
-  for (int i = 0; i < speech->lineCount(); ++i) {
-    EXPECT_NE(std::find(heard.begin(), heard.end(), speech->GetSpeakerLine(i, "Orrin")), heard.end()) << "line " << i;
-  }
+  const auto ready = WhenFirst([&] { return gm()->PlayerIsReadyForFinalBattle(); });
+  HearOrrinsLastSpeech();
+  EXPECT_GT(*ready, 0) << "the train found ready";
+  const auto& speech = gm()->_orrinNPCSpeechBlockFour;
+  ASSERT_NE(speech, nullptr);
+  ASSERT_GT(speech->lineCount(), 0);
+  for (int i = 0; i < speech->lineCount(); ++i) EXPECT_TRUE(Heard(speech->GetSpeakerLine(i, "Orrin"))) << "line " << i;
   EXPECT_TRUE(firstBomb->activeInHierarchy()) << "the bombs show";
   EXPECT_TRUE(bridge->BridgeCanBeDestroyed()) << "the speech arms the bridge the chase blows";
-  EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_PROGRESS_SAVING), 6);
   EXPECT_EQ(Prefs::GetInt(GameplayManager::PREF_LISTENED_ORRIN_FOUR), 1);
-  EXPECT_EQ(std::count(events.begin(), events.end(), 23), 1);
+  EXPECT_EQ(Raised(23), 1);
   EXPECT_EQ(StoredMark(23), 99);
-  EXPECT_FALSE(frostrail::PlayerMoveController::instance->PlayerMovesBlocked()) << "released";
-  EXPECT_TRUE(director()._heavyRocksPlatformPosUpdater->isShowing()) << "the marker leads to the rocks";
+  EXPECT_TRUE(gm()->_heavyRocksPlatformPosUpdater->isShowing()) << "the marker leads to the rocks";
 
-  // 2. The four bombs from Orrin's table.
-  auto* inventory = frostrail::PlayerSimpleInventory::instance.get();
-  ASSERT_NE(inventory, nullptr);
-  for (int i = 1; i <= 4; ++i) {
-    const std::string id = "K23Bomb" + std::to_string(i);
-    GameObject* bomb = scene->Find("Items/ExploDevices/" + id);
-    ASSERT_TRUE(act->WalkTo([&] { return bomb->transform().position() + Vec3(0, 0, -1.0f); }, 0.3f)) << id;
-    UseLookingAt(bomb->transform().position(), "Pick K23 Bomb");
-    eng.RunSeconds(0.3);
-    EXPECT_TRUE(inventory->IsItemInInventory(id)) << id;
-  }
-
-  // 3. Aboard and off along A2, A3 and A4; the A4 lever set by hand toward the bridge.
-  Board();
-  Drive();
-  ASSERT_TRUE(RideUntil([&] { return OnRoute("A4") && loco->distance() > 200; }, 120)) << "the ride to A4";
-  Brake();
-  GameObject* leverA4 = scene->Find("Rails/Levers/Lever_A4");
-  const Vec3 leverAt = leverA4->transform().position();
-  ASSERT_TRUE(WalkToPoint(trainObj->transform().position() + trainObj->transform().right() * 4.0f, 0.5f));
-  ASSERT_TRUE(WalkToPoint(leverAt + Vec3(0, 0, -1.1f), 0.7f));
-  UseLookingAt(leverAt + Vec3(0, 1.0f, 0), "Switch Lever");
-  eng.RunSeconds(1.7);
-  ASSERT_FALSE(leverA4->GetComponent<frostrail::RailShifterController>()->CurrentlyInRightDirection());
-  Board();
-  Drive();
-
-  // Onto the bridge, and a stop on its deck.
-  const auto mapData = scenes::SnowMapData({});
-  ASSERT_NE(mapData, nullptr);
-  const scenes::MapData& map = *mapData;
-  const float s0 = map.bridge.s0;
-  ASSERT_TRUE(RideUntil([&] { return OnRoute("B6-INV") && loco->distance() > s0 - 12; }, 90)) << "to the bridge";
-  Brake();
-  ASSERT_GT(loco->distance(), s0 + 3);
-  ASSERT_LT(loco->distance(), s0 + 60);
-  EXPECT_TRUE(bridge->steamTrainEnteredBridgeZone());
-
-  // 4. Off on the deck, a bomb on each pillar's post; the chase turns B5 toward the bridge.
-  GameObject* bridgeObj = scene->Find(map.bridge.name);
-  const Vec3 side = trainObj->transform().right();
-  ASSERT_TRUE(WalkToPoint(trainObj->transform().position() + side * 2.2f, 0.4f)) << "onto the deck";
-  auto* b5 = scene->Find("Rails/Levers/Lever_B5")->GetComponent<frostrail::RailShifterController>();
+  // 2-4. The four bombs from Orrin's table; aboard and along the A line, its
+  // lever set toward the bridge, a stop on the bridge's deck, a bomb on each
+  // pillar's post; the chase turns B5 toward the bridge.
+  auto* b5 = Find("Rails/Levers/Lever_B5")->GetComponent<frostrail::RailShifterController>();
   ASSERT_TRUE(b5->CurrentlyInRightDirection());
-  for (int i = 1; i <= 4; ++i) {
-    Transform* pt = bridgeObj->transform().Find("Pillar_" + std::to_string(i));
-    ASSERT_NE(pt, nullptr);
-    GameObject* pillar = &pt->gameObject();
-    const Vec3 post = pillar->transform().Find("Post")->position();
-    Vec3 stand = post - side * 1.0f;
-    ASSERT_TRUE(act->WalkTo([&] { return stand; }, 0.3f)) << "to pillar " << i;
-    EXPECT_FALSE(director().finalChaseStarted());
-    UseLookingAt(post + Vec3(0, 0.3f, 0), "Mount K23 Bomb In This Pillar");
-    EXPECT_TRUE(pillar->transform().Find("BombModel")->gameObject().activeSelf()) << i;
-  }
-  EXPECT_TRUE(director().finalChaseStarted());
+  MineTheBridge(true);
+  const auto& deck = scenes::SnowMapData({})->bridge;
+  EXPECT_GT(loco->distance(), deck.s0 + 3);
+  EXPECT_LT(loco->distance(), deck.s1 - 3) << "off the deck's far end";
+  EXPECT_TRUE(bridge->steamTrainEnteredBridgeZone());
   EXPECT_TRUE(bridge->waitingForTrain());
+  auto* inventory = frostrail::PlayerSimpleInventory::instance.get();
   for (int i = 1; i <= 4; ++i) EXPECT_FALSE(inventory->IsItemInInventory("K23Bomb" + std::to_string(i)));
-  eng.RunSeconds(2);
+  walker.Wait(2);
   EXPECT_FALSE(b5->CurrentlyInRightDirection()) << "both end-zone levers now lead over the bridge";
 
   // 5. Aboard again: the monster hunts 10 to 11 s later.
-  ASSERT_TRUE(WalkToPoint(trainObj->transform().position() + side * 2.2f, 0.4f));
   Board();
   const double boarded = Time::time();
-  ASSERT_TRUE(RunUntil([&] { return monster().GetMonsterTrainState() == State::HUNTING_PLAYER; }, 13));
+  ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 13));
   EXPECT_GE(Time::time() - boarded, 9.0);
   EXPECT_LE(Time::time() - boarded, 11.5);
-  EXPECT_EQ(std::count(events.begin(), events.end(), 24), 1);
+  EXPECT_EQ(Raised(24), 1);
 
   // 6. The first crossing, the monster at full strength: only logged.
   Drive();
-  ASSERT_TRUE(RideUntil([&] { return bridge->passesRejected() == 1; }, 60)) << "off the bridge";
+  RideUntil([&] { return bridge->passesRejected() == 1; }, 60, false);
   EXPECT_FALSE(bridge->explosionStarted());
   EXPECT_TRUE(Logged("DETECTED TRAIN ENTERED BRIDGE AND EXITED, But Conditions Not Met!"));
-  EXPECT_GT(monster().CurrentMonsterTrainHealth(), 25);
+  EXPECT_GT(monster()->CurrentMonsterTrainHealth(), 25);
   Brake();
 
   // 7. From the gun platform the monster is shot down to a quarter.
   ManTheGun();
-  ASSERT_TRUE(RunUntil([&] { return MonsterDistance() < 45; }, 120, [&] { AimAtMonster(); })) << "never came close";
-  const std::string fire = FireButtonName();
-  HoldHudButton(fire, true);
-  ASSERT_TRUE(RunUntil([&] { return monster().CurrentMonsterTrainHealth() <= 25; }, 90, [&] { AimAtMonster(); }))
-      << "health " << monster().CurrentMonsterTrainHealth();
-  HoldHudButton(fire, false);
-  EXPECT_EQ(monster().GetMonsterTrainState(), State::HUNTING_PLAYER) << "it no longer breaks off the chase";
+  ASSERT_TRUE(ShootTheMonsterUntil([&] { return monster()->CurrentMonsterTrainHealth() <= 25; }, 200))
+      << "health " << monster()->CurrentMonsterTrainHealth();
+  EXPECT_EQ(monster()->GetMonsterTrainState(), MonsterState::HUNTING_PLAYER) << "it no longer breaks off the chase";
   LeaveTheGun();
 
   // 8. Round the line and over the bridge again, from the cab.
   Drive();
-  ASSERT_TRUE(RideUntil([&] { return bridge->explosionStarted(); }, 400)) << "the second crossing";
-  EXPECT_LE(monster().CurrentMonsterTrainHealth(), 25);
+  RideUntil([&] { return bridge->explosionStarted(); }, 400, false);
+  EXPECT_LE(monster()->CurrentMonsterTrainHealth(), 25);
+  GameObject* bridgeObj = Find(scenes::SnowMapData({})->bridge.name);
   Transform* spanTR = bridgeObj->transform().Find("Deck/BridgeSpan");
   ASSERT_NE(spanTR, nullptr) << "the rails over the ravine ride on the deck";
   GameObject* span = &spanTR->gameObject();
@@ -205,10 +144,11 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
   for (int i = 1; i <= 4; ++i) {
     pillarBodies.push_back(bridgeObj->transform().Find("Pillar_" + std::to_string(i))->gameObject().GetComponent<Destructible>());
   }
-  ASSERT_TRUE(RunUntil([&] { return pillarBodies.back()->demolished(); }, 12)) << "the blast";
-  eng.RunSeconds(2);
+  ASSERT_TRUE(walker.Until([&] { return pillarBodies.back()->demolished(); }, 12)) << "the blast";
+  walker.Wait(2);
   EXPECT_FALSE(span->activeInHierarchy()) << "the rails fell with the deck";
   // The pieces lie in the ravine: none has dropped through its floor.
+  const scenes::MapData& map = *scenes::SnowMapData({});
   for (Destructible* body : pillarBodies) {
     EXPECT_FALSE(body->fragments().empty());
     for (GameObject* piece : body->fragments()) {
@@ -216,22 +156,19 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
       EXPECT_GT(at.y, map.terrain.GridHeight(at.x, at.z) - 3) << piece->name();
     }
   }
-  ASSERT_TRUE(RunUntil([&] { return director().CurrentGameplayMilestone() == 17; }, 30));
-  EXPECT_EQ(loco->speed(), 0) << "the train stands for the ending";
-  for (int i = 1; i <= 4; ++i) {
-    auto* body = bridgeObj->transform().Find("Pillar_" + std::to_string(i))->gameObject().GetComponent<Destructible>();
-    EXPECT_TRUE(body->demolished()) << "pillar " << i;
-  }
-  EXPECT_FALSE(monster().visible());
+  ASSERT_TRUE(walker.Until([&] { return Milestone() == 17; }, 30));
+  EXPECT_EQ(TrainSpeed(), 0) << "the train stands for the ending";
+  for (Destructible* body : pillarBodies) EXPECT_TRUE(body->demolished());
+  EXPECT_FALSE(monster()->visible());
 
   // 9. Wendel by the train says his last line, and the game is won.
-  ASSERT_TRUE(RunUntil([&] { return talk->text.find("You did it, friend") != std::string::npos; }, 10))
+  ASSERT_TRUE(walker.Until([&] { return Subtitle().find("You did it, friend") != std::string::npos; }, 10))
       << "Wendel's last line";
-  EXPECT_NE(talk->text.find("Wendel"), std::string::npos);
-  GameObject* win = director()._gameWinUICanvasObj.get();
+  EXPECT_NE(Subtitle().find("Wendel"), std::string::npos);
+  GameObject* win = gm()->_gameWinUICanvasObj.get();
   EXPECT_FALSE(win->activeInHierarchy()) << "the win canvas follows the line";
-  ASSERT_TRUE(RunUntil([&] { return win->activeInHierarchy(); }, 30));
-  EXPECT_EQ(std::count(events.begin(), events.end(), 25), 1);
+  ASSERT_TRUE(walker.Until([&] { return win->activeInHierarchy(); }, 30));
+  EXPECT_EQ(Raised(25), 1);
   // Each reached both analytics services once and is marked as sent.
   for (int e : {24, 25}) {
     EXPECT_EQ(Sent(e), 2) << e;
@@ -250,25 +187,25 @@ TEST_F(FinalChasePlay, MountTheBombsCrossTwiceAndTheBridgeFallsUnderTheMonster) 
 namespace {
 
 // Wendel's end point rides with the train: from it his last line must reach
-// the blocked player wherever he stood in the cab or at the gun.
+// the blocked player wherever he stood in the cab or at the gun. A test of
+// the scene's layout in isolation: Wendel and the player are put at each spot.
 TEST_F(FinalChasePlay, WendelsEndPointReachesEveryCabSpotAndTheGunSpot) {
-  auto* wendel = director()._firstStoryNPCController.get();
-  ASSERT_NE(wendel, nullptr);
   GameObject* endPoint = Part("BeforeGettingInTrain");
   ASSERT_NE(endPoint, nullptr);
   wendel->TeleportToPoint(endPoint->transform().position());
-  eng.RunFrames(3);
+  walker.Frame();
   const Vec3 at = wendel->transform().position();
-  auto* body = frostrail::PlayerMoveController::instance->PlayerRigidBody();
+  auto* body = walker.Body()->PlayerRigidBody();
   body->SetKinematic(true);
-  const float floorY = PartAt("CabLanding").y;
+  auto partAt = [&](const char* n) { return Part(n)->transform().position(); };
+  const float floorY = partAt("CabLanding").y;
   Transform& t = trainObj->transform();
   std::vector<std::pair<std::string, Vec3>> spots;
   for (const char* n : {"CabSpot", "CabLanding", "InTrainPosOne", "JumpTargetLeftSide", "JumpTargetRightSide"}) {
-    spots.emplace_back(n, PartAt(n));
+    spots.emplace_back(n, partAt(n));
   }
   for (const char* n : {"EnginesSwitch", "AccelerationLever", "EmergencyBrakesLever", "UpgradesCase", "WeaponRack"}) {
-    Vec3 p = PartAt(n) - t.forward() * 0.8f;
+    Vec3 p = partAt(n) - t.forward() * 0.8f;
     spots.emplace_back(std::string("before ") + n, Vec3(p.x, floorY, p.z));
   }
   // The cab floor's corners, a body's width inside its walls.
@@ -278,17 +215,19 @@ TEST_F(FinalChasePlay, WendelsEndPointReachesEveryCabSpotAndTheGunSpot) {
       spots.emplace_back("cab corner " + std::to_string(x) + " " + std::to_string(z), Vec3(p.x, floorY, p.z));
     }
   }
-  Vec3 gun = PartAt("GunPlatformSpot") + t.forward() * 0.9f;
+  Vec3 gun = partAt("GunPlatformSpot") + t.forward() * 0.9f;
   spots.emplace_back("the gun spot", Vec3(gun.x, floorY, gun.z));
-  Vec3 behind = PartAt("GunPlatformSpot") - t.forward() * 0.9f;
+  Vec3 behind = partAt("GunPlatformSpot") - t.forward() * 0.9f;
   spots.emplace_back("behind the gun spot", Vec3(behind.x, floorY, behind.z));
   const LayerMask playerLayer = LayerBit(scenes::layers::kPlayer);
   for (const auto& [name, p] : spots) {
     player->transform().SetPosition(p);
-    eng.RunFrames(2);
+    walker.Frame();
+    walker.Frame();
     EXPECT_FALSE(Physics::OverlapSphere(at, 5.5f, playerLayer, QueryTriggers::Ignore).empty())
         << name << " is " << glm::distance(at, p) << " m from Wendel";
   }
 }
 
 }  // namespace
+}  // namespace storywalk

@@ -11,16 +11,18 @@
 #include "engine/ui/UISystem.h"
 #include "game/combat/PlayerInMachineGunController.h"
 #include "game/content/InputNames.h"
-#include "tests/play/TrainPlay.h"
+#include "tests/play/StoryWalk.h"
 
-using namespace engine;
-
+namespace storywalk {
 namespace {
 
-class GunMouseAim : public playtest::TrainPlay {
+class GunMouseAim : public StoryWalk {
  protected:
   void SetUp() override {
-    Load(2, 0, 0, 0, 0.5);
+    StoryWalk::SetUp();
+    snow.trees = false;
+    Saved(2, {.health = "100.00"});
+    EnterTheSnow(0.5);
     sdl = &eng.GetOrAddSystem<SdlInput>();
     sdl->keyboardMouse().bindings() = frostrail::KeyboardMouseBindings();
     sdl->relativeMouseMode = [](bool) { return true; };
@@ -34,9 +36,10 @@ class GunMouseAim : public playtest::TrainPlay {
       e.type = SDL_MOUSEMOTION;
       e.motion.yrel = -pixels / 10;
       sdl->HandleEvent(e);
-      eng.RunFrames(1);
+      walker.Frame();
     }
-    eng.RunFrames(2);
+    walker.Frame();
+    walker.Frame();
   }
   static float Pitch(const Transform& t) { return WrapAngle180(t.localEulerAngles().x); }
   SdlInput* sdl = nullptr;
@@ -48,17 +51,11 @@ TEST_F(GunMouseAim, TheMouseAimsTheGunAsItTurnsTheHeadAndTouchKeepsTheGunsOwnWay
   MouseUp(100);
   EXPECT_LT(Pitch(*head), headBefore - 2) << "on foot the head looks up (a lower pitch)";
 
-  Transform* cab = trainObj->transform().Find("CabSpot");
-  ASSERT_NE(cab, nullptr);
-  player->transform().SetPosition(cab->position());
-  ASSERT_TRUE(RunUntil([&] { return train->PlayerIsInsideTrain(); }, 2));
-  GameObject* spot = Part("GunPlatformSpot");
-  ASSERT_TRUE(act->WalkTo([&] { return spot->transform().position() + trainObj->transform().forward() * 0.9f; }, 0.2f));
-  act->LookAt(spot->transform().position());
-  act->Use();
-  eng.RunSeconds(0.7);
+  Board();
+  ManTheGun();
   auto* gun = frostrail::PlayerInMachineGunController::instance.get();
   ASSERT_TRUE(gun->PlayerIsInMachineGunPlatform());
+  walker.Wait(0.5);  // the view blends onto the gun camera
   Transform& pivot = gun->_targetRotationsTransform->transform();
 
   const float gunBefore = Pitch(pivot);
@@ -71,15 +68,17 @@ TEST_F(GunMouseAim, TheMouseAimsTheGunAsItTurnsTheHeadAndTouchKeepsTheGunsOwnWay
   const Vec2 screen = ui.screenSize();
   Vec2 at(screen.x * 0.75f, screen.y * 0.6f);
   ui.PointerDown(7, at);
-  eng.RunFrames(1);
+  walker.Frame();
   for (int i = 0; i < 10; ++i) {
     at.y -= 12;
     ui.PointerMove(7, at);
-    eng.RunFrames(1);
+    walker.Frame();
   }
   ui.PointerUp(7, at);
-  eng.RunFrames(2);
+  walker.Frame();
+  walker.Frame();
   EXPECT_GT(Pitch(pivot), afterMouse + 2) << "touch keeps the gun's rule: a drag up lowers the aim";
 }
 
 }  // namespace
+}  // namespace storywalk

@@ -16,7 +16,7 @@
 #include "game/train/SteamTrainController.h"
 #include "scenes/SnowScene.h"
 #include "tests/play/SnowWindow.h"
-#include "tests/play/PlayerActions.h"
+#include "tests/play/RouteWalker.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -46,10 +46,11 @@ TEST(GunPlatformRender, TheFlameBurnsAheadOfTheGun) {
   GameObject* trainObj = scene->Find(scenes::names::kSteamTrain);
   ASSERT_TRUE(player && trainObj);
   eng.RunFrames(5);
-  playtest::ShowHudNow();
-  playtest::PlayerActions act(eng, player);
+  routewalk::RouteWalker walker(eng);
+  walker.Hud()->ReactivateMobileRigUIImmediately();
 
-  // Aboard, with the fire thrower the story gave taken from the rack.
+  // A picture of one weapon's effect: the player is set in the cab and the
+  // fire thrower given as the story would give it; then to the gun by input.
   player->transform().SetPosition(trainObj->transform().Find("CabSpot")->position());
   eng.RunSeconds(1.0);
   auto* arsenal = frostrail::TrainWeaponsManager::instance.get();
@@ -57,9 +58,8 @@ TEST(GunPlatformRender, TheFlameBurnsAheadOfTheGun) {
   arsenal->AddWeaponToTrainArsenal(Kind::FIRE_THROWER);
   arsenal->OnUsedTrainWeaponChangedEvent(Kind::FIRE_THROWER);
   Transform* spot = trainObj->transform().Find("GunPlatformSpot");
-  ASSERT_TRUE(act.WalkTo([&] { return spot->position() + trainObj->transform().forward() * 0.9f; }, 0.2f));
-  act.LookAt(spot->position());
-  act.Use();
+  ASSERT_TRUE(walker.WalkTo([&] { return spot->position() + trainObj->transform().forward() * 0.9f; }, 0.2f, 10));
+  ASSERT_TRUE(walker.Use(&spot->gameObject(), "Get Into MachineGun Platform!"));
   eng.RunSeconds(1.0);  // the view settles on the gun camera
   ASSERT_TRUE(frostrail::PlayerInMachineGunController::instance->PlayerIsInMachineGunPlatform());
 
@@ -69,7 +69,7 @@ TEST(GunPlatformRender, TheFlameBurnsAheadOfTheGun) {
   const PixelImage before = *window.capturedFrame();
 
   auto& ui = eng.GetOrAddSystem<UISystem>();
-  GameObject* fire = act.Hud()->FireOneButton();
+  GameObject* fire = walker.Hud()->FireOneButton();
   auto rect = ui.ScreenRectOf(*fire);
   ASSERT_TRUE(rect);
   ui.PointerDown(3, rect->center());
@@ -79,9 +79,7 @@ TEST(GunPlatformRender, TheFlameBurnsAheadOfTheGun) {
   ASSERT_TRUE(window.capturedFrame().has_value());
   const PixelImage& img = *window.capturedFrame();
   ui.PointerUp(3, rect->center());
-  if (const char* keep = std::getenv("FROSTRAIL_KEEP_SHOTS")) {
-    WritePng(std::filesystem::path(keep) / "gun_platform_flame.png", img);
-  }
+  playtest::KeepShot("gun_platform_flame", img);
 
   // The middle of the view, where the gun points.
   const int x0 = img.width / 4, x1 = img.width * 3 / 4, y0 = img.height / 4, y1 = img.height * 3 / 4;

@@ -2,7 +2,8 @@
 // ("SPACE  JUMP"), with no stick and no look pad over the view; the first
 // finger on a touch screen brings the full touch controls. In both looks the
 // HUD's show/hide rules decide what is seen, and a click on a button (or a
-// script's press by name) works.
+// script's press by name) works. A test of the HUD's looks in isolation:
+// its hiding is started and ended by calls.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -23,7 +23,7 @@
 #include "game/player/PlayerMoveController.h"
 #include "game/story/NextTargetPosUpdater.h"
 #include "scenes/SnowScene.h"
-#include "tests/play/PlayerActions.h"
+#include "game/player/PlayerMoveController.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
@@ -113,6 +113,16 @@ Rgb Mean(const PixelImage& img, int x, int y, int radius, int inner = 0) {
   });
 }
 
+// The picture's view: the player's body and head turned so the centre of the
+// view is on `point` (set, as the places the pictures are taken from are).
+void FaceForThePicture(Engine& eng, GameObject* player, const Vec3& point) {
+  Transform* cam = frostrail::PlayerMoveController::instance->FppCameraTR();
+  const Vec3 d = point - cam->position();
+  player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
+  cam->SetLocalEulerAngles({WrapAngle360(-std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg), 0, 0});
+  eng.RunFrames(3);
+}
+
 class LightRender : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,9 +140,7 @@ class LightRender : public ::testing::Test {
     eng.RunFrames(1);
     EXPECT_TRUE(window->capturedFrame().has_value());
     PixelImage img = window->capturedFrame().value_or(PixelImage{});
-    if (const char* keep = std::getenv("FROSTRAIL_KEEP_SHOTS")) {
-      WritePng(std::filesystem::path(keep) / (std::string(name) + ".png"), img);
-    }
+    playtest::KeepShot(name, img);
     return img;
   }
 
@@ -147,10 +155,9 @@ TEST_F(LightRender, TheCabsControlsStandOutFromTheCabAroundThem) {
   // Put in the driver's place and looking at the levers, as a player who boarded would.
   player->transform().SetPosition(train->transform().Find("CabSpot")->position());
   eng.RunSeconds(0.5);
-  playtest::PlayerActions act(eng, player);
   Transform* accel = train->transform().Find("AccelerationLever");
   ASSERT_NE(accel, nullptr);
-  act.LookAt(accel->position());
+  FaceForThePicture(eng, player, accel->position());
   const PixelImage img = Capture("light_cab");
 
   const Rgb view = Mean(img, kWidth / 2, kHeight / 2, kHeight / 3);
@@ -235,8 +242,7 @@ TEST_F(LightRender, TheGroundInTheTrainsShadowIsDarkerThanOpenSnow) {
   stand.y = ground + 1.0f;
   player->transform().SetPosition(stand);
   eng.RunSeconds(0.5);
-  playtest::PlayerActions act(eng, player);
-  act.LookAt(shade);
+  FaceForThePicture(eng, player, shade);
   const PixelImage img = Capture("light_train_shadow");
 
   int sx = 0, sy = 0, ox = 0, oy = 0;
@@ -267,8 +273,7 @@ TEST_F(LightRender, AMarkerInsideAShedIsSeenThroughItsWall) {
   stand.y = at.y + 1.0f;
   player->transform().SetPosition(stand);
   eng.RunSeconds(0.5);
-  playtest::PlayerActions act(eng, player);
-  act.LookAt(at);
+  FaceForThePicture(eng, player, at);
   auto* cone = markerObj->GetComponentInChildren<MeshRenderer>();
   ASSERT_NE(cone, nullptr);
   ASSERT_TRUE(cone->material && cone->material->overlay);

@@ -1,6 +1,7 @@
 // The player walking into what should stop them on the snow map: the map's
 // edge, the first area's boundary where the ground falls away under it, and
-// Wendel; and the wooden bridge heard underfoot.
+// Wendel; and the wooden bridge heard underfoot. A test of the map's edges
+// and floors in isolation: the player is set down before each, then walks.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 // The player looking at the monster train at its home: the view ray meets its
-// solid body, which carries the tag the game's weapons compare.
+// solid body, which carries the tag the game's weapons compare. A test of
+// the monster's colliders in isolation: it is shown and the player set
+// beside it by hand.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,34 +2,31 @@
 // opens it, M closes it, M opens it again and its CLOSE button closes it. Open,
 // it names the places the story names, in the subtitle language, and nothing
 // the story keeps back or the data calls them.
-#include "GuidePlayWorld.h"
+#include <gtest/gtest.h>
 
-#include "PlayerActions.h"
+#include "engine/ui/UISystem.h"
 #include "game/director/GameplayManager.h"
 #include "game/player/MobileRigBtnsRefs.h"
 #include "scenes/map/MapData.h"
+#include "tests/play/StoryWalk.h"
 
-namespace guideplay {
+namespace storywalk {
 namespace {
 
-class MapViewPlay : public GuidePlayWorld {
+class MapViewPlay : public StoryWalk {
  protected:
+  // Continued at checkpoint 2 in `language`, past the restore's black screen.
   void Continue(int language) {
+    snow.trees = false;
     Prefs::SetInt(frostrail::GameplayManager::PREF_PROGRESS_SAVING, 2);
-    StartNewGame(language);
-    act = std::make_unique<playtest::PlayerActions>(eng, player);
-    Run(3.0);  // the restore's black screen
-  }
-  void PressKey(const char* name) {
-    input->SetButtonOverride(name, true);
-    Step();
-    input->SetButtonOverride(name, false);
-    Step();
+    Prefs::SetInt(frostrail::SpeechBlock::PREF_GAMING_LANGUAGE, language);
+    TutorialsOffByTheConfiguration();
+    EnterTheSnow(3.0);
   }
   // What the open map view says, in drawing order.
-  std::vector<std::string> MapWords() const {
+  std::vector<std::string> MapWords() {
     std::vector<std::string> out;
-    for (const ShownText& t : ui->VisibleTexts()) {
+    for (const ShownText& t : Ui().VisibleTexts()) {
       const std::string path = t.object->path();
       if (path.rfind(scenes::names::kMapView, 0) == 0 || path.rfind(scenes::names::kPlayerMapPos, 0) == 0) {
         out.push_back(t.text);
@@ -37,7 +34,6 @@ class MapViewPlay : public GuidePlayWorld {
     }
     return out;
   }
-  std::unique_ptr<playtest::PlayerActions> act;
 };
 
 bool Has(const std::vector<std::string>& words, const std::string& w) {
@@ -48,9 +44,9 @@ TEST_F(MapViewPlay, TheMapOpensByItsButtonAndByMAndNamesOnlyThePlacesThePlayerIs
   Continue(0);
   auto* hud = frostrail::MobileRigBtnsRefs::instance.get();
   ASSERT_TRUE(hud->MapButton()->activeInHierarchy());
-  EXPECT_FALSE(gm->MapViewIsOpen());
-  act->TapHud(hud->MapButton());
-  ASSERT_TRUE(gm->MapViewIsOpen());
+  EXPECT_FALSE(gm()->MapViewIsOpen());
+  ASSERT_TRUE(walker.Tap(hud->MapButton()->name()));
+  ASSERT_TRUE(gm()->MapViewIsOpen());
 
   const auto words = MapWords();
   for (const char* place : {"Train house", "Shed", "Orrin's house", "Storage house", "Tobiah's house", "Big bridge"}) {
@@ -71,23 +67,23 @@ TEST_F(MapViewPlay, TheMapOpensByItsButtonAndByMAndNamesOnlyThePlacesThePlayerIs
   }
   EXPECT_EQ(words.size(), 7u) << "six places and CLOSE";
 
-  PressKey(frostrail::input_names::kMap);
-  EXPECT_FALSE(gm->MapViewIsOpen());
-  PressKey(frostrail::input_names::kMap);
-  ASSERT_TRUE(gm->MapViewIsOpen());
-  act->TapHud(scene->Find(std::string(scenes::names::kMapView) + "/CloseMapButton"));
-  EXPECT_FALSE(gm->MapViewIsOpen());
+  walker.PressKey(routewalk::in::kMap);
+  EXPECT_FALSE(gm()->MapViewIsOpen());
+  walker.PressKey(routewalk::in::kMap);
+  ASSERT_TRUE(gm()->MapViewIsOpen());
+  ASSERT_TRUE(walker.Tap("CloseMapButton"));
+  EXPECT_FALSE(gm()->MapViewIsOpen());
 }
 
 // In Japanese the same places carry their Japanese names.
 TEST_F(MapViewPlay, ThePlacesAreNamedInTheSubtitleLanguage) {
   Continue(2);
-  act->TapHud(frostrail::MobileRigBtnsRefs::instance->MapButton());
-  ASSERT_TRUE(gm->MapViewIsOpen());
+  ASSERT_TRUE(walker.Tap(walker.Hud()->MapButton()->name()));
+  ASSERT_TRUE(gm()->MapViewIsOpen());
   const auto words = MapWords();
   for (const char* place : {"列車の車庫", "オリンの家", "倉庫", "トビアの家", "大きな橋"}) EXPECT_TRUE(Has(words, place)) << place;
   EXPECT_FALSE(Has(words, "Orrin's house"));
 }
 
 }  // namespace
-}  // namespace guideplay
+}  // namespace storywalk

@@ -55,7 +55,7 @@ TEST(MapViewRender, ThePlayersMapReadsAndFitsAtEveryDesktopSize) {
     }
     gm->OpenMapView();
     const PixelImage shot = playtest::CaptureFrame(eng, *window, 2);
-    if (size.w == 1280 && size.h == 720) playtest::KeepShot("map_view", shot);
+    if (size.w == 1280 && size.h == 720) playtest::KeepShot("06-map-view", shot);
     UISystem& ui = *eng.GetSystem<UISystem>();
     Scene& scene = *eng.scenes().activeScene();
     GameObject* view = scene.Find(scenes::names::kMapView);

@@ -2,7 +2,7 @@
 // apart by their colours and build, the key shed and the train on the
 // bridge, the cab's controls standing out and moving, the monster on its legs
 // in both its looks. With FROSTRAIL_KEEP_SHOTS=dir each picture is kept
-// there (the docs' screenshots). The views are set up
+// there. The views are set up
 // directly (a camera of the test's own placed before each object), as these
 // are pictures of the models, not of a story step.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 #include "game/services/config/RemoteGameplayFlags.h"
 #include "game/train/CabControls.h"
 #include "scenes/SnowScene.h"
-#include "tests/play/PlayerActions.h"
+#include "tests/play/Silhouette.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
 
@@ -32,57 +32,8 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb At(const PixelImage& img, int x, int y) {
-  const std::uint8_t* p = img.at(x, y);
-  return {p[0], p[1], p[2]};
-}
-
-void Keep(const PixelImage& img, const std::string& name) {
-  if (const char* keep = std::getenv("FROSTRAIL_KEEP_SHOTS")) WritePng(std::filesystem::path(keep) / (name + ".png"), img);
-}
-
-// What an object adds to a picture: the pixels that change when it is shown.
-struct Silhouette {
-  int pixels = 0;
-  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-  std::function<bool(const Rgb&)> kind;
-  int ofKind = 0;
-
-  float width() const { return static_cast<float>(x1 - x0 + 1); }
-  float height() const { return static_cast<float>(y1 - y0 + 1); }
-  float share(const std::function<bool(const Rgb&)>& test, const PixelImage& img) const {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        if (changed[static_cast<std::size_t>(y) * img.width + x] && test(At(img, x, y))) ++n;
-      }
-    }
-    return pixels ? static_cast<float>(n) / static_cast<float>(pixels) : 0.0f;
-  }
-  std::vector<bool> changed;
-};
-
-Silhouette Difference(const PixelImage& without, const PixelImage& with) {
-  Silhouette s;
-  s.changed.assign(static_cast<std::size_t>(with.width) * with.height, false);
-  for (int y = 0; y < with.height; ++y) {
-    for (int x = 0; x < with.width; ++x) {
-      const Rgb a = At(without, x, y), b = At(with, x, y);
-      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 30) continue;
-      s.changed[static_cast<std::size_t>(y) * with.width + x] = true;
-      ++s.pixels;
-      s.x0 = std::min(s.x0, x);
-      s.y0 = std::min(s.y0, y);
-      s.x1 = std::max(s.x1, x);
-      s.y1 = std::max(s.y1, y);
-    }
-  }
-  return s;
-}
+using playtest::Rgb;
+using playtest::Silhouette;
 
 class ModelsRender : public ::testing::Test {
  protected:
@@ -126,9 +77,9 @@ class ModelsRender : public ::testing::Test {
     const PixelImage without = Capture();
     part->SetActive(true);
     const PixelImage with = Capture();
-    Keep(with, keepAs);
+    playtest::KeepShot(keepAs, with);
     last = with;
-    return Difference(without, with);
+    return playtest::Difference(without, with);
   }
 
   static constexpr int kWidth = 1280, kHeight = 720;
@@ -266,19 +217,6 @@ TEST_F(ModelsRender, TheMonsterStandsOnItsJointedLegsInEitherLook) {
   }
 }
 
-// The mean colour of the silhouette's pixels in a picture.
-Rgb Mean(const Silhouette& s, const PixelImage& img) {
-  long r = 0, g = 0, b = 0, n = 0;
-  for (int y = s.y0; y <= s.y1; ++y) {
-    for (int x = s.x0; x <= s.x1; ++x) {
-      if (!s.changed[static_cast<std::size_t>(y) * img.width + x]) continue;
-      const Rgb c = At(img, x, y);
-      r += c.r, g += c.g, b += c.b, ++n;
-    }
-  }
-  return n ? Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)} : Rgb{0, 0, 0};
-}
-
 bool Lit(const Rgb& c, bool green) {
   return green ? c.g > 190 && c.r < 140 && c.b < 150 : c.r > 190 && c.g < 110 && c.b < 100;
 }
@@ -317,15 +255,14 @@ TEST_F(ModelsRender, TheCabsControlsStandOutAndMove) {
     const PixelImage without = Capture();
     hideModels(control, false);
     const PixelImage with = Capture();
-    Keep(with, "cab_controls");
-    Silhouette s = Difference(without, with);
+    playtest::KeepShot("cab_controls", with);
+    Silhouette s = playtest::Difference(without, with);
     ASSERT_GT(s.pixels, 600) << "drawn";
     const Vec3 at = camera->WorldToViewportPoint(control->transform().position());
     const float x = at.x * kWidth, y = (1.0f - at.y) * kHeight;
     EXPECT_TRUE(x > s.x0 - 30 && x < s.x1 + 30 && y > s.y0 - 30 && y < s.y1 + 30) << "where the control is";
     // It stands out from what is behind it.
-    const Rgb a = Mean(s, with), b = Mean(s, without);
-    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 60);
+    EXPECT_GT(playtest::ColourDistance(s.mean(with), s.mean(without)), 60);
   }
 
   // The engines switch shows red while they are off, green once they run.
@@ -335,7 +272,7 @@ TEST_F(ModelsRender, TheCabsControlsStandOutAndMove) {
   hideModels(engines, false);
   auto lamps = [&](bool green) {
     const PixelImage img = Capture();
-    Silhouette s = Difference(noSwitch, img);
+    Silhouette s = playtest::Difference(noSwitch, img);
     return static_cast<int>(s.share([green](const Rgb& c) { return Lit(c, green); }, img) * s.pixels);
   };
   EXPECT_GT(lamps(false), 15) << "the red lamp";
@@ -355,8 +292,8 @@ TEST_F(ModelsRender, TheCabsControlsStandOutAndMove) {
   eng.RunSeconds(1.0);
   ASSERT_TRUE(lever->AccelerationLeverIsOnOne());
   const PixelImage atOne = Capture();
-  Keep(atOne, "cab_lever_pushed");
-  EXPECT_GT(Difference(atZero, atOne).pixels, 150) << "the handle is seen in its new place";
+  playtest::KeepShot("cab_lever_pushed", atOne);
+  EXPECT_GT(playtest::Difference(atZero, atOne).pixels, 150) << "the handle is seen in its new place";
 }
 
 }  // namespace

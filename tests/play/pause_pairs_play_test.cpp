@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GuidePlayWorld.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/net/Network.h"
@@ -19,6 +18,7 @@
 #include "scenes/MenuScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "sdk/links/Links.h"
+#include "tests/play/StoryWalk.h"
 #include "tests/support/LoopbackHttps.h"
 
 namespace {
@@ -115,35 +115,32 @@ TEST_F(MenuPauses, TheSettingsAndTheRatingPopUpEachHoldTheMenuUntilBothAreClosed
 // The skip's own pause outlasts the video over it: from the press, through
 // the test ad, and after its close until the answer (the reward never comes:
 // a second of grace, then "not rewarded").
-class SkipUnderAnAd : public guideplay::GuidePlayWorld {};
+class SkipUnderAnAd : public storywalk::StoryWalk {};
 
 TEST_F(SkipUnderAnAd, TheSkipHoldsTheGameFromItsPressUntilTheVideosAnswerEvenWithTheAdClosed) {
-  for (const char* key : {frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_ONE,
-                          frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_TWO,
-                          frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_THREE}) {
-    Prefs::SetInt(key, 1);
-  }
-  StartNewGame(0);
+  HeardBefore({frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_ONE, frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_TWO,
+               frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_THREE});
+  TutorialsOffByTheConfiguration();
+  EnterTheSnow(0);
+  NoAdFills();
   auto& sdk = *sdk::ads::LevelPlay::Get();
   sdk.script.rewardedFill = true;
   sdk.script.reward = sdk::ads::LevelPlayScript::Reward::Never;
   sdk.script.adSeconds = 2;
-  ASSERT_TRUE(RunUntil([&] { return SkipShown() && ads->IsRewardedVideoAdReady(); }, 5));
-  ASSERT_TRUE(ui->Press(scenes::names::kSkipButton));
-  Step();
+  ASSERT_TRUE(walker.Until([&] { return SkipShown() && Ads()->IsRewardedVideoAdReady(); }, 5));
+  ASSERT_TRUE(walker.Tap(scenes::names::kSkipButton));
   ASSERT_TRUE(sdk.adOnScreen());
-  const double frozen = eng.time().time;
-  Run(3);  // steps of real time: the close button shows after 2 s
-  ASSERT_TRUE(ui->Press("TestAdCloseBtn"));
-  Step();
-  EXPECT_FALSE(sdk.adOnScreen());
+  const double frozen = Time::time();
+  // The player closes the ad by its button once it shows, after 2 s.
+  ASSERT_TRUE(walker.Until([&] { return !sdk.adOnScreen(); }, 3));
+  EXPECT_GE(walker.adsClosed(), 1) << "closed by its button";
   EXPECT_TRUE(Time::PauseHeld("skip"));
-  for (int i = 0; i < 15; ++i) Step();  // half the grace
-  EXPECT_DOUBLE_EQ(eng.time().time, frozen) << "the game ran before the video answered";
-  EXPECT_EQ(gm->CurrentGameplayMilestone(), 1);
-  ASSERT_TRUE(RunUntil([] { return !Time::paused(); }, 2));
-  ASSERT_TRUE(RunUntil([&] { return gm->CurrentGameplayMilestone() == 2; }, 2)) << "the skip ran";
-  EXPECT_GT(eng.time().time, frozen);
+  for (int i = 0; i < 15; ++i) walker.Frame();  // half the grace
+  EXPECT_DOUBLE_EQ(Time::time(), frozen) << "the game ran before the video answered";
+  EXPECT_EQ(Milestone(), 1);
+  ASSERT_TRUE(walker.Until([] { return !Time::paused(); }, 2));
+  ASSERT_TRUE(walker.Until([&] { return Milestone() == 2; }, 2)) << "the skip ran";
+  EXPECT_GT(Time::time(), frozen);
 }
 
 }  // namespace

@@ -3,50 +3,46 @@
 // and falling off the map.
 #include <gtest/gtest.h>
 
-#include "PlayerActions.h"
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "game/content/InputNames.h"
-#include "engine/physics/Physics.h"
 #include "game/player/PlayerMoveController.h"
-#include "scenes/SnowScene.h"
-#include "tests/support/TestEngine.h"
-#include "tests/support/SnowScene.h"
+#include "tests/play/StoryWalk.h"
 
-using namespace engine;
-
+namespace storywalk {
 namespace {
 
-class PlayerOnTheMap : public ::testing::Test {
+class PlayerOnTheMap : public StoryWalk {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
-    input = &eng.GetOrAddSystem<InputState>();
-    player = eng.scenes().activeScene()->Find(scenes::names::kPlayer);
-    ASSERT_NE(player, nullptr);
-    controller = frostrail::PlayerMoveController::instance.get();
+    StoryWalk::SetUp();
+    snow.navMesh = false;
+    snow.trees = false;
+    // A new game whose opening was heard before.
+    HeardBefore({frostrail::FirstStoryNPCController::PREF_SEEN_SPEECH_ONE});
+    TutorialsOffByTheConfiguration();
+    EnterTheSnow(0);
+    input = &walker.Keys();
+    controller = walker.Body();
     ASSERT_NE(controller, nullptr);
   }
 
-  void TearDown() override { input->ClearOverrides(); }
-
-  // East of the spawn lies open snow for forty metres.
-  void FaceTheOpenField() {
-    player->transform().SetEulerAngles({0, 90, 0});
-    // The opening's first frame hides the HUD while Wendel talks; its keys come back with it.
-    eng.RunFrames(1);
-    playtest::ShowHudNow();
+  void TearDown() override {
+    input->ClearOverrides();
+    StoryWalk::TearDown();
   }
 
-  Vec3 Feet() const { return player->transform().position(); }
+  // East of the spawn lies open snow for forty metres: the opening skipped,
+  // the player turns to it with the mouse.
+  void FaceTheOpenField() {
+    Skip();
+    ASSERT_TRUE(walker.Until([&] { return walker.Free() && !walker.Hud()->hidingActive(); }, 40));
+    ASSERT_TRUE(walker.LookAt(walker.Eye() + Vec3(10, 0, 0)));
+  }
+
+  Vec3 Feet() const { return walker.Feet(); }
 
   // Footsteps heard since the history was last cleared.
   int Footsteps() const {
@@ -56,9 +52,7 @@ class PlayerOnTheMap : public ::testing::Test {
                                           [](const PlayRecord& r) { return r.by == "FootstepsSFX"; }));
   }
 
-  testsupport::TestEngine eng;
   InputState* input = nullptr;
-  GameObject* player = nullptr;
   frostrail::PlayerMoveController* controller = nullptr;
 };
 
@@ -133,6 +127,8 @@ TEST_P(PlayerJumpsOnTheMap, EveryTappedJumpLeavesTheGround) {
   EXPECT_GE(Footsteps(), 3);
 }
 
+// A test of the fall's catch in isolation: the player is put past the map's
+// edge, where no walk takes him.
 TEST_F(PlayerOnTheMap, AFallOffTheMapEndsBackOnTheGround) {
   eng.RunSeconds(1.0);
   ASSERT_TRUE(controller->IsGrounded());
@@ -171,3 +167,4 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, PlayerJumpsOnTheMap, ::testing::Values(30, 
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 }  // namespace
+}  // namespace storywalk

@@ -26,7 +26,7 @@
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
 #include "game/train/SteamTrainController.h"
-#include "tests/play/PlayerActions.h"
+#include "tests/play/RouteWalker.h"
 #include "tests/play/SdlPointer.h"
 #include "tests/play/SnowWindow.h"
 #include "tests/support/TestEngine.h"
@@ -115,10 +115,10 @@ TEST_F(SnowPointer, AnInteractsTestAdFreesThePointerForItsCloseButton) {
   GameObject* trainObj = scene->Find(scenes::names::kSteamTrain);
   ASSERT_TRUE(player && trainObj);
   auto part = [trainObj](const char* path) { return trainObj->transform().Find(path)->position(); };
-  playtest::PlayerActions act(eng, player);
-  ASSERT_TRUE(act.WalkTo([&] { return part("BeforeJumpRightSide") - trainObj->transform().right() * 0.8f; }, 0.3f));
-  act.LookAt(part("GetInSpotRight"));
-  ASSERT_EQ(act.Prompt(), "Get Inside The Train");
+  routewalk::RouteWalker walker(eng);
+  ASSERT_TRUE(walker.WalkTo([&] { return part("BeforeJumpRightSide") - trainObj->transform().right() * 0.8f; }, 0.3f));
+  ASSERT_TRUE(walker.LookAt(routewalk::CentreOf(trainObj->transform().Find("GetInSpotRight")->gameObject())));
+  ASSERT_EQ(walker.Prompt(), "Get Inside The Train");
   LookWithTheMouse();
   w.Key(SDLK_e, SDL_SCANCODE_E);
   ASSERT_TRUE(sdk.adOnScreen());

@@ -380,6 +380,13 @@ TEST_F(PublishingPlay, SlowMoreGamesPicturesComeSideBySideWithinTheListsWindow) 
     }
     return Usable("MoreGamesBtn");
   };
+  // Until all three are asked for the clock creeps, so a busy machine's slow
+  // threads do not pass for pictures fetched one after another.
+  for (int i = 0; i < 2000 && askedAt.size() < pictures.size(); ++i) {
+    answerWhenDue();
+    eng->RunFrames(1, 0.002);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
   ASSERT_TRUE(RunUntil(answerWhenDue, 70)) << askedAt.size() << " pictures asked for";
   EXPECT_LT(Time::time() - listAt, 51);
   ASSERT_EQ(askedAt.size(), 3u);

@@ -3,8 +3,9 @@
 // apart; the game-over screen, its words above its three choices; and the
 // victory, its words above the play-again button; the pop-ups over the view
 // are opaque. With
-// FROSTRAIL_KEEP_SHOTS=dir the pictures are kept there (the docs'
-// screenshots). The game over and the victory are called on the director
+// FROSTRAIL_KEEP_SHOTS=dir the menu and the game over are kept there (the
+// docs' screenshots; the victory's is the one the story reaches, in
+// moments_render_test.cpp). The game over and the victory are called on the director
 // directly, and the gift panel shown directly: the hunts, the final chase and
 // the gift's button are played in their own scenarios.
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST(ScreensRender, TheMainMenuReadsWithItsButtonsApart) {
   for (int i = 0; i < 3 * 30 && menu->loadingScreenShown(); ++i) eng.RunFrames(1, 1.0 / 30);
   ASSERT_TRUE(ui.Press("CloseLanguageButton"));
   const PixelImage shot = playtest::CaptureFrame(eng, window, 2);
-  playtest::KeepShot("menu", shot);
+  playtest::KeepShot("01-menu", shot);
   GameObject* canvas = eng.scenes().activeScene()->Find("MainMenuCanvas");
   ASSERT_NE(canvas, nullptr);
   ExpectAllWordsRead(shot, ui, canvas);
@@ -130,7 +131,7 @@ TEST(ScreensRender, TheEndScreensPutTheirWordsAboveTheirButtons) {
 
   gm->OnPlayerGameOverOnFeets();
   const PixelImage over = playtest::CaptureFrame(eng, *window, 2);
-  playtest::KeepShot("game_over", over);
+  playtest::KeepShot("10-game-over", over);
   GameObject* overCanvas = gm->_gameIsOverUICanvasObj.get();
   ExpectAllWordsRead(over, ui, overCanvas);
   ExpectWordsAboveButtons(ui, gm->_gameOverTxtObj.get(), playtest::ControlsUnder(overCanvas));
@@ -139,7 +140,6 @@ TEST(ScreensRender, TheEndScreensPutTheirWordsAboveTheirButtons) {
 
   gm->OnPlayerHasWonTheGame();
   const PixelImage won = playtest::CaptureFrame(eng, *window, 2);
-  playtest::KeepShot("victory", won);
   GameObject* winCanvas = gm->_gameWinUICanvasObj.get();
   ExpectAllWordsRead(won, ui, winCanvas);
   GameObject* title = winCanvas->transform().Find("TextData/WinTitle") ? &winCanvas->transform().Find("TextData/WinTitle")->gameObject() : nullptr;

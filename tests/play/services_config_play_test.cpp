@@ -6,8 +6,6 @@
 // monster's model when its wait of 240 s runs out.
 #include <gtest/gtest.h>
 
-#include "PlayerActions.h"
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -31,6 +29,7 @@
 #include "game/services/ads/UnityLevelPlayAdsManager.h"
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
+#include "tests/play/RouteWalker.h"
 #include "tests/support/LoopbackHttps.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/SnowScene.h"
@@ -91,33 +90,21 @@ class ServicesPlay : public ::testing::Test {
     eng.RunFrames(1);
   }
 
-  // Turns the player toward the middle of a door's leaf, wherever it has swung.
-  // In the doorway, facing the leaf that turned inward.
+  // In the doorway, facing the leaf that turned inward, as the player walks there.
   void FaceDoorLeaf(GameObject* door) {
-    auto* box = door->GetComponent<BoxCollider>();
-    ASSERT_NE(box, nullptr);
-    GameObject* player = scene->Find(scenes::names::kPlayer);
-    const Vec3 doorway = door->transform().position() + Vec3(0.8f, 0, 0.3f);
-    player->transform().SetPosition({doorway.x, player->transform().position().y + 0.2f, doorway.z});
-    const Vec3 to = door->transform().TransformPoint(box->center()) - player->transform().position();
-    player->transform().SetEulerAngles({0, glm::degrees(std::atan2(to.x, to.z)), 0});
-    eng.RunSeconds(0.5);
-    EXPECT_EQ(frostrail::InteractController::instance->currentTarget(), door);
+    ASSERT_TRUE(walker.WalkTo(door->transform().position() + Vec3(0.8f, 0, 0.3f), 0.25f, 10));
+    ASSERT_TRUE(walker.LookAt(routewalk::CentreOf(*door)));
+    EXPECT_EQ(walker.Aimed(), door);
   }
-
-  GameObject* StandAtKeyShedDoor() {
+  // Free and with the HUD back after Wendel's first speech, the player walks
+  // up the hill to the key shed's door and looks at it.
+  GameObject* WalkUpToTheKeyShedDoor() {
     GameObject* door = scene->Find("Buildings/KeyShed/KeyShedDoor");
     EXPECT_NE(door, nullptr);
-    const Vec3 opening = door->transform().position() + Vec3(0.8f, 0, 0);
-    RaycastHit hit;
-    EXPECT_TRUE(Physics::Raycast({opening.x, 200, opening.z - 1.1f}, {0, -1, 0}, &hit, 400,
-                                 LayerBit(scenes::layers::kTerrain) | LayerBit(scenes::layers::kDefault),
-                                 QueryTriggers::Ignore));
-    GameObject* player = scene->Find(scenes::names::kPlayer);
-    player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
-    player->transform().SetEulerAngles({0, 0, 0});
-    eng.RunSeconds(0.5);
-    EXPECT_EQ(frostrail::InteractController::instance->currentTarget(), door);
+    EXPECT_TRUE(walker.Until([&] { return walker.Free() && !walker.Hud()->hidingActive(); }, 120));
+    EXPECT_TRUE(walker.WalkTo(routewalk::CentreOf(*door) + Vec3(0, 0, -1.3f), 0.3f));
+    EXPECT_TRUE(walker.LookAt(routewalk::CentreOf(*door)));
+    EXPECT_EQ(walker.Aimed(), door);
     return door;
   }
 
@@ -127,6 +114,7 @@ class ServicesPlay : public ::testing::Test {
   LoopbackHttps server;
   // A scratch data folder of its own, preferences in memory.
   testsupport::TestEngine eng;
+  routewalk::RouteWalker walker{eng};
   InputState* input = nullptr;
   Scene* scene = nullptr;
 };
@@ -148,9 +136,9 @@ TEST_F(ServicesPlay, WithTheServerUpTheFlagsPickTheRedMonsterAndTheDoorWaitsForT
   EXPECT_EQ(ads->InterstitialsCooldown(), 30);
   // Past the cool-down, the player uses the key shed's door: the test ad covers the game first.
   RunUntil([] { return Time::realtimeSinceStartup() > 31; }, 40);
-  GameObject* door = StandAtKeyShedDoor();
+  GameObject* door = WalkUpToTheKeyShedDoor();
+  ASSERT_NE(door, nullptr);
   auto* state = door->GetComponent<frostrail::DoorManaging>();
-  playtest::ShowHudNow();
   PressInteract();
   EXPECT_TRUE(sdk->adOnScreen());
   EXPECT_TRUE(eng.suspended());

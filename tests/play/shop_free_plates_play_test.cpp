@@ -1,6 +1,7 @@
-// A saved game continued from the menu: at the train the player buys a speed
-// level and claims free plates in the shop, then, in Orrin's house, finds the
-// gift panel waiting on the same deadline while the settings pause the game.
+// A saved game continued from the menu: aboard the train the player buys a
+// speed level and claims free plates in the shop, then, in Orrin's house,
+// finds the gift panel waiting on the same deadline while the settings pause
+// the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,72 +32,39 @@
 #include "scenes/MenuScene.h"
 #include "scenes/SnowScene.h"
 #include "sdk/ads/LevelPlay.h"
-#include "tests/support/TestEngine.h"
-#include "tests/support/SnowScene.h"
+#include "tests/play/Walkthrough.h"
 
-using namespace engine;
-
+namespace storywalk {
 namespace {
 
-class ShopFreePlatesPlay : public ::testing::Test {
+class ShopFreePlatesPlay : public WholeStory {
  protected:
   void SetUp() override {
-    AudioSystem::SetDefaultOptions({AudioOutput::None, {}, 44100});
-    scenes::RegisterMainMenuScene(eng.scenes());
-    testsupport::RegisterSnowScene(eng);
-    input = &eng.GetOrAddSystem<InputState>();
+    WholeStory::SetUp();
+    snow.trees = false;
+    Register();
   }
-  void TearDown() override { frostrail::UnityLevelPlayAdsManager::instance.Reset(); }
-
-  UISystem& ui() { return eng.GetOrAddSystem<UISystem>(); }
-  frostrail::MobileRigBtnsRefs* Hud() const { return frostrail::MobileRigBtnsRefs::instance.get(); }
-  GameObject* Find(const std::string& path) { return eng.scenes().activeScene()->Find(path); }
-  GameObject* Part(const std::string& path) const {
-    Transform* t = trainObj->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
+  void TearDown() override {
+    frostrail::UnityLevelPlayAdsManager::instance.Reset();
+    WholeStory::TearDown();
   }
-  void LookAt(const Vec3& point) {
-    Transform* cam = frostrail::PlayerMoveController::instance->FppCameraTR();
-    const Vec3 d = point - cam->position();
-    player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
-    cam->SetLocalEulerAngles({WrapAngle360(-std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg), 0, 0});
-    eng.RunFrames(3);
+  UISystem& ui() { return Ui(); }
+  // In through Orrin's door to the middle of his house (past Wendel, who
+  // waits before it: his introduction and Orrin's first speech come first).
+  void WalkIntoOrrinsHouse() {
+    GameObject* house = Find("Buildings/OrrinHouse");
+    GameObject* door = Find("Buildings/OrrinHouse/OrrinHouseDoor");
+    ASSERT_TRUE(house && door);
+    const Vec3 centre = routewalk::CentreOf(*door);
+    Vec3 out = centre - house->transform().position();
+    out = glm::normalize(Vec3(out.x, 0, out.z));
+    ASSERT_TRUE(walker.WalkTo(centre + out * 4.0f, 1.0f, 90));
+    ASSERT_TRUE(walker.WalkTo(centre + out * 1.3f, 0.3f));
+    ASSERT_TRUE(walker.UseDoor(door));
+    walker.Wait(1.0);
+    ASSERT_TRUE(walker.WalkTo(centre - out * 1.0f, 0.4f));
+    ASSERT_TRUE(walker.WalkTo(house->transform().position(), 1.0f));
   }
-  // Walks straight at the goal, turning toward it every frame.
-  bool WalkTo(const Vec3& goal, float within, double limit = 60) {
-    for (double t = 0; t < limit; t += 1.0 / 60.0) {
-      Vec3 d = goal - player->transform().position();
-      d.y = 0;
-      if (glm::length(d) < within) {
-        input->SetAxisOverride(frostrail::input_names::kVertical, 0);
-        eng.RunSeconds(0.3);
-        return true;
-      }
-      player->transform().SetEulerAngles({0, std::atan2(d.x, d.z) * kRad2Deg, 0});
-      input->SetAxisOverride(frostrail::input_names::kVertical, 1);
-      eng.RunFrames(1);
-    }
-    input->SetAxisOverride(frostrail::input_names::kVertical, 0);
-    const Vec3 p = player->transform().position();
-    ADD_FAILURE() << "stuck at " << p.x << " " << p.y << " " << p.z << " going to " << goal.x << " " << goal.z;
-    return false;
-  }
-  // Presses a HUD button where it is drawn, as a finger would.
-  void TapHud(GameObject* button) {
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->activeInHierarchy()) << button->name() << " is not shown";
-    const Vec2 at = button->GetComponent<UIRect>()->screenRect().center();
-    ui().PointerDown(3, at);
-    eng.RunFrames(2);
-    ui().PointerUp(3, at);
-    eng.RunFrames(2);
-  }
-
-  // A scratch data folder of its own, preferences in memory.
-  testsupport::TestEngine eng;
-  InputState* input = nullptr;
-  GameObject* player = nullptr;
-  GameObject* trainObj = nullptr;
 };
 
 // The test-mode video plays to its end: its close button comes after the
@@ -133,37 +101,17 @@ TEST_F(ShopFreePlatesPlay, ContinueBuySpeedClaimPlatesAndFindTheGiftPanelWaiting
   auto* director = frostrail::GameplayManager::instance.get();
   ASSERT_NE(director, nullptr);
   EXPECT_EQ(director->startedFromCheckpoint(), 2) << "continue restores the checkpoint";
-  player = Find(scenes::names::kPlayer);
-  trainObj = Find(scenes::names::kSteamTrain);
-  ASSERT_TRUE(player && trainObj);
-  auto* train = trainObj->GetComponent<frostrail::SteamTrainController>();
-  auto* loco = trainObj->GetComponent<Locomotive>();
-  ASSERT_EQ(train->PlayerMetalPlatesCount(), 12);
+  Bind();
+  ASSERT_EQ(train()->PlayerMetalPlatesCount(), 12);
 
-  // To the train's upgrade case, passing Wendel on the side away from him.
-  GameObject* wendel = Find(scenes::names::kWendel);
-  const Vec3 caseAt = Part("UpgradesCase")->transform().position();
-  if (wendel) {
-    const Vec3 w = wendel->transform().position();
-    const Vec3 p = player->transform().position();
-    const Vec3 away = glm::normalize(Vec3(p.x - w.x, 0, p.z - w.z) + Vec3(0.001f, 0, 0));
-    if (glm::length(Vec3(w.x - p.x, 0, w.z - p.z)) < 6) {
-      ASSERT_TRUE(WalkTo(w + away * 3.0f, 0.5f));
-    }
-  }
-  // Up to the cab's side and the case. The boarding jump does not land in
-  // the cab on the train's branch yet, so the case is used as the
-  // interaction ray would use it from the cab.
-  ASSERT_TRUE(WalkTo(caseAt + trainObj->transform().right() * 2.4f, 0.6f));
-  auto* upgradesCase = Part("UpgradesCase")->GetComponent<frostrail::TrainUpgradesCase>();
-  ASSERT_NE(upgradesCase, nullptr);
-  ASSERT_EQ(upgradesCase->GetHelpingDescription(), "Upgrade Your Train");
-  upgradesCase->InteractWithObject();
-  eng.RunFrames(1);
+  // Aboard, to the train's upgrade case.
+  Board();
+  OpenTheCase();
   GameObject* panel = Find("TrainUpgradesUICanvas/TrainUpgradeUIPanel");
   ASSERT_TRUE(panel && panel->activeInHierarchy());
   EXPECT_TRUE(ui().IsTextShown("12 METAL PLATES"));
   EXPECT_TRUE(ui().IsTextShown("Level 2 - 3 Plates"));
+  auto* train = this->train();
 
   // Buy speed.
   ASSERT_TRUE(ui().Press("UpgradeSpeedButton"));
@@ -189,15 +137,13 @@ TEST_F(ShopFreePlatesPlay, ContinueBuySpeedClaimPlatesAndFindTheGiftPanelWaiting
   eng.RunFrames(1);
 
   // Orrin's house, a safe zone; the gift panel from the HUD button.
-  GameObject* house = Find("Buildings/OrrinHouse");
-  ASSERT_NE(house, nullptr);
-  player->transform().SetParent(nullptr, true);
-  player->transform().SetPosition(house->transform().position() + Vec3(0, 0.3f, 0));
-  eng.RunSeconds(1);
+  GetOff(Find("Buildings/OrrinHouse")->transform().position());
+  WalkIntoOrrinsHouse();
+  walker.Wait(1);
   EXPECT_TRUE(director->PlayerIsInSafeUndetectableZone());
   ASSERT_TRUE(ui().Press("GetFreeMetalPlatesBtn"));
   eng.RunFrames(1);
-  GameObject* gift = Hud()->_freeMpGiftPanel.get();
+  GameObject* gift = walker.Hud()->_freeMpGiftPanel.get();
   ASSERT_TRUE(gift->activeInHierarchy());
   auto* giftPanel = gift->GetComponent<frostrail::FreeMetalPlatesPanel>();
   EXPECT_EQ(giftPanel->_platesCounterTxtSpot->text, "YOU HAVE: 16");
@@ -231,3 +177,4 @@ TEST_F(ShopFreePlatesPlay, ContinueBuySpeedClaimPlatesAndFindTheGiftPanelWaiting
 }
 
 }  // namespace
+}  // namespace storywalk

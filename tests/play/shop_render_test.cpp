@@ -56,7 +56,7 @@ TEST(ShopRender, EveryRowAndButtonReadsWithItsLevelAndPriceAtEveryDesktopSize) {
     ASSERT_NE(panel, nullptr);
     panel->SetActive(true);
     const PixelImage shot = playtest::CaptureFrame(eng, window, 2);
-    if (size.w == 1280 && size.h == 720) playtest::KeepShot("shop", shot);
+    if (size.w == 1280 && size.h == 720) playtest::KeepShot("07-shop", shot);
     UISystem& ui = *eng.GetSystem<UISystem>();
 
     EXPECT_EQ(TextAt(scene, "MetalPlatesCounter").text, "12 METAL PLATES");

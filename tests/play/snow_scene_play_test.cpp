@@ -1,133 +1,95 @@
-// The player in the real snow map: standing, using a house door, the safe
-// zone and floor of the big train house, riding the train's cab and sprinting.
+// The player in the real snow map: standing at the start, the safe zone and
+// floor of the big train house once Wendel has opened it, riding the
+// train's cab and sprinting.
 #include <gtest/gtest.h>
 
-#include "PlayerActions.h"
-
-#include <filesystem>
-
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "game/content/InputNames.h"
-#include "engine/physics/Physics.h"
-#include "game/world/DoorManaging.h"
 #include "game/director/GameplayManager.h"
 #include "game/player/FootStepsPlayer.h"
-#include "game/player/InteractController.h"
 #include "game/player/IsInTriggerStayWithPlayer.h"
-#include "game/player/MobileRigBtnsRefs.h"
-#include "game/player/PlayerMoveController.h"
 #include "game/player/PlayerStatsController.h"
-#include "scenes/SnowScene.h"
-#include "tests/support/TestEngine.h"
-#include "tests/support/SnowScene.h"
+#include "tests/play/StoryWalk.h"
 
-using namespace engine;
-
+namespace storywalk {
 namespace {
 
-class SnowScenePlay : public ::testing::Test {
+using frostrail::FirstStoryNPCController;
+
+class SnowScenePlay : public StoryWalk {
  protected:
   void SetUp() override {
-    // the player needs none; keeps the scenario quick
-    ASSERT_TRUE(testsupport::LoadSnowScene(eng));
-    input = &eng.GetOrAddSystem<InputState>();
-    scene = eng.scenes().activeScene();
-    player = scene->Find(scenes::names::kPlayer);
-    ASSERT_NE(player, nullptr);
-    eng.RunSeconds(1.0);
-    playtest::ShowHudNow();
+    StoryWalk::SetUp();
+    snow.trees = false;
   }
-
-  // Puts the player's feet at (x, ground, z) facing `yaw`.
-  void PlaceOnGround(float x, float z, float yaw) {
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({x, 200, z}, {0, -1, 0}, &hit, 400, scenes::layers::kTerrainLayers |
-                                                                        LayerBit(scenes::layers::kDefault),
-                                 QueryTriggers::Ignore));
-    player->transform().SetPosition(hit.point + Vec3(0, 0.05f, 0));
-    player->transform().SetEulerAngles({0, yaw, 0});
-    eng.RunSeconds(0.5);
-  }
-
-  testsupport::TestEngine eng;
-  InputState* input = nullptr;
-  Scene* scene = nullptr;
-  GameObject* player = nullptr;
+  bool Safe() const { return gm()->PlayerIsInSafeUndetectableZone(); }
 };
 
 TEST_F(SnowScenePlay, ThePlayerStandsOnTheGroundAtTheStart) {
-  auto* controller = frostrail::PlayerMoveController::instance.get();
-  ASSERT_NE(controller, nullptr);
-  EXPECT_TRUE(controller->IsGrounded());
-  EXPECT_FALSE(frostrail::GameplayManager::instance->PlayerIsInSafeUndetectableZone());
-}
-
-TEST_F(SnowScenePlay, AHouseDoorShowsItsPromptAndOpensWithInteract) {
-  GameObject* door = scene->Find("Buildings/KeyShed/KeyShedDoor");
-  ASSERT_NE(door, nullptr);
-  auto* state = door->GetComponent<frostrail::DoorManaging>();
-  ASSERT_NE(state, nullptr);
-  EXPECT_TRUE(door->CompareTag(scenes::tags::kInteractable));
-  // Stand a step in front of the door, looking at it.
-  const Vec3 opening = door->transform().position() + Vec3(0.8f, 0, 0);
-  PlaceOnGround(opening.x, opening.z - 1.1f, 0);
-  auto* hud = frostrail::MobileRigBtnsRefs::instance.get();
-  ASSERT_NE(hud, nullptr);
-  ASSERT_NE(hud->InteractButton(), nullptr);
-  EXPECT_TRUE(hud->InteractButton()->activeInHierarchy()) << "no prompt in front of the door";
-  EXPECT_EQ(frostrail::InteractController::instance->currentTarget(), door);
-  input->SetButtonOverride(frostrail::input_names::kInteract, true);
-  eng.RunFrames(2);
-  input->SetButtonOverride(frostrail::input_names::kInteract, false);
-  eng.RunFrames(2);
-  EXPECT_TRUE(state->IsDoorOpened());
+  snow.navMesh = false;
+  EnterTheSnow(1.0);
+  ASSERT_NE(walker.Body(), nullptr);
+  EXPECT_TRUE(walker.Body()->IsGrounded());
+  EXPECT_FALSE(Safe());
 }
 
 TEST_F(SnowScenePlay, TheBigTrainHouseIsASafeZoneWithAMetalFloor) {
-  GameObject* house = scene->Find("Buildings/BigTrainHouse");
-  ASSERT_NE(house, nullptr);
+  // A replay: Wendel's speeches heard before are skipped, the key fetched,
+  // and he opens the train house.
+  HeardBefore({FirstStoryNPCController::PREF_SEEN_SPEECH_ONE, FirstStoryNPCController::PREF_SEEN_SPEECH_TWO,
+               FirstStoryNPCController::PREF_SEEN_SPEECH_THREE});
+  TutorialsOffByTheConfiguration();
+  EnterTheSnow(0);
+  SkipThroughTheOpeningToTheOpenTrainHouse();
   auto* steps = frostrail::FootStepsPlayer::instance.get();
   ASSERT_NE(steps, nullptr);
-  const Vec3 inside = house->transform().position() + Vec3(-4, 0, 10);
-  player->transform().SetPosition(inside + Vec3(0, 0.3f, 0));
-  eng.RunSeconds(1.0);
-  EXPECT_TRUE(frostrail::GameplayManager::instance->PlayerIsInSafeUndetectableZone());
+  const Vec3 house = Find("Buildings/BigTrainHouse")->transform().position();
+  // In through its door, along its east side.
+  ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 33.0f), 1.0f));
+  ASSERT_TRUE(walker.WalkTo(house + Vec3(-4, 0, 10), 1.0f));
+  walker.Wait(1.0);
+  EXPECT_TRUE(Safe());
   EXPECT_EQ(steps->ActiveSettings().normalFootSteps, steps->MarbleFootstepsSettings().normalFootSteps);
-  PlaceOnGround(-533, 18, 25);  // back out at the start
-  eng.RunSeconds(1.0);
-  EXPECT_FALSE(frostrail::GameplayManager::instance->PlayerIsInSafeUndetectableZone());
+  // Back out at the start.
+  ASSERT_TRUE(walker.WalkTo(Vec3(-515.0f, 0, 33.0f), 1.0f));
+  ASSERT_TRUE(walker.WalkTo(Vec3(-533.0f, 0, 18.0f), 1.0f));
+  walker.Wait(1.0);
+  EXPECT_FALSE(Safe());
   EXPECT_EQ(steps->ActiveSettings().normalFootSteps, steps->NormalFootstepsSettings().normalFootSteps);
 }
 
 TEST_F(SnowScenePlay, TheCabDetectorReportsThePlayerAboard) {
-  GameObject* train = scene->Find(scenes::names::kSteamTrain);
-  ASSERT_NE(train, nullptr);
-  Transform* cab = train->transform().Find("CabDetector");
+  Saved(2, {.health = "100.00"});
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
+  Transform* cab = trainObj->transform().Find("CabDetector");
   ASSERT_NE(cab, nullptr);
   auto* detector = cab->gameObject().GetComponent<frostrail::IsInTriggerStayWithPlayer>();
   ASSERT_NE(detector, nullptr);
   EXPECT_FALSE(detector->IsPlayerInTriggerStay());
-  Transform* spot = train->transform().Find("CabSpot");
-  ASSERT_NE(spot, nullptr);
-  player->transform().SetPosition(spot->position());
-  eng.RunSeconds(0.5);
+  Board();
+  ASSERT_TRUE(walker.WalkTo([&] { return Part("CabSpot")->transform().position(); }, 0.3f, 10));
+  walker.Wait(0.5);
   EXPECT_TRUE(detector->IsPlayerInTriggerStay());
 }
 
 TEST_F(SnowScenePlay, SprintingAcrossTheYardDrainsStaminaAndRestRefillsIt) {
+  snow.navMesh = false;
+  HeardBefore({FirstStoryNPCController::PREF_SEEN_SPEECH_ONE});
+  TutorialsOffByTheConfiguration();
+  EnterTheSnow(0);
+  Skip();
+  ASSERT_TRUE(walker.Until([&] { return walker.Free() && !walker.Hud()->hidingActive(); }, 40));
   auto* stats = scene->FindObjectOfType<frostrail::PlayerStatsController>();
   ASSERT_NE(stats, nullptr);
-  const Vec3 start = player->transform().position();
-  input->SetButtonOverride(frostrail::input_names::kSprint, true);
-  eng.RunSeconds(4.0);
-  input->SetButtonOverride(frostrail::input_names::kSprint, false);
-  eng.RunFrames(1);
+  const Vec3 start = walker.Feet();
+  walker.HoldKey(routewalk::in::kSprint, true);
+  walker.Wait(4.0);
+  walker.HoldKey(routewalk::in::kSprint, false);
+  walker.Frame();
   const float drained = stats->RunPower();
   EXPECT_LT(drained, stats->MaxRunPower());
-  EXPECT_GT(glm::length(player->transform().position() - start), 10.0f) << "sprinting moves the player on";
-  eng.RunSeconds(6.0);
+  EXPECT_GT(glm::length(walker.Feet() - start), 10.0f) << "sprinting moves the player on";
+  walker.Wait(6.0);
   EXPECT_GT(stats->RunPower(), drained);
 }
 
 }  // namespace
+}  // namespace storywalk

@@ -9,16 +9,19 @@
 
 #include "game/player/FootStepsPlayer.h"
 #include "game/tutorial/ForcedTutorial.h"
-#include "tests/play/AxisTrainPlay.h"
+#include "tests/play/StoryWalk.h"
 
-using namespace engine;
-
+namespace storywalk {
 namespace {
 
-class TrainLeavingPlay : public playtest::AxisTrainPlay {
+class TrainLeavingPlay : public StoryWalk {
  protected:
+  void SetUp() override {
+    StoryWalk::SetUp();
+    snow.trees = false;
+  }
   float DistanceToTrain() const {
-    Vec3 d = player->transform().position() - trainObj->transform().position();
+    Vec3 d = walker.Feet() - trainObj->transform().position();
     d.y = 0;
     return glm::length(d);
   }
@@ -27,17 +30,17 @@ class TrainLeavingPlay : public playtest::AxisTrainPlay {
   bool StrafeAway(const Vec3& awayFrom, float metres, double limit) {
     const float doorway = glm::dot(trainObj->transform().right(), trainObj->transform().position() - awayFrom);
     const std::string spot = doorway >= 0 ? "JumpTargetRightSide" : "JumpTargetLeftSide";
-    if (!me->WalkTo([&] { return PartAt(spot); }, 0.3f, 10)) return false;
+    if (!walker.WalkTo([&] { return Part(spot)->transform().position(); }, 0.3f, 10)) return false;
     const Vec3 right = player->transform().right();
-    const float side = glm::dot(right, player->transform().position() - awayFrom) >= 0 ? 1.0f : -1.0f;
-    input->SetAxisOverride(frostrail::input_names::kHorizontal, side);
-    const bool far = RunUntil([&] { return DistanceToTrain() > metres; }, limit);
-    input->SetAxisOverride(frostrail::input_names::kHorizontal, 0);
-    eng.RunSeconds(0.5);
+    const float side = glm::dot(right, walker.Feet() - awayFrom) >= 0 ? 1.0f : -1.0f;
+    walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, side);
+    const bool far = walker.Until([&] { return DistanceToTrain() > metres; }, limit);
+    walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, 0);
+    walker.Wait(0.5);
     return far;
   }
   void ExpectOnFoot() {
-    EXPECT_FALSE(train->PlayerIsInsideTrain());
+    EXPECT_FALSE(train()->PlayerIsInsideTrain());
     EXPECT_EQ(player->transform().parent(), nullptr) << "still the train's child";
     auto* steps = frostrail::FootStepsPlayer::instance.get();
     ASSERT_NE(steps, nullptr);
@@ -49,31 +52,31 @@ class TrainLeavingPlay : public playtest::AxisTrainPlay {
 // second stop seats the player in the cab (line 20) and sends him to the gun
 // platform (line 21); he leaves the platform, walks out of the cab and away.
 TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOutOfTheCab) {
-  tutorialFinished = false;
-  Load(2, 1, 1, 1);
-  MakePlayer();
-  auto* tuto = director()._forcedTutorial.get();
+  Saved(2, {.health = "100.00"}, false);
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
+  auto* tuto = tutorial();
   ASSERT_NE(tuto, nullptr);
   ASSERT_TRUE(tuto->WaitingStep(8));
   auto line = [&] { return tuto->_fakeVignetteUICanvas->activeInHierarchy() ? tuto->lastLineShown() : -1; };
   Board();
-  DriveOff();
-  ASSERT_TRUE(RunUntil([&] { return line() == 20; }, 120)) << "the second stop";
-  ASSERT_TRUE(RunUntil([&] { return tuto->WaitingStep(9); }, 10));
-  ASSERT_TRUE(RunUntil([&] { return loco->speed() == 0; }, 40));
-  ASSERT_TRUE(train->PlayerIsInsideTrain());
+  Drive();
+  ASSERT_TRUE(walker.Until([&] { return line() == 20; }, 120)) << "the second stop";
+  ASSERT_TRUE(walker.Until([&] { return tuto->WaitingStep(9); }, 10));
+  ASSERT_TRUE(walker.Until([&] { return TrainSpeed() == 0; }, 40));
+  ASSERT_TRUE(Aboard());
+  WaitFree();
   ManTheGun();
-  ASSERT_TRUE(RunUntil([&] { return line() == 21; }, 3));
-  ASSERT_TRUE(RunUntil([&] { return line() == -1; }, 10));
+  ASSERT_TRUE(walker.Until([&] { return line() == 21; }, 3));
+  ASSERT_TRUE(walker.Until([&] { return line() == -1; }, 10));
   LeaveTheGun();
-  ASSERT_TRUE(train->PlayerIsInsideTrain());
+  ASSERT_TRUE(Aboard());
 
-  GameObject* storage = scene->Find("Buildings/StorageHouse/StorageHouseDoor");
+  GameObject* storage = Find("Buildings/StorageHouse/StorageHouseDoor");
   ASSERT_NE(storage, nullptr);
   ASSERT_TRUE(StrafeAway(storage->transform().position(), 45, 40)) << "at " << DistanceToTrain() << " m";
   ExpectOnFoot();
   // And he stays put while the train stands, 45 m off.
-  eng.RunSeconds(2);
+  walker.Wait(2);
   EXPECT_GT(DistanceToTrain(), 44);
   ExpectOnFoot();
 }
@@ -81,24 +84,25 @@ TEST_F(TrainLeavingPlay, SeatedByTheTutorialThenWalkingOutOfTheCab) {
 // Jumped in at the get-in spot; with the train rolling, off the gun platform
 // and a jump over the side.
 TEST_F(TrainLeavingPlay, JumpingOffARollingTrain) {
-  Load(2, 1, 1, 1);
-  MakePlayer();
+  Saved(2, {.health = "100.00"});
+  ASSERT_NO_FATAL_FAILURE(EnterTheSnow());
   Board();
-  DriveOff();
-  eng.RunSeconds(2);
+  Drive();
+  walker.Wait(2);
   ManTheGun();
   LeaveTheGun();
-  ASSERT_TRUE(train->PlayerIsInsideTrain());
-  ASSERT_GT(loco->speed(), 5);
-  ASSERT_TRUE(me->WalkTo([&] { return PartAt("JumpTargetRightSide"); }, 0.3f, 10)) << "to the cab's doorway";
+  ASSERT_TRUE(Aboard());
+  ASSERT_GT(TrainSpeed(), 5);
+  ASSERT_TRUE(walker.WalkTo([&] { return Part("JumpTargetRightSide")->transform().position(); }, 0.3f, 10)) << "to the cab's doorway";
   const Vec3 right = player->transform().right();
-  input->SetAxisOverride(frostrail::input_names::kHorizontal, 1);
-  eng.RunSeconds(0.3);
-  act->TapHud(Hud()->JumpButton());
-  ASSERT_TRUE(RunUntil([&] { return DistanceToTrain() > 15; }, 20));
-  input->SetAxisOverride(frostrail::input_names::kHorizontal, 0);
-  EXPECT_GT(glm::dot(player->transform().position() - trainObj->transform().position(), right), -5.0f);
+  walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, 1);
+  walker.Wait(0.3);
+  ASSERT_TRUE(walker.Tap(walker.Hud()->JumpButton()->name()));
+  ASSERT_TRUE(walker.Until([&] { return DistanceToTrain() > 15; }, 20));
+  walker.Keys().SetAxisOverride(routewalk::in::kHorizontal, 0);
+  EXPECT_GT(glm::dot(walker.Feet() - trainObj->transform().position(), right), -5.0f);
   ExpectOnFoot();
 }
 
 }  // namespace
+}  // namespace storywalk

@@ -62,8 +62,7 @@ TEST(TutorialPanelRender, TheLineReadsOnItsBackgroundOverTheDarkenedViewInEachNe
     eng.RunFrames(1);
     ASSERT_TRUE(window.capturedFrame().has_value());
     const PixelImage& shot = *window.capturedFrame();
-    if (const char* dir = std::getenv("FROSTRAIL_SHOTS"))
-      WritePng(std::filesystem::path(dir) / ("tutorial_panel_" + std::to_string(opening) + ".png"), shot);
+    playtest::KeepShot("tutorial_panel_" + std::to_string(opening), shot);
 
     UISystem* ui = eng.GetSystem<UISystem>();
     const UIText& line = *tuto->_stepDataTextSpot;

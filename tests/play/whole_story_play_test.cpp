@@ -14,16 +14,19 @@ TEST_F(WholeStory, ANewGameIsPlayedToTheVictory) { PlayANewGameToTheVictory(); }
 // it left), and plays on to the milestone of the next one.
 
 // Checkpoint 2, stored as Orrin's first speech begins: a first play's train
-// (health 10, no plates), the tutorial not yet finished.
+// (health 10, no plates), the tutorial not yet finished: its second stop, the
+// storage door shot down from the gun platform and the box inside end it.
 TEST_F(WholeStory, FromCheckpointTwoTheFirstBoxIsFound) {
   ContinueAt(2, {}, false);
   ASSERT_EQ(Milestone(), 7);
+  EXPECT_TRUE(tutorial()->WaitingStep(8)) << "the restore arms the second stop again";
   MeetOrrin();
   RepairTheTrainAndRideOn();
   FightOffTheHunt();
   BreakTheStorageDoor();
   TakeTheFirstBox();
   EXPECT_EQ(Milestone(), 9);
+  ExpectTheTutorialFinishedTenSecondsAfterLineTwentyFour();
 }
 
 // The second stop comes after the first hunt, whatever the train's speed
