@@ -17,8 +17,17 @@ namespace {
 
 // The bank caches for the process, so one iteration measures a cold start-up.
 void BM_SynthesizeWholeBank(benchmark::State& state) {
-  for (auto _ : state) SoundBank::SynthesizeAll();
+  for (auto _ : state) SoundBank::SynthesizeAll(/*withLongClips=*/true);
   state.counters["clips"] = static_cast<double>(SoundBank::cachedCount());
+}
+
+// The long clips are made when first played or read, in the frame that
+// asks: one iteration each, as the bank keeps what it made.
+void BM_FirstPlayOfLongClip(benchmark::State& state) {
+  static const char* const kNames[] = {"WindLoop", "MenuMusic", "ChaseMusic", "AmbienceMusic", "Ambience2"};
+  const char* name = kNames[state.range(0)];
+  state.SetLabel(name);
+  for (auto _ : state) benchmark::DoNotOptimize(SoundBank::Get(name)->ToInt16().data());
 }
 
 void BM_SpeechStandIn(benchmark::State& state) {
@@ -57,6 +66,7 @@ void BM_FrameWithSources(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SynthesizeWholeBank)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayOfLongClip)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpeechStandIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithSources)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "engine/core/Files.h"
 #include "engine/nav/Nav.h"
 #include "scenes/map/MapPicture.h"
+#include "scenes/map/PlayerMap.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/ScratchDir.h"
 
@@ -56,6 +57,16 @@ static void BM_RenderMapPicture(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(scenes::RenderMapPicture(*m, 1.0f));
 }
 BENCHMARK(BM_RenderMapPicture)->Unit(benchmark::kMillisecond);
+
+// The player's map: the whole map at 1 pixel a metre (the map view) and a
+// 160 m slide of the map lesson at 600 pixels.
+static void BM_RenderPlayerMap(benchmark::State& state) {
+  auto m = scenes::SnowMapData();
+  const scenes::MapArea area = state.range(0) ? scenes::WholeMap(*m) : scenes::AreaAround(0, 0, 160);
+  const int pixels = state.range(0) ? static_cast<int>(area.width) : 600;
+  for (auto _ : state) benchmark::DoNotOptimize(scenes::RenderPlayerMap(*m, area, pixels));
+}
+BENCHMARK(BM_RenderPlayerMap)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The ground bake asks for the nearest rail bed at every grid sample.
 static void BM_NearestBedOverTheGrid(benchmark::State& state) {

@@ -27,6 +27,7 @@ std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, std::size
   if (clip->_rate == sampleRate && make) {
     clip->_count = sampleCount;
     clip->_make = std::move(make);
+    clip->_isMade = false;
   }
   return clip;
 }
@@ -37,6 +38,7 @@ const std::vector<std::int16_t>& AudioClip::ToInt16() const {
     _pcm = Quantize(_make());
     _make = nullptr;
     _pcm.resize(_count, 0);
+    _isMade.store(true, std::memory_order_release);
   });
   return _pcm;
 }

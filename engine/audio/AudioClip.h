@@ -2,6 +2,7 @@
 // A sound held in memory: mono samples at a sample rate, shared by every
 // source that plays it. Clips are immutable once made, and kept as the
 // 16-bit samples the device plays: half the memory of floats.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <functional>
@@ -32,6 +33,8 @@ class AudioClip {
   std::vector<float> samples() const;
   // For upload to the device.
   const std::vector<std::int16_t>& ToInt16() const;
+  // False while a deferred clip's samples are still to be made.
+  bool made() const { return _isMade.load(std::memory_order_acquire); }
 
  private:
   // Clamped to [-1, 1], a NaN as silence (it would poison the mixer).
@@ -43,6 +46,7 @@ class AudioClip {
   int _rate;
   mutable std::function<std::vector<float>()> _make;  // until the samples are made
   mutable std::once_flag _made;
+  mutable std::atomic<bool> _isMade{true};
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

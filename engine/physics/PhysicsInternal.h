@@ -68,8 +68,17 @@ struct PhysicsWorld::Impl : TransformWatcher {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
+  // Bullet's default pools hold 4096 contact manifolds and as many pair
+  // algorithms, 4 MB touched at start; a scene keeps far fewer alive at once,
+  // and past the pools Bullet allocates as it needs.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
   PhysicsWorld* owner;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   StepDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -33,9 +33,10 @@ class Mesh {
   std::vector<Vec3> normals;  // one per position
   std::vector<Vec4> colors;   // optional, one per position; multiplied with the material colour
   std::vector<std::uint32_t> indices;
-  // For big static meshes nothing reads again (terrain tiles): once the
-  // renderer has its copy the arrays go and only the bounds stay. Such a mesh
-  // is drawn by the first window that uploads it.
+  // For big static meshes nothing reads again (terrain tiles, batched rails,
+  // sleepers and forests): the renderer sends them up on the first frame that
+  // has them, in view or not, then the arrays go and only the bounds stay.
+  // Such a mesh is drawn by the first window that uploads it.
   bool releaseAfterUpload = false;
 
   std::size_t vertexCount() const { return positions.size(); }

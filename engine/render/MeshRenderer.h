@@ -1,6 +1,7 @@
 #pragma once
 // Draws a mesh with a material at its object's transform, on its object's
 // layer (cameras skip layers outside their culling mask).
+#include <limits>
 #include <memory>
 
 #include "engine/render/Material.h"
@@ -24,6 +25,10 @@ class MeshRenderer : public RenderComponent {
   bool highlighted = false;
   // Whether it darkens what lies behind it from the sun (the ground itself does not).
   bool castShadows = true;
+  // Past this distance from the eye, metres, it is not drawn (nor the parts of
+  // a big mesh that lie past it): small detail that far would be a pixel or
+  // less. The fog's end culls everything anyway.
+  float drawDistance = std::numeric_limits<float>::infinity();
 
   // The emission keyword of this renderer's (shared) material.
   void SetEmission(bool on);

@@ -4,7 +4,9 @@
 // The GPU copy is made lazily by the UI drawer.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ class Sprite {
   static std::shared_ptr<Sprite> FromMemory(std::string name, const unsigned char* data, std::size_t size);
   static std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
   static std::shared_ptr<Sprite> Named(std::string name);
+  // A picture whose size is known now and whose pixels are made when first
+  // drawn or read: a big one nobody opens is never held. `make` must give
+  // width * height * 4 bytes; anything else leaves the sprite without pixels.
+  static std::shared_ptr<Sprite> Deferred(std::string name, int width, int height,
+                                          std::function<std::vector<std::uint8_t>()> make);
 
   Sprite(const Sprite&) = delete;
   ~Sprite();
@@ -24,8 +31,11 @@ class Sprite {
   const std::string& name() const { return _name; }
   int width() const { return _width; }
   int height() const { return _height; }
-  bool hasPixels() const { return !_rgba.empty(); }
-  const std::vector<std::uint8_t>& pixels() const { return _rgba; }
+  bool hasPixels() const;
+  // Made now when the sprite was deferred.
+  const std::vector<std::uint8_t>& pixels() const;
+  // False while a deferred sprite's pixels are still to be made.
+  bool made() const;
 
   // GPU texture handle, owned by the drawer (0: not uploaded), and the
   // generation of the GL context it was made in.
@@ -34,10 +44,13 @@ class Sprite {
 
  private:
   Sprite() = default;
+  static std::shared_ptr<Sprite> Sized(std::string name, int width, int height);
   std::string _name;
   int _width = 0;
   int _height = 0;
-  std::vector<std::uint8_t> _rgba;
+  mutable std::vector<std::uint8_t> _rgba;
+  mutable std::function<std::vector<std::uint8_t>()> _make;  // until the pixels are made
+  mutable std::once_flag _made;
 };
 
 }  // namespace engine

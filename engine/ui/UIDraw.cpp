@@ -127,7 +127,9 @@ namespace {
 ImTextureID SpriteTexture(Sprite& s) {
   if (!s.hasPixels()) return nullptr;
   if (!s.gpuTexture || s.gpuGeneration != ui_gpu::ContextGeneration()) {
-    s.gpuTexture = ui_gpu::UploadTexture(s.pixels().data(), s.width(), s.height());
+    const std::vector<std::uint8_t>& px = s.pixels();
+    if (px.empty()) return nullptr;
+    s.gpuTexture = ui_gpu::UploadTexture(px.data(), s.width(), s.height());
     s.gpuGeneration = ui_gpu::ContextGeneration();
   }
   return reinterpret_cast<ImTextureID>(s.gpuTexture);

@@ -448,9 +448,10 @@ Buffer WindLoop() {
   return b;
 }
 
+constexpr double kAmbienceSeconds[] = {14.0, 17.0, 12.0};
+
 Buffer Ambience(int v) {
-  const double L[] = {14.0, 17.0, 12.0};
-  const double len = L[v];
+  const double len = kAmbienceSeconds[v];
   Buffer b = Wind(len, 420 + 110 * v, 910 + v, 0);
   Noise n(920 + v);
   if (v == 1) {  // trees creaking in the distance
@@ -614,6 +615,11 @@ Buffer Babble(double seconds, float voicePitch, std::uint32_t seed) {
 struct Entry {
   std::string name;
   std::function<Buffer()> make;
+  // The long ones (music, wind: 145 s in all, 6 MB as 16-bit samples) are
+  // made when first played or read, never at start-up: a scene that does not
+  // play one, or a run without a device, does not hold it. Their length is
+  // known beforehand, as what plays them times itself on it.
+  double deferredSeconds = 0;
 };
 
 const std::vector<Entry>& Table() {
@@ -645,12 +651,14 @@ const std::vector<Entry>& Table() {
         {"FlameLoop", FlameLoop},
         {"BreathExhausted", BreathExhausted},
         {"BigRocksFall", BigRocksFall},
-        {"WindLoop", WindLoop},
-        {"MenuMusic", MenuMusic},
-        {"ChaseMusic", ChaseMusic},
-        {"AmbienceMusic", AmbienceMusic},
+        {"WindLoop", WindLoop, 8.0},
+        {"MenuMusic", MenuMusic, 24.0},
+        {"ChaseMusic", ChaseMusic, 40.0},
+        {"AmbienceMusic", AmbienceMusic, 30.0},
     };
-    for (int v = 0; v < 3; ++v) t.push_back({"Ambience" + std::to_string(v + 1), [v] { return Ambience(v); }});
+    for (int v = 0; v < 3; ++v) {
+      t.push_back({"Ambience" + std::to_string(v + 1), [v] { return Ambience(v); }, kAmbienceSeconds[v]});
+    }
     for (int v = 0; v < 3; ++v) t.push_back({"MonsterFootstep" + std::to_string(v + 1), [v] { return MonsterFootstep(v); }});
     for (int v = 0; v < SoundBank::kFootstepVariants; ++v) {
       t.push_back({"FootstepSnow" + std::to_string(v + 1), [v] { return FootstepSnow(v); }});
@@ -678,6 +686,18 @@ const Entry* FindEntry(std::string_view name) {
   return nullptr;
 }
 
+AudioClipPtr Make(const Entry& e) {
+  if (e.deferredSeconds <= 0) return AudioClip::Create(e.name, e.make(), kRate);
+  const std::size_t count = Samples(e.deferredSeconds);
+  return AudioClip::CreateDeferred(e.name, count, kRate, [&e, count] {
+    Buffer b = e.make();
+    if (b.size() != count) {
+      Log::Warning("sound '", e.name, "' made ", b.size(), " samples where ", count, " were announced");
+    }
+    return b;
+  });
+}
+
 }  // namespace
 
 AudioClipPtr SoundBank::Get(std::string_view name) {
@@ -688,7 +708,7 @@ AudioClipPtr SoundBank::Get(std::string_view name) {
     if (c.warned.emplace(name).second) Log::Warning("sound bank has no sound named '", name, "'");
     return nullptr;
   }
-  auto clip = AudioClip::Create(e->name, e->make(), kRate);
+  auto clip = Make(*e);
   c.clips.emplace(e->name, clip);
   return clip;
 }
@@ -736,30 +756,29 @@ void SoundBank::Install() {
                                 [](std::string_view name) { return Get(name); }});
 }
 
-void SoundBank::SynthesizeAll() {
-  // The recipes are pure: made side by side, then cached here on the caller's thread.
+void SoundBank::SynthesizeAll(bool withLongClips) {
+  // The recipes are pure: made side by side; the cache is only touched here on the caller's thread.
   Cache& c = TheCache();
-  std::vector<const Entry*> todo;
-  for (const Entry& e : Table()) {
-    if (!c.clips.count(e.name)) todo.push_back(&e);
+  const std::vector<Entry>& table = Table();
+  std::vector<AudioClipPtr> clips(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (auto it = c.clips.find(table[i].name); it != c.clips.end()) clips[i] = it->second;
   }
   // Each made into its clip at once, so no more than one float buffer per
   // thread is alive at a time.
-  std::vector<AudioClipPtr> made(todo.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i = next++; i < todo.size(); i = next++) {
-      made[i] = AudioClip::Create(todo[i]->name, todo[i]->make(), kRate);
+    for (std::size_t i = next++; i < table.size(); i = next++) {
+      if (!clips[i]) clips[i] = Make(table[i]);
+      if (withLongClips) clips[i]->ToInt16();
     }
   };
   const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()) - 1, 7);
   std::vector<std::thread> threads;
-  for (unsigned i = 0; i < helpers && i + 1 < todo.size(); ++i) threads.emplace_back(work);
+  for (unsigned i = 0; i < helpers && i + 1 < table.size(); ++i) threads.emplace_back(work);
   work();
   for (auto& t : threads) t.join();
-  for (std::size_t i = 0; i < todo.size(); ++i) {
-    c.clips.emplace(todo[i]->name, std::move(made[i]));
-  }
+  for (std::size_t i = 0; i < table.size(); ++i) c.clips.emplace(table[i].name, std::move(clips[i]));
 }
 
 std::size_t SoundBank::cachedCount() { return TheCache().clips.size(); }

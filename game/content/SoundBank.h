@@ -37,8 +37,11 @@ class SoundBank {
   // The speech series times itself on the clip's length, so only the length matters.
   static AudioClipPtr Speech(const std::string& name, double seconds, float voicePitch = 1.0f);
 
-  // Synthesizes everything now (start-up warm-up, benchmarks).
-  static void SynthesizeAll();
+  // Synthesizes everything now (start-up warm-up, benchmarks). The long clips
+  // (music, wind) are otherwise made when first played or read, which takes
+  // a frame up to 25 ms: a run that has a device to play them on asks for
+  // them here too, a silent run never holds them.
+  static void SynthesizeAll(bool withLongClips);
   // Clips made so far.
   static std::size_t cachedCount();
 };

@@ -173,13 +173,25 @@ MapArea AreaAround(float x, float z, float metres) {
   return {x - metres * 0.5f, z + metres * 0.5f, metres, metres};
 }
 
-MapImage RenderPlayerMap(const MapData& m, const MapArea& area, int widthPixels) {
+MapImage PlayerMapFrame(const MapArea& area, int widthPixels) {
   MapImage img;
   img.width = std::max(1, widthPixels);
   img.pixelsPerMetre = static_cast<float>(img.width) / std::max(1.0f, area.width);
   img.height = std::max(1, static_cast<int>(std::lround(area.depth * img.pixelsPerMetre)));
   img.originX = area.westX;
   img.originZ = area.northZ;
+  return img;
+}
+
+std::shared_ptr<engine::Sprite> PlayerMapSprite(const MapData& map, const MapArea& area, int widthPixels,
+                                                std::string name) {
+  const MapImage frame = PlayerMapFrame(area, widthPixels);
+  return engine::Sprite::Deferred(std::move(name), frame.width, frame.height,
+                                  [&map, area, widthPixels] { return RenderPlayerMap(map, area, widthPixels).Rgba(); });
+}
+
+MapImage RenderPlayerMap(const MapData& m, const MapArea& area, int widthPixels) {
+  MapImage img = PlayerMapFrame(area, widthPixels);
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 255);
   Canvas c(img);
   DrawGround(m, area, img, c);

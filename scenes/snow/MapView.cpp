@@ -66,17 +66,18 @@ const std::map<std::string, Names>& HouseNames() {
 const Names kBridgeName{"Big bridge", "大桥",      "大きな橋",    "큰 다리",        "Große Brücke",
                         "Grand pont", "Gran puente", "Grande ponte", "Большой мост"};
 
-// The map picture is drawn once per process and map: a load draws no pixels again.
-std::shared_ptr<engine::Sprite> MapSprite(const MapData& map, const MapImage** imageOut) {
+// The map picture is made once per process and map, when first shown; the
+// frame (its size and where it lies) is all a load needs.
+std::shared_ptr<engine::Sprite> MapSprite(const MapData& map, const MapImage** frameOut) {
   static std::map<const MapData*, std::pair<MapImage, std::shared_ptr<engine::Sprite>>> cache;
   auto it = cache.find(&map);
   if (it == cache.end()) {
     const MapArea whole = WholeMap(map);
-    MapImage img = RenderPlayerMap(map, whole, static_cast<int>(std::lround(whole.width * kPicturePixelsPerMetre)));
-    auto sprite = engine::Sprite::FromPixels("PlayerMap", img.width, img.height, img.Rgba());
-    it = cache.emplace(&map, std::make_pair(std::move(img), std::move(sprite))).first;
+    const int pixels = static_cast<int>(std::lround(whole.width * kPicturePixelsPerMetre));
+    it = cache.emplace(&map, std::make_pair(PlayerMapFrame(whole, pixels), PlayerMapSprite(map, whole, pixels, "PlayerMap")))
+             .first;
   }
-  *imageOut = &it->second.first;
+  *frameOut = &it->second.first;
   return it->second.second;
 }
 

@@ -10,11 +10,42 @@
 #include "engine/audio/AudioSource.h"
 #include "game/content/SoundBank.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/rail/RailSwitch.h"
 #include "engine/rail/RouteSpline.h"
 #include "game/train/RailSwitchLevers.h"
 
 namespace scenes {
+
+namespace {
+
+// Past these distances a sleeper (28 cm) or a rail (10 cm) is a pixel or less
+// in the fog, and thousands of them would still be set up each frame.
+constexpr float kSleepersDrawDistance = 200.0f;
+constexpr float kRailsDrawDistance = 300.0f;
+
+// A sleeper lies on the ballast: its underside is never seen.
+std::shared_ptr<Mesh> SleeperMesh(const Vec3& size) {
+  const auto box = Mesh::Box(size);
+  auto m = std::make_shared<Mesh>();
+  std::vector<std::uint32_t> remap(box->positions.size(), ~0u);
+  for (std::size_t i = 0; i + 2 < box->indices.size(); i += 3) {
+    if (box->normals[box->indices[i]].y < -0.5f) continue;
+    for (std::size_t k = i; k < i + 3; ++k) {
+      std::uint32_t& to = remap[box->indices[k]];
+      if (to == ~0u) {
+        to = static_cast<std::uint32_t>(m->positions.size());
+        m->positions.push_back(box->positions[box->indices[k]]);
+        m->normals.push_back(box->normals[box->indices[k]]);
+      }
+      m->indices.push_back(to);
+    }
+  }
+  m->MarkChanged();
+  return m;
+}
+
+}  // namespace
 
 void SnowAssembly::BuildRails() {
   GameObject* root = _scene.CreateObject(names::kRailsRoot);
@@ -153,6 +184,8 @@ void SnowAssembly::BuildTrackMesh(GameObject* go, const Route& r) {
     return p.y - deckUnder > _map.terrain.GridHeight(p.x, p.z);
   };
   auto mesh = std::make_shared<Mesh>(), spanMesh = std::make_shared<Mesh>();
+  // Nothing reads the batches back: the renderer's copy is the only one kept.
+  mesh->releaseAfterUpload = spanMesh->releaseAfterUpload = true;
   for (std::size_t a = 0; a < r.samples.size();) {
     std::size_t b = a;
     while (b + 1 < r.samples.size() && onBridge(b + 1) == onBridge(a)) ++b;
@@ -172,9 +205,10 @@ void SnowAssembly::BuildTrackMesh(GameObject* go, const Route& r) {
     }
     a = b + 1;
   }
-  AddRenderer(go, mesh, _palette.steel);
+  AddRenderer(go, mesh, _palette.steel)->drawDistance = kRailsDrawDistance;
   auto sleepers = std::make_shared<Mesh>(), spanSleepers = std::make_shared<Mesh>();
-  auto sleeper = Mesh::Box({_map.rails.gauge + 0.9f, 0.16f, 0.28f});
+  sleepers->releaseAfterUpload = spanSleepers->releaseAfterUpload = true;
+  auto sleeper = SleeperMesh({_map.rails.gauge + 0.9f, 0.16f, 0.28f});
   for (float d = 0.6f; d < r.length; d += 1.3f) {
     Vec3 p = r.PointAt(d), t = r.TangentAt(d);
     float yaw = std::atan2(t.x, t.z) * engine::kRad2Deg;
@@ -182,12 +216,12 @@ void SnowAssembly::BuildTrackMesh(GameObject* go, const Route& r) {
     (bridge ? spanSleepers : sleepers)->Append(*sleeper, Pose(p - Vec3(0, 0.23f, 0), Yaw(yaw)));
   }
   GameObject* sl = MakeLocal(_scene, "Sleepers", &go->transform(), Vec3(0), layers::kDefault);
-  AddRenderer(sl, sleepers, _palette.sleeper);
+  AddRenderer(sl, sleepers, _palette.sleeper)->drawDistance = kSleepersDrawDistance;
   if (spanMesh->indices.empty() && spanSleepers->indices.empty()) return;
   GameObject* span = MakeLocal(_scene, "BridgeSpan", &go->transform(), Vec3(0), layers::kDefault);
-  if (!spanMesh->indices.empty()) AddRenderer(span, spanMesh, _palette.steel);
+  if (!spanMesh->indices.empty()) AddRenderer(span, spanMesh, _palette.steel)->drawDistance = kRailsDrawDistance;
   GameObject* spanSl = MakeLocal(_scene, "Sleepers", &span->transform(), Vec3(0), layers::kDefault);
-  AddRenderer(spanSl, spanSleepers, _palette.sleeper);
+  AddRenderer(spanSl, spanSleepers, _palette.sleeper)->drawDistance = kSleepersDrawDistance;
 }
 
 }  // namespace scenes

@@ -51,9 +51,9 @@ std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
   return m;
 }
 
-void AddRenderer(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+engine::MeshRenderer* AddRenderer(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
   mesh->MarkChanged();
-  go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+  return go->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
 }
 
 std::shared_ptr<Mesh> BoxAt(const Vec3& size, const Vec3& center) {

@@ -14,6 +14,7 @@
 namespace engine {
 class AudioSource;
 class BoxCollider;
+class MeshRenderer;
 }
 
 namespace scenes {
@@ -85,7 +86,7 @@ GameObject* MakeLocal(Scene& scene, const std::string& name, Transform* parent, 
 engine::Mat4 Pose(const Vec3& position, const Quat& rotation = engine::kQuatIdentity, const Vec3& scale = Vec3(1));
 std::shared_ptr<Mesh> Cone(float radius, float height, int segments = 8);
 std::shared_ptr<Mesh> BoxAt(const Vec3& size, const Vec3& center);
-void AddRenderer(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
+engine::MeshRenderer* AddRenderer(GameObject* go, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 
 engine::BoxCollider* AddBoxCollider(GameObject* go, const Vec3& size, const Vec3& center, bool trigger = false);
 // Makes a destructible object's pieces now (hidden until it breaks), each

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/content/SoundBank.h"
@@ -113,7 +114,10 @@ std::vector<engine::SceneManager::BuildStep> SnowSceneSteps(engine::Scene& scene
   steps.push_back([build, &scene] {
     // The sounds are made while the map and the dialogue are read (nothing
     // else touches the sound bank until the assembly; the future waits on every return).
-    auto sounds = std::async(std::launch::async, [] { frostrail::SoundBank::SynthesizeAll(); });
+    // The music and the wind only where a device will play them.
+    const engine::AudioSystem* audio = engine::AudioSystem::Get();
+    const bool audible = audio && audio->hasDevice();
+    auto sounds = std::async(std::launch::async, [audible] { frostrail::SoundBank::SynthesizeAll(audible); });
     build->data = SnowMapData(build->options);
     if (!build->data) {
       engine::Log::Error("Snow_Scene: the map data is bad; the scene does not start");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace scenes {
 
@@ -27,6 +28,8 @@ void SnowAssembly::BuildTrees() {
                           &root->transform(), {c.x, 0, c.y}, 0, layers::kProps);
     MarkObstacle(go);
     auto needles = std::make_shared<Mesh>(), trunks = std::make_shared<Mesh>();
+    // Nothing reads the batches back: the renderer's copy is the only one kept.
+    needles->releaseAfterUpload = trunks->releaseAfterUpload = true;
     for (const Tree* tr : list) {
       Vec3 local = tr->base - Vec3(c.x, 0, c.y);
       go->AddComponent<engine::CapsuleCollider>(0.35f, 3.0f, local + Vec3(0, 1.5f, 0));
@@ -39,7 +42,8 @@ void SnowAssembly::BuildTrees() {
     }
     AddRenderer(go, needles, _palette.pine);
     GameObject* tk = MakeLocal(_scene, "Trunks", &go->transform(), Vec3(0), layers::kProps);
-    AddRenderer(tk, trunks, _palette.woodDark);
+    // Far off, the crowns hide what shows of a trunk below them.
+    AddRenderer(tk, trunks, _palette.woodDark)->drawDistance = 250.0f;
   }
 }
 

@@ -110,45 +110,45 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
 }
 
 // The road from the train's house to Orrin's, drawn over a transparent copy
-// of the map's frame, at half the picture's pixels (a broad stroke needs no more).
-std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& image, const std::vector<std::string>& routes) {
+// of the map's frame, at half the picture's pixels (a broad stroke needs no
+// more), when the lesson first shows it.
+std::shared_ptr<engine::Sprite> RoadSprite(const MapData& map, const MapImage& frame, const std::vector<std::string>& routes) {
   constexpr float kScale = 0.5f;
-  const int w = std::max(1, static_cast<int>(image.width * kScale)), h = std::max(1, static_cast<int>(image.height * kScale));
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
-  const int radius = std::max(2, static_cast<int>(std::lround(3.0f * image.pixelsPerMetre * kScale)));
-  for (const std::string& name : routes) {
-    const Route* r = map.FindRoute(name);
-    if (!r) continue;
-    for (const Vec3& p : r->samples) {
-      float fx = 0, fy = 0;
-      image.WorldToPixel(p.x, p.z, &fx, &fy);
-      fx *= kScale;
-      fy *= kScale;
-      for (int dy = -radius; dy <= radius; ++dy) {
-        for (int dx = -radius; dx <= radius; ++dx) {
-          const int x = static_cast<int>(fx) + dx, y = static_cast<int>(fy) + dy;
-          if (x < 0 || y < 0 || x >= w || y >= h || dx * dx + dy * dy > radius * radius) continue;
-          const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
-          px[i] = 255;
-          px[i + 1] = 200;
-          px[i + 2] = 40;
-          px[i + 3] = 230;
+  const int w = std::max(1, static_cast<int>(frame.width * kScale)), h = std::max(1, static_cast<int>(frame.height * kScale));
+  return engine::Sprite::Deferred("TutorialRoad", w, h, [&map, frame, routes, w, h] {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
+    const int radius = std::max(2, static_cast<int>(std::lround(3.0f * frame.pixelsPerMetre * kScale)));
+    for (const std::string& name : routes) {
+      const Route* r = map.FindRoute(name);
+      if (!r) continue;
+      for (const Vec3& p : r->samples) {
+        float fx = 0, fy = 0;
+        frame.WorldToPixel(p.x, p.z, &fx, &fy);
+        fx *= kScale;
+        fy *= kScale;
+        for (int dy = -radius; dy <= radius; ++dy) {
+          for (int dx = -radius; dx <= radius; ++dx) {
+            const int x = static_cast<int>(fx) + dx, y = static_cast<int>(fy) + dy;
+            if (x < 0 || y < 0 || x >= w || y >= h || dx * dx + dy * dy > radius * radius) continue;
+            const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+            px[i] = 255;
+            px[i + 1] = 200;
+            px[i + 2] = 40;
+            px[i + 3] = 230;
+          }
         }
       }
     }
-  }
-  return engine::Sprite::FromPixels("TutorialRoad", w, h, std::move(px));
+    return px;
+  });
 }
 
 // One slide of the lesson: the player's map around a world point, drawn for
-// the size it is shown at, once per process and map.
+// the size it is shown at, once per process and map, when first shown.
 std::shared_ptr<engine::Sprite> Slide(const MapData& map, const std::string& name, Vec3 at, float metres, int pixels) {
   static std::map<std::pair<const MapData*, std::string>, std::shared_ptr<engine::Sprite>> cache;
   auto& slide = cache[{&map, name}];
-  if (!slide) {
-    const MapImage img = RenderPlayerMap(map, AreaAround(at.x, at.z, metres), pixels);
-    slide = engine::Sprite::FromPixels(name, img.width, img.height, img.Rgba());
-  }
+  if (!slide) slide = PlayerMapSprite(map, AreaAround(at.x, at.z, metres), pixels, name);
   return slide;
 }
 

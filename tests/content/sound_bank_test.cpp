@@ -26,6 +26,7 @@ double Rms(const std::vector<float>& s, std::size_t from, std::size_t count) {
 }  // namespace
 
 TEST(SoundBank, EverySoundIsAudibleFiniteAndWithinRange) {
+  LogCatcher logs;
   for (const std::string& name : SoundBank::Names()) {
     SCOPED_TRACE(name);
     AudioClipPtr c = SoundBank::Get(name);
@@ -44,6 +45,23 @@ TEST(SoundBank, EverySoundIsAudibleFiniteAndWithinRange) {
     EXPECT_LE(peak, 1.0f);
     EXPECT_GT(Rms(c->samples(), 0, c->sampleCount()), 0.005);
   }
+  // A clip made late is as long as it said it would be (cut, a loop would click; padded, it would fall silent).
+  EXPECT_EQ(logs.Count("were announced"), 0);
+}
+
+// The music and the wind are long (a frame's worth of work each to make):
+// made at start-up only for a device that plays them, never for a silent run.
+TEST(SoundBank, TheLongClipsAreMadeAtStartUpOnlyWhenAsked) {
+  const std::vector<std::string> longOnes = {"WindLoop", "MenuMusic", "ChaseMusic", "AmbienceMusic", "Ambience1"};
+  SoundBank::SynthesizeAll(false);
+  for (const std::string& name : longOnes) {
+    AudioClipPtr c = SoundBank::Get(name);
+    EXPECT_FALSE(c->made()) << name;
+    EXPECT_GT(c->length(), 5.0) << name << ": its length is known before it is made";
+  }
+  EXPECT_TRUE(SoundBank::Get("TrainWhistle")->made());
+  SoundBank::SynthesizeAll(true);
+  for (const std::string& name : SoundBank::Names()) EXPECT_TRUE(SoundBank::Get(name)->made()) << name;
 }
 
 TEST(SoundBank, LoopsJoinWithoutAClick) {

@@ -13,6 +13,7 @@
 #include "engine/rail/Locomotive.h"
 #include "engine/rail/RailSwitch.h"
 #include "engine/rail/RouteSpline.h"
+#include "game/content/SoundBank.h"
 #include "scenes/SnowScene.h"
 #include "tests/support/SnowScene.h"
 
@@ -96,6 +97,25 @@ TEST_F(SnowSceneTest, CreatesTheDirectorFirstAndTheNamedObjectsTheStoryUses) {
   EXPECT_EQ(Find("Items/ExploDevices")->transform().childCount(), 4u);
   EXPECT_EQ(Find("Buildings/StorageHouse/StorageHouseDoor")->layer(), 12);
   EXPECT_EQ(Find("FinalBridge")->transform().childCount(), 1u + 4u + 4u + 2u);  // deck, pillars, their blasts, zone, footsteps
+}
+
+// Two loads, each an engine of its own: without an audio device, then with one.
+TEST(SnowSceneSounds, TheMusicIsMadeAtLoadOnlyWhereADeviceWillPlayIt) {
+  const char* const longOnes[] = {"ChaseMusic", "MenuMusic", "WindLoop", "Ambience2"};
+  {
+    testsupport::TestEngine silent;
+    ASSERT_NE(testsupport::LoadSnowScene(silent), nullptr);
+    for (const char* name : longOnes) EXPECT_FALSE(frostrail::SoundBank::Get(name)->made()) << name;
+  }
+  {
+    testsupport::TestEngine loud;
+    testsupport::RegisterSnowScene(loud);
+    engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::Loopback, {}, 44100});
+    ASSERT_TRUE(loud.scenes().LoadNow(scenes::kSnowSceneName));
+    ASSERT_TRUE(engine::AudioSystem::Get()->hasDevice());
+    for (const char* name : longOnes) EXPECT_TRUE(frostrail::SoundBank::Get(name)->made()) << name;
+  }
+  engine::AudioSystem::SetDefaultOptions({engine::AudioOutput::None, {}, 44100});
 }
 
 TEST_F(SnowSceneTest, BadMapDataKeepsTheSceneFromStarting) {

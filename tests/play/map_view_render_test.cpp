@@ -43,6 +43,16 @@ TEST(MapViewRender, ThePlayersMapReadsAndFitsAtEveryDesktopSize) {
     auto* gm = frostrail::GameplayManager::instance.get();
     // In the open north, where no name lies under the player's dot.
     frostrail::PlayerMoveController::instance->transform().SetPosition({0, 60, 330});
+    auto* tuto = gm->_forcedTutorial.get();
+    ASSERT_NE(tuto, nullptr);
+    const auto mapSprite =
+        eng.scenes().activeScene()->Find(std::string(scenes::names::kMapView) + "/MapPicture")->GetComponent<UIImage>()->sprite;
+    ASSERT_NE(mapSprite, nullptr);
+    if (&size == &sizes[0]) {
+      // The process's first load: its pictures are drawn when first shown, not before.
+      EXPECT_FALSE(mapSprite->made());
+      for (const auto& s : tuto->_tutoSpritesList) EXPECT_FALSE(s->made()) << s->name();
+    }
     gm->OpenMapView();
     const PixelImage shot = playtest::CaptureFrame(eng, *window, 2);
     if (size.w == 1280 && size.h == 720) playtest::KeepShot("06-map-view", shot);
@@ -58,6 +68,19 @@ TEST(MapViewRender, ThePlayersMapReadsAndFitsAtEveryDesktopSize) {
     EXPECT_LE(shown->xMax(), size.w);
     EXPECT_LE(shown->yMax(), size.h);
     EXPECT_GT(shown->h, size.h * 0.75f) << "the map should fill the window";
+    // And it is the map that is drawn there, pixel for pixel away from the labels.
+    const std::vector<std::uint8_t>& mapPixels = mapSprite->pixels();
+    ASSERT_EQ(mapPixels.size(), static_cast<std::size_t>(mapSprite->width()) * mapSprite->height() * 4);
+    int alike = 0, samples = 0;
+    for (int y = 1; y < 20; ++y) {
+      for (int x = 1; x < 20; ++x, ++samples) {
+        const std::uint8_t* on = shot.at(static_cast<int>(shown->x + shown->w * x / 20), static_cast<int>(shown->y + shown->h * y / 20));
+        const std::uint8_t* in = &mapPixels[(static_cast<std::size_t>(mapSprite->height() * y / 20) * mapSprite->width() +
+                                             mapSprite->width() * x / 20) * 4];
+        alike += std::abs(on[0] - in[0]) + std::abs(on[1] - in[1]) + std::abs(on[2] - in[2]) < 30;
+      }
+    }
+    EXPECT_GT(alike, samples * 3 / 4);
     const auto& sprite = *picture->GetComponent<UIImage>()->sprite;
     if (size.h <= 1080) {
       EXPECT_GE(sprite.width(), shown->w);
@@ -100,8 +123,6 @@ TEST(MapViewRender, ThePlayersMapReadsAndFitsAtEveryDesktopSize) {
     EXPECT_FALSE(ui.IsShown(*twin));
 
     // The lesson's slides are drawn for the size they are shown at.
-    auto* tuto = gm->_forcedTutorial.get();
-    ASSERT_NE(tuto, nullptr);
     ASSERT_EQ(tuto->_tutoSpritesList.size(), 4u);
     tuto->_tutoImage->gameObject().SetActive(true);
     const auto slide = ui.ScreenRectOf(tuto->_tutoImage->gameObject());

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "RenderTest.h"
@@ -113,4 +114,41 @@ TEST(Culling, WhatTheFogHidesIsNotDrawnAndTheViewIsUnchanged) {
   // Nearer, the fog is thinner and the wall shows.
   EXPECT_EQ(near.stats.triangles, 12);
   EXPECT_GT(MaxDifference(near.image, empty.image), 4);
+}
+
+// Small detail far off (sleepers, rails, trunks) is left out past the distance
+// its renderer names: a lone box beyond it, and the far parts of a batch that
+// runs away from the eye; what is nearer is drawn as before.
+TEST(Culling, PastItsDrawDistanceAMeshOrTheFarPartsOfABatchAreNotDrawn) {
+  RenderLook look;
+  look.fog = false;
+  auto material = Material::Create(Vec4(0.6f, 0.3f, 0.1f, 1));
+  constexpr int kAlong = 100;  // a box every 4 m from 10 m to 406 m ahead
+  auto row = [&](float drawDistance) {
+    return [=](Scene& s) {
+      auto mesh = std::make_shared<Mesh>();
+      for (int i = 0; i < kAlong; ++i) {
+        mesh->Append(*Mesh::Box(Vec3(1.0f)), glm::translate(Mat4(1.0f), Vec3(0, -1.5f, 10.0f + 4.0f * i)));
+      }
+      s.CreateObject("Row")->AddComponent<MeshRenderer>(mesh, material)->drawDistance = drawDistance;
+    };
+  };
+  auto lone = [&](float z) {
+    return [=](Scene& s) {
+      GameObject* go = s.CreateObject("Box");
+      go->transform().SetPosition(Vec3(0, 0, z));
+      go->AddComponent<MeshRenderer>(Mesh::Box(Vec3(2)), material)->drawDistance = 100.0f;
+    };
+  };
+  Shot whole = Render(look, row(std::numeric_limits<float>::infinity()));
+  Shot near = Render(look, row(100.0f));
+  EXPECT_GT(whole.stats.triangles, kAlong * 12 * 9 / 10);  // in view nearly all the way
+  // The boxes within 100 m (23) and those sharing a 20 m cell with the last of them, no more.
+  EXPECT_GE(near.stats.triangles, 23 * 12);
+  EXPECT_LE(near.stats.triangles, 33 * 12);
+  Shot within = Render(look, lone(90.0f));
+  Shot beyond = Render(look, lone(110.0f));
+  EXPECT_EQ(within.stats.triangles, 12);
+  EXPECT_EQ(beyond.stats.triangles, 0);
+  EXPECT_EQ(beyond.stats.culled, 1);
 }

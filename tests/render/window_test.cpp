@@ -209,7 +209,9 @@ TEST(Window, CullingMaskHighlightEmissionAndCameraShotsChangeThePicture) {
 }
 
 // A mesh marked to let its arrays go once uploaded (terrain tiles) keeps being
-// drawn, keeps its bounds, and a big chunked one (drawn in visible parts) too.
+// drawn, keeps its bounds, and a big chunked one (drawn in visible parts) too;
+// one out of view lets them go on the first frame all the same and is drawn
+// when the view turns to it.
 TEST(Window, AMeshReleasedAfterUploadIsStillDrawnWhereItWas) {
   testsupport::TestEngine eng;
   WindowSystem& w = eng.AddSystem<WindowSystem>(Small());
@@ -222,6 +224,11 @@ TEST(Window, AMeshReleasedAfterUploadIsStillDrawnWhereItWas) {
   g->AddComponent<MeshRenderer>(ground, Material::Create(Vec4(0.05f, 0.1f, 0.8f, 1)));
   const MeshBounds before = g->GetComponent<MeshRenderer>()->worldBounds();
   st.box->mesh->releaseAfterUpload = true;
+  // Behind the camera and casting no shadow: no pass draws it yet.
+  auto* behindRenderer = eng.scenes().activeScene()->Find("GreenBox")->GetComponent<MeshRenderer>();
+  behindRenderer->castShadows = false;
+  auto behind = behindRenderer->mesh;
+  behind->releaseAfterUpload = true;
   const ScreenRect centre{300, 160, 40, 40}, low{40, 330, 40, 20};
   auto bluish = [](Rgb c) { return c.b > 90 && c.b > c.r * 2; };
   for (int frame = 0; frame < 2; ++frame) {
@@ -231,10 +238,14 @@ TEST(Window, AMeshReleasedAfterUploadIsStillDrawnWhereItWas) {
     EXPECT_GT(Count(img, low, bluish), 40 * 20 / 2);
     EXPECT_TRUE(st.box->mesh->released());
     EXPECT_TRUE(st.box->mesh->positions.empty());
+    EXPECT_TRUE(behind->released());
   }
   const MeshBounds after = g->GetComponent<MeshRenderer>()->worldBounds();
   EXPECT_EQ(after.min, before.min);
   EXPECT_EQ(after.max, before.max);
+  st.shot->SetActive(true);
+  eng.RunSeconds(0.5);
+  EXPECT_EQ(Count(Capture(eng, w), centre, Greenish), 40 * 40);
 }
 
 // The sun's shadow map is kept while nothing moves, and follows a caster that

@@ -43,6 +43,39 @@ TEST(Sprite, LoadsPngAndRejectsBadInput) {
   EXPECT_FALSE(Sprite::Named("skipWithAd")->hasPixels());
 }
 
+// A picture made when first drawn or read: its size at once, its pixels once.
+TEST(Sprite, ADeferredPictureIsMadeOnceWhenFirstRead) {
+  int made = 0;
+  auto s = Sprite::Deferred("late", 2, 1, [&made] {
+    ++made;
+    return std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+  });
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->width(), 2);
+  EXPECT_EQ(s->height(), 1);
+  EXPECT_TRUE(s->hasPixels());
+  EXPECT_FALSE(s->made());
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(s->pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(s->pixels().size(), 8u);
+  EXPECT_TRUE(s->made());
+  EXPECT_EQ(made, 1);
+
+  std::vector<std::string> errors;
+  Log::SetSink([&](LogLevel l, std::string_view m) {
+    if (l == LogLevel::Error) errors.emplace_back(m);
+  });
+  // Made the wrong size: no pixels (the drawer skips it) rather than a read past the end.
+  auto wrong = Sprite::Deferred("wrong", 4, 4, [] { return std::vector<std::uint8_t>(10); });
+  ASSERT_TRUE(wrong);
+  EXPECT_TRUE(wrong->pixels().empty());
+  EXPECT_FALSE(wrong->hasPixels());
+  EXPECT_FALSE(Sprite::Deferred("flat", 4, 0, [] { return std::vector<std::uint8_t>(); }));
+  EXPECT_FALSE(Sprite::Deferred("nothing", 4, 4, nullptr));
+  Log::SetSink(nullptr);
+  EXPECT_EQ(errors.size(), 3u);
+}
+
 TEST(UIImage, FillAndAlphaStayInRange) {
   UIImage img;
   img.SetFillAmount(1.7f);

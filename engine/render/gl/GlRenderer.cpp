@@ -246,6 +246,11 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     SweepMeshes();
   }
   Gathered g = Gather(engine);
+  // Big static meshes live on the GPU only: sent up at once, in view or not,
+  // so their arrays go now instead of when the player first looks their way.
+  for (MeshRenderer* r : g.renderers) {
+    if (r->mesh && r->mesh->releaseAfterUpload && !r->mesh->released()) Upload(r->mesh);
+  }
   RenderLook look = g.settings ? g.settings->look : RenderLook{};
   static const SunLight kDefaultSun;
   const SunLight& sun = g.sun ? *g.sun : kDefaultSun;
@@ -295,9 +300,7 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
     // the clear colour and the sky's horizon already are.
     const float fogCull = look.fog && look.fogDensity > 0 ? kFogOpaqueLengths / look.fogDensity
                                                           : std::numeric_limits<float>::infinity();
-    auto visible = [&](const Vec3& c, float r) {
-      return frustum.SphereVisible(c, r) && glm::distance(c, camPos) - r < fogCull;
-    };
+
     constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
     _opaque.clear();
     _transparent.clear();
@@ -313,7 +316,8 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
       float radius = glm::length(b.extents()) * scale;
       const bool overlay = r->material && r->material->overlay;
       // Overlays show through the fog, so only the view's edges cull them.
-      if (!frustum.SphereVisible(c, radius) || (!overlay && !visible(c, radius))) {
+      const float maxDistance = overlay ? kAnyDistance : std::min(fogCull, r->drawDistance);
+      if (!frustum.SphereVisible(c, radius) || glm::distance(c, camPos) - radius >= maxDistance) {
         ++_stats.culled;
         continue;
       }
@@ -321,7 +325,6 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
       if (!gpu) continue;
       const bool transparent = r->material && r->material->blend != BlendMode::Opaque;
       auto& list = overlay ? _overlay : transparent ? _transparent : _opaque;
-      const float maxDistance = overlay ? kAnyDistance : fogCull;
       const bool receives = _shadow.on && !overlay && !(r->material && r->material->unlit);
       const bool reaches = receives && glm::length(Vec2(c.x - _shadow.focus.x, c.z - _shadow.focus.z)) - radius <
                                            _shadow.radius[1];

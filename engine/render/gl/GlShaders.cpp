@@ -166,19 +166,23 @@ void main() {}
 
 const char* const kSkyVs = R"(#version 330 core
 uniform mat4 uInvViewProj;
-out vec4 vFar;
+uniform vec3 uCamPos;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  // The far-plane point is linear across the screen before its divide: worked
-  // out here once per corner instead of once per pixel.
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  // A far-plane point's w is the same all over the screen, so the ray from
+  // the eye is linear across it: worked out here once per corner instead of
+  // once per pixel.
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w - uCamPos;
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only uncovered pixels pass
 }
 )";
 
+// Every pixel of open sky pays for this on the software rasteriser: no pow()
+// (each is a logarithm and an exponential there), one blend.
 const char* const kSkyFs = R"(#version 330 core
-in vec4 vFar;
-uniform vec3 uCamPos;
+in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -187,14 +191,19 @@ uniform vec3 uSunColor;
 uniform vec3 uFogSun;
 out vec4 fragColor;
 void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
+  vec3 dir = normalize(vDir);
   float up = dir.y;
-  vec3 col = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
-                       : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  // Above the horizon the zenith comes in as up^0.6, here within 0.015 of it
+  // from a square root; below it the ground, over a quarter of the way down.
+  float r = sqrt(max(up, 0.0));
+  float t = up >= 0.0 ? r * (0.74 + 0.26 * r) : min(-up * 4.0, 1.0);
+  vec3 col = mix(uHorizon, up >= 0.0 ? uZenith : uGround, t);
   float sun = max(dot(dir, -uSunDir), 0.0);
-  // The same glow the fog has towards the sun, so far hills melt into the sky.
-  float s4 = sun * sun * sun * sun;
-  col += uSunColor * pow(sun, 800.0) * 0.8 + uFogSun * (s4 * s4 * s4);
+  // The same glow the fog has towards the sun (the twelfth power), so far
+  // hills melt into the sky, and the sun's disc (the 800th), by squaring.
+  float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+  float s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128;
+  col += uSunColor * (s256 * s256 * s256 * s32 * 0.8) + uFogSun * (s4 * s8);
   fragColor = vec4(col, 1.0);
 }
 )";
