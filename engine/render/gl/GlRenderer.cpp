@@ -93,6 +93,8 @@ bool GlRenderer::Init(std::string* error) {
     glUniform1i(_mesh[v].U("uShadowMap"), 0);
   }
   glUseProgram(0);
+  // What a mesh without colours reads in their place (see Upload).
+  glVertexAttrib4f(2, 1, 1, 1, 1);
   glGenVertexArrays(1, &_emptyVao);
   static const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
   glGenVertexArrays(1, &_particleVao);
