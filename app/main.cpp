@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <nlohmann/json.hpp>
@@ -47,6 +48,11 @@ bool WriteDump(const engine::Engine& eng, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A fixed threshold: large blocks get their own mapping and go back to the
+  // system when freed. Left to adjust itself, malloc raises it after the first
+  // large free, and the load's worker threads (sound synthesis, terrain tiles)
+  // keep about a megabyte each of freed memory for the rest of the run.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseOptions(args);
   if (!parsed.error.empty()) return Fail(parsed.error);

@@ -6,7 +6,6 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/gl/GlImGui.h"
 #include "engine/render/gl/GlRenderer.h"
 
 namespace engine {
@@ -31,6 +31,7 @@ struct WindowSystem::Impl {
   bool imguiOwned = false;
   bool imguiPlatform = false, imguiRenderer = false;
   GlRenderer renderer;
+  GlImGui hud;  // ImGui's lists, drawn with a cached program
   // Render-scaled 3D target, stretched to the window.
   GLuint fbo = 0, colorTex = 0, depthRb = 0;
   int fboW = 0, fboH = 0;
@@ -171,7 +172,7 @@ WindowSystem::WindowSystem(WindowOptions options) : _impl(std::make_unique<Impl>
   }
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the game
   m.imguiPlatform = ImGui_ImplSDL2_InitForOpenGL(m.window, m.context);
-  m.imguiRenderer = ImGui_ImplOpenGL3_Init("#version 330 core");
+  m.imguiRenderer = m.hud.Init();
   if (!m.imguiPlatform || !m.imguiRenderer) Log::Error("Window: ImGui backends did not start; no HUD will be drawn");
   Log::Info("Window: ", w, "x", h, " on ", SDL_GetCurrentVideoDriver(), ", ",
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -202,7 +203,7 @@ WindowSystem::~WindowSystem() {
   Impl& m = *_impl;
   if (m.context) {
     SDL_GL_MakeCurrent(m.window, m.context);
-    if (m.imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
+    if (m.imguiRenderer) m.hud.Shutdown();
     if (m.imguiPlatform) ImGui_ImplSDL2_Shutdown();
     if (m.imguiOwned) ImGui::DestroyContext();
     m.ReleaseTarget();
@@ -352,10 +353,9 @@ void WindowSystem::Render() {
     ImGuiIO& io = ImGui::GetIO();
     // Fonts added since the last frame (the UI loads its own) need a new texture.
     if (m.hudFrames++ > 0 && !io.Fonts->IsBuilt()) {
-      ImGui_ImplOpenGL3_DestroyFontsTexture();
-      ImGui_ImplOpenGL3_CreateFontsTexture();
+      m.hud.RebuildFonts();
     }
-    ImGui_ImplOpenGL3_NewFrame();
+    m.hud.NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // Frame time from the engine's clock, so a manual clock gives stable UI animation.
     io.DeltaTime = static_cast<float>(std::max(eng->time().unscaledDeltaTime, 1e-4));
@@ -368,7 +368,7 @@ void WindowSystem::Render() {
       }
     }
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m.hud.Render(ImGui::GetDrawData());
   }
 
   if (!m.screenshotPath.empty() || m.captureRequested) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/Mesh.h"
@@ -38,31 +39,40 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
   const std::size_t n = mesh->positions.size();
   // 20 bytes a vertex: position as floats, the normal in 10-bit steps, the
   // colour in 8-bit ones (half of all floats, in memory and in what each
-  // vertex fetch reads).
+  // vertex fetch reads). A mesh all in white (most of the world's bytes)
+  // leaves the colour out: 16 bytes, and the shader reads the constant white.
   struct Vertex {
     float x, y, z;
     std::uint32_t normal;
     std::uint8_t color[4];
   };
   static_assert(sizeof(Vertex) == 20);
+  constexpr std::size_t kPlain = offsetof(Vertex, color);
   auto snorm10 = [](float v) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f))) &
            0x3FFu;
   };
   auto unorm8 = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  std::vector<Vertex> data(n);
+  bool white = true;
+  for (std::size_t i = 0; i < n && white; ++i) {
+    const Vec4 c = i < mesh->colors.size() ? mesh->colors[i] : Vec4(1);
+    white = unorm8(c.x) == 255 && unorm8(c.y) == 255 && unorm8(c.z) == 255 && unorm8(c.w) == 255;
+  }
+  const std::size_t stride = white ? kPlain : sizeof(Vertex);
+  std::vector<std::uint8_t> data(n * stride);
   for (std::size_t i = 0; i < n; ++i) {
     const Vec3& p = mesh->positions[i];
     const Vec3 nr = i < mesh->normals.size() ? mesh->normals[i] : kVecUp;
     const Vec4 c = i < mesh->colors.size() ? mesh->colors[i] : Vec4(1);
-    data[i] = {p.x, p.y, p.z, snorm10(nr.x) | snorm10(nr.y) << 10 | snorm10(nr.z) << 20,
-               {unorm8(c.x), unorm8(c.y), unorm8(c.z), unorm8(c.w)}};
+    const Vertex v{p.x, p.y, p.z, snorm10(nr.x) | snorm10(nr.y) << 10 | snorm10(nr.z) << 20,
+                   {unorm8(c.x), unorm8(c.y), unorm8(c.z), unorm8(c.w)}};
+    std::memcpy(data.data() + i * stride, &v, stride);
   }
   std::vector<std::uint32_t> indices = mesh->indices;
   BuildChunks(*mesh, indices, g);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   // Two-byte indices where the mesh is small enough for them.
   g.indexType = n <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
@@ -73,13 +83,18 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
   } else {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
   }
-  const GLsizei stride = sizeof(Vertex);
+  const auto gs = static_cast<GLsizei>(stride);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, gs, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, gs, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  if (white) {
+    // The VAO may be an earlier upload's with colours.
+    glDisableVertexAttribArray(2);
+  } else {
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, gs, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  }
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
   g.maxVertex = n > 0 ? static_cast<GLuint>(n - 1) : 0;

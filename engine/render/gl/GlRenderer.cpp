@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <malloc.h>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
@@ -91,6 +93,8 @@ bool GlRenderer::Init(std::string* error) {
     glUniform1i(_mesh[v].U("uShadowMap"), 0);
   }
   glUseProgram(0);
+  // What a mesh without colours reads in their place (see Upload).
+  glVertexAttrib4f(2, 1, 1, 1, 1);
   glGenVertexArrays(1, &_emptyVao);
   static const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
   glGenVertexArrays(1, &_particleVao);
@@ -248,9 +252,17 @@ void GlRenderer::RenderScene(Engine& engine, int width, int height) {
   Gathered g = Gather(engine);
   // Big static meshes live on the GPU only: sent up at once, in view or not,
   // so their arrays go now instead of when the player first looks their way.
+  bool released = false;
   for (MeshRenderer* r : g.renderers) {
-    if (r->mesh && r->mesh->releaseAfterUpload && !r->mesh->released()) Upload(r->mesh);
+    if (r->mesh && r->mesh->releaseAfterUpload && !r->mesh->released()) {
+      Upload(r->mesh);
+      released = true;
+    }
   }
+  // Their arrays were made by the load's worker threads: what they held goes
+  // back to the system now, before this frame's first shader compiles and
+  // shadow map take their share.
+  if (released) malloc_trim(0);
   RenderLook look = g.settings ? g.settings->look : RenderLook{};
   static const SunLight kDefaultSun;
   const SunLight& sun = g.sun ? *g.sun : kDefaultSun;

@@ -1,6 +1,13 @@
 #include "engine/render/gl/GlShaders.h"
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
 
 namespace engine::gl {
 
@@ -276,7 +283,94 @@ GLuint Compile(GLenum type, const char* src, std::string* error, const char* def
 
 }  // namespace
 
+namespace {
+
+LinkCounts g_counts;
+
+// What a cached binary was made by and from: the driver, the version line,
+// the defines and both sources.
+std::uint64_t ProgramKey(const char* vs, const char* fs, const char* defines) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const char* text) {
+    for (const char* c = text ? text : ""; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    h = (h ^ 0xFFu) * 1099511628211ull;  // parts never run into each other
+  };
+  for (GLenum e : {GL_VENDOR, GL_RENDERER, GL_VERSION}) mix(reinterpret_cast<const char*>(glGetString(e)));
+  mix(defines);
+  mix(vs);
+  mix(fs);
+  return h;
+}
+
+std::string CacheName(std::uint64_t key) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string name = "cache/gl-program-";
+  for (int i = 15; i >= 0; --i) name += kHex[(key >> (i * 4)) & 0xF];
+  return name + ".bin";
+}
+
+// A cached program file: this tag, the binary's format, then its bytes.
+constexpr char kTag[8] = {'F', 'R', 'G', 'L', 'P', 'R', 'G', '1'};
+constexpr std::size_t kHeader = sizeof kTag + 4;
+constexpr std::size_t kMaxProgramFile = 4u << 20;
+
+bool BinariesSupported() {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0 && Files::Folder().usable();
+}
+
+GLuint LoadCached(const std::string& name) {
+  const std::optional<std::string> file = Files::Folder().Read(name, kMaxProgramFile);
+  if (!file) return 0;
+  if (file->size() <= kHeader || std::memcmp(file->data(), kTag, sizeof kTag) != 0) {
+    Log::Warning("Renderer: ", name, " is not a program file; compiling again");
+    return 0;
+  }
+  std::uint32_t format = 0;
+  std::memcpy(&format, file->data() + sizeof kTag, 4);
+  GLuint p = glCreateProgram();
+  glProgramBinary(p, format, file->data() + kHeader, static_cast<GLsizei>(file->size() - kHeader));
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    // Another driver's, or damaged: made again from the sources.
+    Log::Info("Renderer: ", name, " no longer loads; compiling again");
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void StoreCached(GLuint p, const std::string& name) {
+  GLint length = 0;
+  glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0 || static_cast<std::size_t>(length) > kMaxProgramFile - kHeader) return;
+  std::string file(kHeader + static_cast<std::size_t>(length), '\0');
+  GLenum format = 0;
+  GLsizei written = 0;
+  glGetProgramBinary(p, length, &written, &format, file.data() + kHeader);
+  if (written <= 0) return;
+  file.resize(kHeader + static_cast<std::size_t>(written));
+  std::memcpy(file.data(), kTag, sizeof kTag);
+  const std::uint32_t f = format;
+  std::memcpy(file.data() + sizeof kTag, &f, 4);
+  if (!Files::Folder().Write(name, file)) Log::Warning("Renderer: could not keep ", name);
+}
+
+}  // namespace
+
+const LinkCounts& ProgramLinkCounts() { return g_counts; }
+
 GLuint Link(const char* vs, const char* fs, std::string* error, const char* defines) {
+  const bool cached = BinariesSupported();
+  const std::string name = cached ? CacheName(ProgramKey(vs, fs, defines)) : std::string();
+  if (cached) {
+    if (GLuint p = LoadCached(name)) {
+      ++g_counts.fromCache;
+      return p;
+    }
+  }
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error, defines);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, defines);
@@ -285,6 +379,7 @@ GLuint Link(const char* vs, const char* fs, std::string* error, const char* defi
     return 0;
   }
   GLuint p = glCreateProgram();
+  if (cached) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
@@ -299,6 +394,8 @@ GLuint Link(const char* vs, const char* fs, std::string* error, const char* defi
     glDeleteProgram(p);
     return 0;
   }
+  ++g_counts.compiled;
+  if (cached) StoreCached(p, name);
   return p;
 }
 
