@@ -1,7 +1,7 @@
 # What lies about (props.glb), each root centred where the scene puts the
 # thing:
 #   "HouseKey"        a big iron key with a red tag, lying flat (its
-#                     thickest part 0.03 m, origin in its middle)
+#                     0.03 m at its thickest, origin in its middle)
 #   "PlatesBox"       a crate of metal plates, rope handles
 #   "RocketsBox"      the locked ammunition chest: "Lid" (its hinge along the
 #                     back top edge, the lid reaching +z) and "Contents" (two
