@@ -49,6 +49,11 @@ class SceneReferences {
   std::vector<std::string> _optional;
 };
 
+// A field declared under the name it has in its class, so the gap logged is
+// exactly what a reader looks for.
+#define SCENE_NEED(refs, field) (refs).Need(#field, field)
+#define SCENE_OPTIONAL(refs, field) (refs).Optional(#field, field)
+
 struct MissingSceneReference {
   std::string className;  // without its namespace
   std::string field;

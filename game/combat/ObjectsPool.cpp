@@ -51,8 +51,8 @@ void ObjectAutoDisabler::OnEnable() {
 void ObjectAutoDisabler::DisableObject() { gameObject().SetActive(false); }
 
 void ObjectsPool::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_objectToPool", _objectToPool);
-  r.Need("_poolParentTransform", _poolParentTransform);
+  SCENE_NEED(r, _objectToPool);
+  SCENE_NEED(r, _poolParentTransform);
 }
 
 }  // namespace frostrail

@@ -401,21 +401,21 @@ void PlayerInMachineGunController::DumpState(nlohmann::json& out) const {
 }
 
 void PlayerInMachineGunController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
-  r.Need("_targetRotationsTransform", _targetRotationsTransform);
-  r.Need("_machineGunFirePoint", _machineGunFirePoint);
-  r.Need("_firePointMachineGunVFX", _firePointMachineGunVFX);
-  r.Need("_machinegunShootingSFX", _machinegunShootingSFX);
-  r.Need("_machineGunSparklesPool", _machineGunSparklesPool);
-  r.Need("_overheatedMachineGunOneVFX", _overheatedMachineGunOneVFX);
-  r.Need("_rotationSection", _rotationSection);
-  r.Need("_R65WarHeadPrefab", _R65WarHeadPrefab);
-  r.Need("_fakeRocketWarHead", _fakeRocketWarHead);
-  r.Need("_weaponFireVFX", _weaponFireVFX);
-  r.Need("_burningAreaDetector", _burningAreaDetector);
-  r.Need("_flameThrowingSFXPlayer", _flameThrowingSFXPlayer);
-  r.Need("_flameThrowerCenterRaycastOrigin", _flameThrowerCenterRaycastOrigin);
-  r.Need("_fireBurnVFXPrefab", _fireBurnVFXPrefab);
+  SCENE_NEED(r, _mobileRigBtnsRefs);
+  SCENE_NEED(r, _targetRotationsTransform);
+  SCENE_NEED(r, _machineGunFirePoint);
+  SCENE_NEED(r, _firePointMachineGunVFX);
+  SCENE_NEED(r, _machinegunShootingSFX);
+  SCENE_NEED(r, _machineGunSparklesPool);
+  SCENE_NEED(r, _overheatedMachineGunOneVFX);
+  SCENE_NEED(r, _rotationSection);
+  SCENE_NEED(r, _R65WarHeadPrefab);
+  SCENE_NEED(r, _fakeRocketWarHead);
+  SCENE_NEED(r, _weaponFireVFX);
+  SCENE_NEED(r, _burningAreaDetector);
+  SCENE_NEED(r, _flameThrowingSFXPlayer);
+  SCENE_NEED(r, _flameThrowerCenterRaycastOrigin);
+  SCENE_NEED(r, _fireBurnVFXPrefab);
 }
 
 }  // namespace frostrail

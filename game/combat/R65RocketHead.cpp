@@ -153,14 +153,14 @@ void R65RocketHead::DumpState(nlohmann::json& out) const {
 }
 
 void R65RocketHead::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_rocketHeadRenderer", _rocketHeadRenderer);
-  r.Need("_rocketWarHeadRb", _rocketWarHeadRb);
-  r.Need("_startLaunchVFX", _startLaunchVFX);
-  r.Need("_explosionVFX", _explosionVFX);
-  r.Need("_rocketLaunchSFXPlayer", _rocketLaunchSFXPlayer);
-  r.Need("_rocketExplosionSFXPlayer", _rocketExplosionSFXPlayer);
-  r.Need("_rocketCollider", _rocketCollider);
-  r.Need("_rocketNoseTR", _rocketNoseTR);
+  SCENE_NEED(r, _rocketHeadRenderer);
+  SCENE_NEED(r, _rocketWarHeadRb);
+  SCENE_NEED(r, _startLaunchVFX);
+  SCENE_NEED(r, _explosionVFX);
+  SCENE_NEED(r, _rocketLaunchSFXPlayer);
+  SCENE_NEED(r, _rocketExplosionSFXPlayer);
+  SCENE_NEED(r, _rocketCollider);
+  SCENE_NEED(r, _rocketNoseTR);
 }
 
 }  // namespace frostrail

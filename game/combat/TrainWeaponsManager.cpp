@@ -170,21 +170,21 @@ std::string TrainWeaponHandler::GetHelpingDescription() {
 }
 
 void TrainWeaponsManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_playerInMachineGunController", _playerInMachineGunController);
-  r.Need("_onCrochetMachineGunOneObj", _onCrochetMachineGunOneObj);
-  r.Need("_onCrochetRocketsLauncherObj", _onCrochetRocketsLauncherObj);
-  r.Need("_onCrochetFireThrowerObj", _onCrochetFireThrowerObj);
-  r.Need("_onCrochetSuperMachineGunObj", _onCrochetSuperMachineGunObj);
-  r.Need("_onPlatformMachineGunOneObj", _onPlatformMachineGunOneObj);
-  r.Need("_onPlatformRocketsLauncherObj", _onPlatformRocketsLauncherObj);
-  r.Need("_onPlatformFirethrowerObj", _onPlatformFirethrowerObj);
-  r.Need("_onPlatformSuperMachineGunObj", _onPlatformSuperMachineGunObj);
-  r.Need("_rangeGunMatToModify", _rangeGunMatToModify);
+  SCENE_NEED(r, _playerInMachineGunController);
+  SCENE_NEED(r, _onCrochetMachineGunOneObj);
+  SCENE_NEED(r, _onCrochetRocketsLauncherObj);
+  SCENE_NEED(r, _onCrochetFireThrowerObj);
+  SCENE_NEED(r, _onCrochetSuperMachineGunObj);
+  SCENE_NEED(r, _onPlatformMachineGunOneObj);
+  SCENE_NEED(r, _onPlatformRocketsLauncherObj);
+  SCENE_NEED(r, _onPlatformFirethrowerObj);
+  SCENE_NEED(r, _onPlatformSuperMachineGunObj);
+  SCENE_NEED(r, _rangeGunMatToModify);
 }
 
 void TrainWeaponHandler::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_trainWeaponsManager", _trainWeaponsManager);
-  r.Optional("_matToEmissionatize", _matToEmissionatize);
+  SCENE_NEED(r, _trainWeaponsManager);
+  SCENE_OPTIONAL(r, _matToEmissionatize);
 }
 
 }  // namespace frostrail

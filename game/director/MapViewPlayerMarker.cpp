@@ -32,9 +32,9 @@ void MapViewPlayerMarker::LateUpdate() {
 }
 
 void MapViewPlayerMarker::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_player", _player);
-  r.Need("_pictureRect", _pictureRect);
-  r.Need("_markerRect", _markerRect);
+  SCENE_NEED(r, _player);
+  SCENE_NEED(r, _pictureRect);
+  SCENE_NEED(r, _markerRect);
 }
 
 }  // namespace frostrail

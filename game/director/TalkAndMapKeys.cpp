@@ -27,8 +27,8 @@ void TalkAndMapKeys::Update() {
 }
 
 void TalkAndMapKeys::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_gameplayManager", _gameplayManager);
-  r.Need("_mapBackBtnObj", _mapBackBtnObj);
+  SCENE_NEED(r, _gameplayManager);
+  SCENE_NEED(r, _mapBackBtnObj);
 }
 
 }  // namespace frostrail

@@ -136,9 +136,9 @@ void FreeMetalPlatesPanel::DumpState(nlohmann::json& out) const {
 }
 
 void FreeMetalPlatesPanel::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_platesCounterTxtSpot", _platesCounterTxtSpot);
-  r.Need("_remainingTimeTxtSpot", _remainingTimeTxtSpot);
-  r.Need("_getFreePlatesBtn", _getFreePlatesBtn);
+  SCENE_NEED(r, _platesCounterTxtSpot);
+  SCENE_NEED(r, _remainingTimeTxtSpot);
+  SCENE_NEED(r, _getFreePlatesBtn);
 }
 
 }  // namespace frostrail

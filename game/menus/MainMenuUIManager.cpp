@@ -265,20 +265,20 @@ void MainMenuUIManager::DumpState(nlohmann::json& out) const {
 }
 
 void MainMenuUIManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_settingsPopupManager", _settingsPopupManager);
-  r.Need("_loadingPanel", _loadingPanel);
-  r.Need("_subsLanguagePanel", _subsLanguagePanel);
-  r.Need("_settingsPanel", _settingsPanel);
-  r.Need("_loadLastSavedGamePanel", _loadLastSavedGamePanel);
-  r.Need("_loadingTextSpot", _loadingTextSpot);
-  r.Need("_btnClickSFXPlayer", _btnClickSFXPlayer);
-  r.Need("_iconsChecksList", _iconsChecksList);
-  r.Need("_newGameBtn", _newGameBtn);
-  r.Need("_loadLastGameBtn", _loadLastGameBtn);
-  r.Need("_bgMusicPlayer", _bgMusicPlayer);
-  r.Need("_reviveFrrBtnObj", _reviveFrrBtnObj);
-  r.Need("_reviveDaaBtnObj", _reviveDaaBtnObj);
-  r.Need("_loadFailedTextSpot", _loadFailedTextSpot);
+  SCENE_NEED(r, _settingsPopupManager);
+  SCENE_NEED(r, _loadingPanel);
+  SCENE_NEED(r, _subsLanguagePanel);
+  SCENE_NEED(r, _settingsPanel);
+  SCENE_NEED(r, _loadLastSavedGamePanel);
+  SCENE_NEED(r, _loadingTextSpot);
+  SCENE_NEED(r, _btnClickSFXPlayer);
+  SCENE_NEED(r, _iconsChecksList);
+  SCENE_NEED(r, _newGameBtn);
+  SCENE_NEED(r, _loadLastGameBtn);
+  SCENE_NEED(r, _bgMusicPlayer);
+  SCENE_NEED(r, _reviveFrrBtnObj);
+  SCENE_NEED(r, _reviveDaaBtnObj);
+  SCENE_NEED(r, _loadFailedTextSpot);
 }
 
 }  // namespace frostrail

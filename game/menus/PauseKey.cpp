@@ -24,6 +24,6 @@ void PauseKey::Update() {
   press(_pauseButton.get());
 }
 
-void PauseKey::DeclareSceneReferences(engine::SceneReferences& r) const { r.Need("_pauseButton", _pauseButton); }
+void PauseKey::DeclareSceneReferences(engine::SceneReferences& r) const { SCENE_NEED(r, _pauseButton); }
 
 }  // namespace frostrail

@@ -150,12 +150,12 @@ void SettingsPopUpManager::DumpState(nlohmann::json& out) const {
 }
 
 void SettingsPopUpManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("horizontalSensitivitySlider", horizontalSensitivitySlider);
-  r.Need("verticalSensitivitySlider", verticalSensitivitySlider);
-  r.Need("graphicsQualitySlider", graphicsQualitySlider);
-  r.Need("horizontalSensiTextSpot", horizontalSensiTextSpot);
-  r.Need("verticalSensiTextSpot", verticalSensiTextSpot);
-  r.Need("graphicsQualityTextSpot", graphicsQualityTextSpot);
+  SCENE_NEED(r, horizontalSensitivitySlider);
+  SCENE_NEED(r, verticalSensitivitySlider);
+  SCENE_NEED(r, graphicsQualitySlider);
+  SCENE_NEED(r, horizontalSensiTextSpot);
+  SCENE_NEED(r, verticalSensiTextSpot);
+  SCENE_NEED(r, graphicsQualityTextSpot);
 }
 
 }  // namespace frostrail

@@ -292,31 +292,31 @@ void TrainUpgradesUIManager::DumpState(nlohmann::json& out) const {
 }
 
 void TrainUpgradesUIManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_shopPanel", _shopPanel);
-  r.Need("_steamTrainController", _steamTrainController);
-  r.Need("_gameplayManager", _gameplayManager);
-  r.Need("_trainHealthSlider", _trainHealthSlider);
-  r.Need("_trainSpeedLvlSlider", _trainSpeedLvlSlider);
-  r.Need("_trainDamageLvlSlider", _trainDamageLvlSlider);
-  r.Need("_trainArmorLvlSlider", _trainArmorLvlSlider);
-  r.Need("_trainHealthCounterTxt", _trainHealthCounterTxt);
-  r.Need("_metalPlatesCounterTxt", _metalPlatesCounterTxt);
-  r.Need("_currentSpeedLvlTxt", _currentSpeedLvlTxt);
-  r.Need("_currentDamageLvlTxt", _currentDamageLvlTxt);
-  r.Need("_currentArmorLvlTxt", _currentArmorLvlTxt);
-  r.Need("_speedLvlUpgradeTxt", _speedLvlUpgradeTxt);
-  r.Need("_damageLvlUpgradeTxt", _damageLvlUpgradeTxt);
-  r.Need("_armorLvlUpgradeTxt", _armorLvlUpgradeTxt);
-  r.Need("_healthStatusToAnimImages", _healthStatusToAnimImages);
-  r.Need("_trainSpeedLvlToAnimImages", _trainSpeedLvlToAnimImages);
-  r.Need("_trainDamageLvlToAnimImages", _trainDamageLvlToAnimImages);
-  r.Need("_trainArmorLvlToAnimImages", _trainArmorLvlToAnimImages);
-  r.Need("_healthStatusToAnimTexts", _healthStatusToAnimTexts);
-  r.Need("_trainSpeedLvlToAnimTexts", _trainSpeedLvlToAnimTexts);
-  r.Need("_trainDamageLvlToAnimTexts", _trainDamageLvlToAnimTexts);
-  r.Need("_trainArmorLvlToAnimTexts", _trainArmorLvlToAnimTexts);
-  r.Need("_GetFreeMpBtn", _GetFreeMpBtn);
-  r.Need("_timerTextToGetRwrdAgain", _timerTextToGetRwrdAgain);
+  SCENE_NEED(r, _shopPanel);
+  SCENE_NEED(r, _steamTrainController);
+  SCENE_NEED(r, _gameplayManager);
+  SCENE_NEED(r, _trainHealthSlider);
+  SCENE_NEED(r, _trainSpeedLvlSlider);
+  SCENE_NEED(r, _trainDamageLvlSlider);
+  SCENE_NEED(r, _trainArmorLvlSlider);
+  SCENE_NEED(r, _trainHealthCounterTxt);
+  SCENE_NEED(r, _metalPlatesCounterTxt);
+  SCENE_NEED(r, _currentSpeedLvlTxt);
+  SCENE_NEED(r, _currentDamageLvlTxt);
+  SCENE_NEED(r, _currentArmorLvlTxt);
+  SCENE_NEED(r, _speedLvlUpgradeTxt);
+  SCENE_NEED(r, _damageLvlUpgradeTxt);
+  SCENE_NEED(r, _armorLvlUpgradeTxt);
+  SCENE_NEED(r, _healthStatusToAnimImages);
+  SCENE_NEED(r, _trainSpeedLvlToAnimImages);
+  SCENE_NEED(r, _trainDamageLvlToAnimImages);
+  SCENE_NEED(r, _trainArmorLvlToAnimImages);
+  SCENE_NEED(r, _healthStatusToAnimTexts);
+  SCENE_NEED(r, _trainSpeedLvlToAnimTexts);
+  SCENE_NEED(r, _trainDamageLvlToAnimTexts);
+  SCENE_NEED(r, _trainArmorLvlToAnimTexts);
+  SCENE_NEED(r, _GetFreeMpBtn);
+  SCENE_NEED(r, _timerTextToGetRwrdAgain);
 }
 
 }  // namespace frostrail

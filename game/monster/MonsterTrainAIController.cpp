@@ -299,38 +299,38 @@ void MonsterTrainAIController::DumpState(nlohmann::json& out) const {
 }
 
 void MonsterTrainAIController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_gameplayerManager", _gameplayerManager);
-  r.Need("_redSpiderTrainData._modelRootGameObj", _redSpiderTrainData._modelRootGameObj);
-  r.Need("_redSpiderTrainData._animator", _redSpiderTrainData._animator);
-  r.Need("_redSpiderTrainData._modelRenderers", _redSpiderTrainData._modelRenderers);
-  r.Need("_redSpiderTrainData._allColliders", _redSpiderTrainData._allColliders);
-  r.Need("_redSpiderTrainData._steamOutletsVFXs", _redSpiderTrainData._steamOutletsVFXs);
-  r.Need("_mySpiderTrainData._modelRootGameObj", _mySpiderTrainData._modelRootGameObj);
-  r.Need("_mySpiderTrainData._animator", _mySpiderTrainData._animator);
-  r.Need("_mySpiderTrainData._modelRenderers", _mySpiderTrainData._modelRenderers);
-  r.Need("_mySpiderTrainData._allColliders", _mySpiderTrainData._allColliders);
-  r.Need("_mySpiderTrainData._steamOutletsVFXs", _mySpiderTrainData._steamOutletsVFXs);
-  r.Need("_monsterV4RedMat", _monsterV4RedMat);
-  r.Need("_monsterV4BlueMat", _monsterV4BlueMat);
-  r.Need("_steamTrainController", _steamTrainController);
-  r.Need("_richeAIController", _richeAIController);
-  r.Need("_modelAnimator", _modelAnimator);
-  r.Need("_monsterTrainRenderers", _monsterTrainRenderers);
-  r.Need("_monsterTrainColliders", _monsterTrainColliders);
-  r.Need("_steamOutletsVFXs", _steamOutletsVFXs);
-  r.Need("_monsterViewFrontCamTR", _monsterViewFrontCamTR);
-  r.Need("_aiDestinationTR", _aiDestinationTR);
-  r.Need("_lookATMainMonsterTR", _lookATMainMonsterTR);
-  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
-  r.Need("_trainHornSFXPlayer", _trainHornSFXPlayer);
-  r.Need("_OnEatingPlayerFeedback", _OnEatingPlayerFeedback);
-  r.Need("_followingPlayerTrainTRs", _followingPlayerTrainTRs);
-  r.Need("_attackingPlayerTrainTRs", _attackingPlayerTrainTRs);
-  r.Need("_patrolingPoints", _patrolingPoints);
-  r.Need("_hidingPoints", _hidingPoints);
-  r.Need("_r65RocketExplosionTR", _r65RocketExplosionTR);
-  r.Need("_trainAccelerationLever", _trainAccelerationLever);
-  r.Need("_trainEnginesController", _trainEnginesController);
+  SCENE_NEED(r, _gameplayerManager);
+  SCENE_NEED(r, _redSpiderTrainData._modelRootGameObj);
+  SCENE_NEED(r, _redSpiderTrainData._animator);
+  SCENE_NEED(r, _redSpiderTrainData._modelRenderers);
+  SCENE_NEED(r, _redSpiderTrainData._allColliders);
+  SCENE_NEED(r, _redSpiderTrainData._steamOutletsVFXs);
+  SCENE_NEED(r, _mySpiderTrainData._modelRootGameObj);
+  SCENE_NEED(r, _mySpiderTrainData._animator);
+  SCENE_NEED(r, _mySpiderTrainData._modelRenderers);
+  SCENE_NEED(r, _mySpiderTrainData._allColliders);
+  SCENE_NEED(r, _mySpiderTrainData._steamOutletsVFXs);
+  SCENE_NEED(r, _monsterV4RedMat);
+  SCENE_NEED(r, _monsterV4BlueMat);
+  SCENE_NEED(r, _steamTrainController);
+  SCENE_NEED(r, _richeAIController);
+  SCENE_NEED(r, _modelAnimator);
+  SCENE_NEED(r, _monsterTrainRenderers);
+  SCENE_NEED(r, _monsterTrainColliders);
+  SCENE_NEED(r, _steamOutletsVFXs);
+  SCENE_NEED(r, _monsterViewFrontCamTR);
+  SCENE_NEED(r, _aiDestinationTR);
+  SCENE_NEED(r, _lookATMainMonsterTR);
+  SCENE_NEED(r, _mobileRigBtnsRefs);
+  SCENE_NEED(r, _trainHornSFXPlayer);
+  SCENE_NEED(r, _OnEatingPlayerFeedback);
+  SCENE_NEED(r, _followingPlayerTrainTRs);
+  SCENE_NEED(r, _attackingPlayerTrainTRs);
+  SCENE_NEED(r, _patrolingPoints);
+  SCENE_NEED(r, _hidingPoints);
+  SCENE_NEED(r, _r65RocketExplosionTR);
+  SCENE_NEED(r, _trainAccelerationLever);
+  SCENE_NEED(r, _trainEnginesController);
 }
 
 }  // namespace frostrail

@@ -78,8 +78,8 @@ void SpiderLegsAnimator::DumpState(nlohmann::json& out) const {
 }
 
 void SpiderLegsAnimator::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Optional("_legs", _legs);  // a figure without jointed legs just stands
-  r.Need("_body", _body);
+  SCENE_OPTIONAL(r, _legs);  // a figure without jointed legs just stands
+  SCENE_NEED(r, _body);
 }
 
 }  // namespace frostrail

@@ -122,15 +122,15 @@ void LockedBox::DumpState(nlohmann::json& out) const {
 }
 
 void ItemPickup::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_itemData", _itemData);
-  r.Need("_itemRenderers", _itemRenderers);
-  r.Need("_itemMat", _itemMat);
+  SCENE_NEED(r, _itemData);
+  SCENE_NEED(r, _itemRenderers);
+  SCENE_NEED(r, _itemMat);
 }
 
 void LockedBox::DeclareSceneReferences(engine::SceneReferences& r) const {
   ItemPickup::DeclareSceneReferences(r);
-  r.Need("_boxContentsRenderers", _boxContentsRenderers);
-  r.Need("_openTransform", _openTransform);
+  SCENE_NEED(r, _boxContentsRenderers);
+  SCENE_NEED(r, _openTransform);
 }
 
 }  // namespace frostrail

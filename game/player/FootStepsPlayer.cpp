@@ -60,13 +60,13 @@ void FootStepsPlayer::PlayRandomStep(const std::vector<engine::AudioClipPtr>& cl
 }
 
 void FootStepsPlayer::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_playerMoveController", _playerMoveController);
-  r.Need("_normalFoostepsSettings.SFXPlayer", _normalFoostepsSettings.SFXPlayer);
-  r.Need("_normalFoostepsSettings.normalFootSteps", _normalFoostepsSettings.normalFootSteps);
-  r.Need("_normalFoostepsSettings.runningFootSteps", _normalFoostepsSettings.runningFootSteps);
-  r.Need("_marbeFoostepsSettings.SFXPlayer", _marbeFoostepsSettings.SFXPlayer);
-  r.Need("_marbeFoostepsSettings.normalFootSteps", _marbeFoostepsSettings.normalFootSteps);
-  r.Need("_marbeFoostepsSettings.runningFootSteps", _marbeFoostepsSettings.runningFootSteps);
+  SCENE_NEED(r, _playerMoveController);
+  SCENE_NEED(r, _normalFoostepsSettings.SFXPlayer);
+  SCENE_NEED(r, _normalFoostepsSettings.normalFootSteps);
+  SCENE_NEED(r, _normalFoostepsSettings.runningFootSteps);
+  SCENE_NEED(r, _marbeFoostepsSettings.SFXPlayer);
+  SCENE_NEED(r, _marbeFoostepsSettings.normalFootSteps);
+  SCENE_NEED(r, _marbeFoostepsSettings.runningFootSteps);
 }
 
 }  // namespace frostrail

@@ -183,7 +183,7 @@ void InteractController::DumpState(nlohmann::json& out) const {
 }
 
 void InteractController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
+  SCENE_NEED(r, _mobileRigBtnsRefs);
 }
 
 }  // namespace frostrail

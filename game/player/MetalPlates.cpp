@@ -144,8 +144,8 @@ void InGameMetalPlatesManager::DeletePreviouslySavedData() {
 }
 
 void PickableMetalPlate::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_metalPlateRenderers", _metalPlateRenderers);
-  r.Need("_metalPlateMat", _metalPlateMat);
+  SCENE_NEED(r, _metalPlateRenderers);
+  SCENE_NEED(r, _metalPlateMat);
 }
 
 }  // namespace frostrail

@@ -63,21 +63,21 @@ void MobileRigBtnsRefs::DumpState(nlohmann::json& out) const {
 }
 
 void MobileRigBtnsRefs::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_buttonsObjectsList", _buttonsObjectsList);
-  r.Need("_centerCircleSprite", _centerCircleSprite);
-  r.Need("_interactButton", _interactButton);
-  r.Need("_jumpButton", _jumpButton);
-  r.Need("_sprintButton", _sprintButton);
-  r.Need("_runPowerObj", _runPowerObj);
-  r.Need("_quitPlatformButton", _quitPlatformButton);
-  r.Need("_fireOneButton", _fireOneButton);
-  r.Need("_mapButton", _mapButton);
-  r.Need("_enemyHealthBarObj", _enemyHealthBarObj);
-  r.Need("_enemyHealthBarImg", _enemyHealthBarImg);
-  r.Need("_mapBtnShowImgObj", _mapBtnShowImgObj);
-  r.Need("_getFreeMpBtnObj", _getFreeMpBtnObj);
-  r.Need("_helpingDescription", _helpingDescription);
-  r.Need("_freeMpGiftPanel", _freeMpGiftPanel);
+  SCENE_NEED(r, _buttonsObjectsList);
+  SCENE_NEED(r, _centerCircleSprite);
+  SCENE_NEED(r, _interactButton);
+  SCENE_NEED(r, _jumpButton);
+  SCENE_NEED(r, _sprintButton);
+  SCENE_NEED(r, _runPowerObj);
+  SCENE_NEED(r, _quitPlatformButton);
+  SCENE_NEED(r, _fireOneButton);
+  SCENE_NEED(r, _mapButton);
+  SCENE_NEED(r, _enemyHealthBarObj);
+  SCENE_NEED(r, _enemyHealthBarImg);
+  SCENE_NEED(r, _mapBtnShowImgObj);
+  SCENE_NEED(r, _getFreeMpBtnObj);
+  SCENE_NEED(r, _helpingDescription);
+  SCENE_NEED(r, _freeMpGiftPanel);
 }
 
 }  // namespace frostrail

@@ -396,13 +396,13 @@ void PlayerMoveController::DumpState(nlohmann::json& out) const {
 }
 
 void PlayerMoveController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_characterRb", _characterRb);
-  r.Need("_stepRayLower", _stepRayLower);
-  r.Need("_groundRaysOrigins", _groundRaysOrigins);
-  r.Need("fppCamera", fppCamera);
-  r.Need("_playerIKHeadAimForEnemies", _playerIKHeadAimForEnemies);
-  r.Need("_footStepsPlayer", _footStepsPlayer);
-  r.Need("_playerStatsController", _playerStatsController);
+  SCENE_NEED(r, _characterRb);
+  SCENE_NEED(r, _stepRayLower);
+  SCENE_NEED(r, _groundRaysOrigins);
+  SCENE_NEED(r, fppCamera);
+  SCENE_NEED(r, _playerIKHeadAimForEnemies);
+  SCENE_NEED(r, _footStepsPlayer);
+  SCENE_NEED(r, _playerStatsController);
 }
 
 }  // namespace frostrail

@@ -55,8 +55,8 @@ void PlayerStatsController::DumpState(nlohmann::json& out) const {
 }
 
 void PlayerStatsController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_breathIsFinishedSFXPlayer", _breathIsFinishedSFXPlayer);
-  r.Need("_runPowerSlider", _runPowerSlider);
+  SCENE_NEED(r, _breathIsFinishedSFXPlayer);
+  SCENE_NEED(r, _runPowerSlider);
 }
 
 }  // namespace frostrail

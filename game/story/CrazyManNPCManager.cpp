@@ -197,22 +197,22 @@ engine::Routine CrazyManNPCManager::SkipSpeechTwoRoutine() {
 }
 
 void CrazyManNPCManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_gameplayManager", _gameplayManager);
-  r.Need("_crazyManHiddenHouseObj", _crazyManHiddenHouseObj);
-  r.Need("_hiddenHouseBoxObj", _hiddenHouseBoxObj);
-  r.Need("_hiddenHousePosUpdater", _hiddenHousePosUpdater);
-  r.Need("_orrinHousePosUpdater", _orrinHousePosUpdater);
-  r.Need("_lookAtNPCTargetTR", _lookAtNPCTargetTR);
-  r.Need("_lookAtPlayerTargetTR", _lookAtPlayerTargetTR);
-  r.Need("_speechSFXPlayer", _speechSFXPlayer);
-  r.Need("_houseFireVFXSystem", _houseFireVFXSystem);
-  r.Need("_onTableFireThrowerObj", _onTableFireThrowerObj);
-  r.Need("_wendelNPcController", _wendelNPcController);
-  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
-  r.Need("_firstSpeechClips", _firstSpeechClips);
-  r.Need("_firstSpeechBlock", _firstSpeechBlock);
-  r.Need("_secondSpeechClips", _secondSpeechClips);
-  r.Need("_secondSpeechBlock", _secondSpeechBlock);
+  SCENE_NEED(r, _gameplayManager);
+  SCENE_NEED(r, _crazyManHiddenHouseObj);
+  SCENE_NEED(r, _hiddenHouseBoxObj);
+  SCENE_NEED(r, _hiddenHousePosUpdater);
+  SCENE_NEED(r, _orrinHousePosUpdater);
+  SCENE_NEED(r, _lookAtNPCTargetTR);
+  SCENE_NEED(r, _lookAtPlayerTargetTR);
+  SCENE_NEED(r, _speechSFXPlayer);
+  SCENE_NEED(r, _houseFireVFXSystem);
+  SCENE_NEED(r, _onTableFireThrowerObj);
+  SCENE_NEED(r, _wendelNPcController);
+  SCENE_NEED(r, _mobileRigBtnsRefs);
+  SCENE_NEED(r, _firstSpeechClips);
+  SCENE_NEED(r, _firstSpeechBlock);
+  SCENE_NEED(r, _secondSpeechClips);
+  SCENE_NEED(r, _secondSpeechBlock);
 }
 
 }  // namespace frostrail

@@ -114,14 +114,14 @@ void TransparentAnimation::Update() {
 }
 
 void NextTargetPosUpdater::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_remainingDistanceCanvasObj", _remainingDistanceCanvasObj);
-  r.Need("_leftDistanceTextSpot", _leftDistanceTextSpot);
-  r.Need("_mapRenderImageObj", _mapRenderImageObj);
-  r.Optional("_externalRedCircle", _externalRedCircle);
+  SCENE_NEED(r, _remainingDistanceCanvasObj);
+  SCENE_NEED(r, _leftDistanceTextSpot);
+  SCENE_NEED(r, _mapRenderImageObj);
+  SCENE_OPTIONAL(r, _externalRedCircle);
 }
 
 void TransparentAnimation::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_renderer", _renderer);
+  SCENE_NEED(r, _renderer);
 }
 
 }  // namespace frostrail

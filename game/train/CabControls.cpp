@@ -207,25 +207,25 @@ void TrainEnginesController::ShowIndicators() {
 void TrainEnginesController::DumpState(nlohmann::json& out) const { out["enginesOn"] = _enginesAreOn; }
 
 void TrainAccelerationLever::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_leverToRotate", _leverToRotate);
-  r.Need("_steamTrainController", _steamTrainController);
-  r.Need("_trainEmergencyBrakesLever", _trainEmergencyBrakesLever);
-  r.Need("_onLeverSwitchedSFXPlayer", _onLeverSwitchedSFXPlayer);
+  SCENE_NEED(r, _leverToRotate);
+  SCENE_NEED(r, _steamTrainController);
+  SCENE_NEED(r, _trainEmergencyBrakesLever);
+  SCENE_NEED(r, _onLeverSwitchedSFXPlayer);
 }
 
 void TrainEmergencyBrakesLever::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_leverToRotate", _leverToRotate);
-  r.Need("_steamTrainController", _steamTrainController);
-  r.Need("_trainAccelerationLever", _trainAccelerationLever);
-  r.Need("_onLeverSwitchedSFXPlayer", _onLeverSwitchedSFXPlayer);
+  SCENE_NEED(r, _leverToRotate);
+  SCENE_NEED(r, _steamTrainController);
+  SCENE_NEED(r, _trainAccelerationLever);
+  SCENE_NEED(r, _onLeverSwitchedSFXPlayer);
 }
 
 void TrainEnginesController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_onInteractSFXPlayer", _onInteractSFXPlayer);
-  r.Need("_steamTrainController", _steamTrainController);
-  r.Need("_enginesAreOFFObj", _enginesAreOFFObj);
-  r.Need("_enginesAreONObj", _enginesAreONObj);
-  r.Need("_trainAccelerationLever", _trainAccelerationLever);
+  SCENE_NEED(r, _onInteractSFXPlayer);
+  SCENE_NEED(r, _steamTrainController);
+  SCENE_NEED(r, _enginesAreOFFObj);
+  SCENE_NEED(r, _enginesAreONObj);
+  SCENE_NEED(r, _trainAccelerationLever);
 }
 
 }  // namespace frostrail

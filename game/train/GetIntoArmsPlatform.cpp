@@ -116,17 +116,17 @@ void GetIntoArmsPlatform::SetCenterMark(const std::shared_ptr<engine::Sprite>& s
 void GetIntoArmsPlatform::DumpState(nlohmann::json& out) const { out["onPlatform"] = _playerIsInMachineGunPlatform; }
 
 void GetIntoArmsPlatform::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_playerMoveController", _playerMoveController);
-  r.Need("_gameplayManager", _gameplayManager);
-  r.Need("_machineGunViewCam", _machineGunViewCam);
-  r.Need("_mobileRigBtnsRefs", _mobileRigBtnsRefs);
-  r.Need("_playerInMachineGunController", _playerInMachineGunController);
-  r.Need("_terrainTilesOccluder", _terrainTilesOccluder);
-  r.Need("_playerTerrainRaycasterOrigin", _playerTerrainRaycasterOrigin);
-  r.Need("_inMachineGunTerrainRaycasterOrigin", _inMachineGunTerrainRaycasterOrigin);
-  r.Optional("_normalCenterCircleSprite", _normalCenterCircleSprite);  // none: the HUD's plain dot
-  r.Need("_crossFormCircleSprite", _crossFormCircleSprite);
-  r.Need("_centerSpriteRectTransform", _centerSpriteRectTransform);
+  SCENE_NEED(r, _playerMoveController);
+  SCENE_NEED(r, _gameplayManager);
+  SCENE_NEED(r, _machineGunViewCam);
+  SCENE_NEED(r, _mobileRigBtnsRefs);
+  SCENE_NEED(r, _playerInMachineGunController);
+  SCENE_NEED(r, _terrainTilesOccluder);
+  SCENE_NEED(r, _playerTerrainRaycasterOrigin);
+  SCENE_NEED(r, _inMachineGunTerrainRaycasterOrigin);
+  SCENE_OPTIONAL(r, _normalCenterCircleSprite);  // none: the HUD's plain dot
+  SCENE_NEED(r, _crossFormCircleSprite);
+  SCENE_NEED(r, _centerSpriteRectTransform);
 }
 
 }  // namespace frostrail

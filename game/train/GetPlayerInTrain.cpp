@@ -23,8 +23,8 @@ void GetPlayerInTrain::InteractWithObject() {
 }
 
 void GetPlayerInTrain::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_steamTrainController", _steamTrainController);
-  r.Need("_jumpDestination", _jumpDestination);
+  SCENE_NEED(r, _steamTrainController);
+  SCENE_NEED(r, _jumpDestination);
 }
 
 }  // namespace frostrail

@@ -133,25 +133,25 @@ void AfterTrainSwitchControl::OnSwitchEventDetected(const std::string& /*switchN
 }
 
 void RailShifterController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_targetRotationTransform", _targetRotationTransform);
-  r.Need("_rightArrowObj", _rightArrowObj);
-  r.Need("_leftArrowObj", _leftArrowObj);
-  r.Need("_targetSwitchTrigger", _targetSwitchTrigger);
-  r.Need("_rightRailroadSwitchScript", _rightRailroadSwitchScript);
-  r.Need("_leftRailroadSwitchScript", _leftRailroadSwitchScript);
-  r.Need("_onSwitcherSFXPlayer", _onSwitcherSFXPlayer);
-  r.Need("_cantBeChangeUICanvasObj", _cantBeChangeUICanvasObj);
-  r.Need("_leftArrowSprite", _leftArrowSprite);
-  r.Need("_rightArrowSprite", _rightArrowSprite);
+  SCENE_NEED(r, _targetRotationTransform);
+  SCENE_NEED(r, _rightArrowObj);
+  SCENE_NEED(r, _leftArrowObj);
+  SCENE_NEED(r, _targetSwitchTrigger);
+  SCENE_NEED(r, _rightRailroadSwitchScript);
+  SCENE_NEED(r, _leftRailroadSwitchScript);
+  SCENE_NEED(r, _onSwitcherSFXPlayer);
+  SCENE_NEED(r, _cantBeChangeUICanvasObj);
+  SCENE_NEED(r, _leftArrowSprite);
+  SCENE_NEED(r, _rightArrowSprite);
 }
 
 void RailSwitchersManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_railShiftersControllersList", _railShiftersControllersList);
+  SCENE_NEED(r, _railShiftersControllersList);
 }
 
 void AfterTrainSwitchControl::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Optional("_toDeactivateOnSwitch", _toDeactivateOnSwitch);
-  r.Optional("_toActivateOnSwitch", _toActivateOnSwitch);
+  SCENE_OPTIONAL(r, _toDeactivateOnSwitch);
+  SCENE_OPTIONAL(r, _toActivateOnSwitch);
 }
 
 }  // namespace frostrail

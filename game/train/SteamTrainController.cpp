@@ -232,11 +232,11 @@ void SteamTrainController::DumpState(nlohmann::json& out) const {
 }
 
 void SteamTrainController::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_steamTrainSystemManager", _steamTrainSystemManager);
-  r.Need("_playerMoveController", _playerMoveController);
-  r.Need("_playerFootStepsController", _playerFootStepsController);
-  r.Need("_playerInsideTrainDetectors", _playerInsideTrainDetectors);
-  r.Need("_trainAccelerationLever", _trainAccelerationLever);
+  SCENE_NEED(r, _steamTrainSystemManager);
+  SCENE_NEED(r, _playerMoveController);
+  SCENE_NEED(r, _playerFootStepsController);
+  SCENE_NEED(r, _playerInsideTrainDetectors);
+  SCENE_NEED(r, _trainAccelerationLever);
 }
 
 }  // namespace frostrail

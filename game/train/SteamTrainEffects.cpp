@@ -69,11 +69,11 @@ void SteamTrainEffects::Update() {
 }
 
 void SteamTrainEffects::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_locomotive", _locomotive);
-  r.Need("_chuffSFXPlayer", _chuffSFXPlayer);
-  r.Need("_brakesSFXPlayer", _brakesSFXPlayer);
-  r.Need("_chimneySteamVFX", _chimneySteamVFX);
-  r.Need("_brakeSparksVFX", _brakeSparksVFX);
+  SCENE_NEED(r, _locomotive);
+  SCENE_NEED(r, _chuffSFXPlayer);
+  SCENE_NEED(r, _brakesSFXPlayer);
+  SCENE_NEED(r, _chimneySteamVFX);
+  SCENE_NEED(r, _brakeSparksVFX);
 }
 
 }  // namespace frostrail

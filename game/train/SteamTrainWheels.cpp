@@ -97,12 +97,12 @@ void SteamTrainWheels::Pose() {
 }
 
 void SteamTrainWheels::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_locomotive", _locomotive);
-  r.Need("_axles", _axles);
+  SCENE_NEED(r, _locomotive);
+  SCENE_NEED(r, _axles);
   // A model without its rods turns its wheels alone.
-  r.Optional("_couplingRods", _couplingRods);
-  r.Optional("_mainRods", _mainRods);
-  r.Optional("_crossheads", _crossheads);
+  SCENE_OPTIONAL(r, _couplingRods);
+  SCENE_OPTIONAL(r, _mainRods);
+  SCENE_OPTIONAL(r, _crossheads);
 }
 
 }  // namespace frostrail

@@ -111,8 +111,8 @@ void TerrainTilesOccluder::DumpState(nlohmann::json& out) const {
 }
 
 void TerrainTilesOccluder::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_terrainTiles", _terrainTiles);
-  r.Need("_terrainRaycastingOriginTR", _terrainRaycastingOriginTR);
+  SCENE_NEED(r, _terrainTiles);
+  SCENE_NEED(r, _terrainRaycastingOriginTR);
 }
 
 }  // namespace frostrail

@@ -25,8 +25,8 @@ void TrainUpgradesCase::InteractWithObject() {
 }
 
 void TrainUpgradesCase::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_itemMat", _itemMat);
-  r.Need("_trainUpgradeUICanvas", _trainUpgradeUICanvas);
+  SCENE_NEED(r, _itemMat);
+  SCENE_NEED(r, _trainUpgradeUICanvas);
 }
 
 }  // namespace frostrail

@@ -21,7 +21,7 @@ void FirstAreaBoundaryWatch::Update() {
 }
 
 void FirstAreaBoundaryWatch::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_player", _player);
+  SCENE_NEED(r, _player);
 }
 
 }  // namespace frostrail

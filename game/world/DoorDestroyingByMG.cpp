@@ -43,9 +43,9 @@ void DoorDestroyingByMG::DumpState(nlohmann::json& out) const {
 }
 
 void DoorDestroyingByMG::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_gameplayerManager", _gameplayerManager);
-  r.Need("_bigDoorColliders", _bigDoorColliders);
-  r.Need("_storageHouseDoorRayFireRigid", _storageHouseDoorRayFireRigid);
+  SCENE_NEED(r, _gameplayerManager);
+  SCENE_NEED(r, _bigDoorColliders);
+  SCENE_NEED(r, _storageHouseDoorRayFireRigid);
 }
 
 }  // namespace frostrail

@@ -124,14 +124,14 @@ void DoorManaging::DumpState(nlohmann::json& out) const {
 
 void DoorManaging::DeclareSceneReferences(engine::SceneReferences& r) const {
   if (isDoubleDoor) {
-    r.Need("leftDoorTR", leftDoorTR);
-    r.Need("rightDoorTR", rightDoorTR);
+    SCENE_NEED(r, leftDoorTR);
+    SCENE_NEED(r, rightDoorTR);
   } else if (isTranslationDoor) {
-    r.Need("_translationDoorTargetTR", _translationDoorTargetTR);
+    SCENE_NEED(r, _translationDoorTargetTR);
   } else {
     const engine::Transform* parent = transform().parent();
     const auto* pair = parent ? parent->gameObject().GetComponent<DoorManaging>() : nullptr;
-    if (!pair || !pair->isDoubleDoor) r.Need("_simpleDoorTargetTR", _simpleDoorTargetTR);
+    if (!pair || !pair->isDoubleDoor) SCENE_NEED(r, _simpleDoorTargetTR);
   }
 }
 

@@ -247,27 +247,27 @@ void FinalBridgeDestructionSystem::DumpState(nlohmann::json& out) const {
 }
 
 void DestructiblePillar::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_finalBridgeDestructionSystem", _finalBridgeDestructionSystem);
-  r.Need("_explosModelObj", _explosModelObj);
+  SCENE_NEED(r, _finalBridgeDestructionSystem);
+  SCENE_NEED(r, _explosModelObj);
 }
 
 void FinalBridgeDestructionSystem::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_gameplayManager", _gameplayManager);
-  r.Need("_destructiblePillarsController", _destructiblePillarsController);
-  r.Need("_exploViewVirtualCamera", _exploViewVirtualCamera);
-  r.Need("_pillarsRayFireRigids", _pillarsRayFireRigids);
-  r.Need("_pillarsExploVFXs", _pillarsExploVFXs);
-  r.Need("_pillarsExploSFXs", _pillarsExploSFXs);
-  r.Need("_monsterTrainAiController", _monsterTrainAiController);
-  r.Need("_lastPtToTeleportMonster", _lastPtToTeleportMonster);
-  r.Need("_lastTargetForMonster", _lastTargetForMonster);
-  r.Need("_rocksParentTR", _rocksParentTR);
-  r.Need("_bigRocksFallSFXPlayer", _bigRocksFallSFXPlayer);
-  r.Need("_firstNPCManager", _firstNPCManager);
-  r.Need("_beforeGettingInTrainTR", _beforeGettingInTrainTR);
-  r.Need("_firstNPCFrontVCam", _firstNPCFrontVCam);
-  r.Optional("_vibrationMmfPlayer", _vibrationMmfPlayer);
-  r.Need("_trainEmergencyBrakesLever", _trainEmergencyBrakesLever);
+  SCENE_NEED(r, _gameplayManager);
+  SCENE_NEED(r, _destructiblePillarsController);
+  SCENE_NEED(r, _exploViewVirtualCamera);
+  SCENE_NEED(r, _pillarsRayFireRigids);
+  SCENE_NEED(r, _pillarsExploVFXs);
+  SCENE_NEED(r, _pillarsExploSFXs);
+  SCENE_NEED(r, _monsterTrainAiController);
+  SCENE_NEED(r, _lastPtToTeleportMonster);
+  SCENE_NEED(r, _lastTargetForMonster);
+  SCENE_NEED(r, _rocksParentTR);
+  SCENE_NEED(r, _bigRocksFallSFXPlayer);
+  SCENE_NEED(r, _firstNPCManager);
+  SCENE_NEED(r, _beforeGettingInTrainTR);
+  SCENE_NEED(r, _firstNPCFrontVCam);
+  SCENE_OPTIONAL(r, _vibrationMmfPlayer);
+  SCENE_NEED(r, _trainEmergencyBrakesLever);
 }
 
 }  // namespace frostrail

@@ -167,7 +167,7 @@ void MonsterBesideTrain::LateUpdate() {
 }
 
 void MonsterBesideTrain::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("monster", monster);
+  SCENE_NEED(r, monster);
   r.Require("points", !points.empty());
 }
 

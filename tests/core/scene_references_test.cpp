@@ -32,10 +32,10 @@ class Switchboard : public engine::Component {
   std::vector<Ref<Lamp>> _spareLamps;
   Ref<GameObject> _ring;  // the game lets it be absent
   void DeclareSceneReferences(engine::SceneReferences& r) const override {
-    r.Need("_mainLamp", _mainLamp);
-    r.Need("_panel", _panel);
-    r.Need("_spareLamps", _spareLamps);
-    r.Optional("_ring", _ring);
+    SCENE_NEED(r, _mainLamp);
+    SCENE_NEED(r, _panel);
+    SCENE_NEED(r, _spareLamps);
+    SCENE_OPTIONAL(r, _ring);
   }
 };
 

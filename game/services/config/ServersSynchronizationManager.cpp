@@ -186,7 +186,7 @@ void ServersSynchronizationManager::BuildDefaultPopUp() {
 }
 
 void ServersSynchronizationManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Optional("_serversMsgUICanvasObj", _serversMsgUICanvasObj);
+  SCENE_OPTIONAL(r, _serversMsgUICanvasObj);
 }
 
 }  // namespace frostrail

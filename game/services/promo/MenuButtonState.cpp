@@ -49,7 +49,7 @@ void ServiceMenuButton::DeclareSceneReferences(engine::SceneReferences& r) const
 }
 
 void ServiceButtonLabel::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_plate", _plate);
+  SCENE_NEED(r, _plate);
 }
 
 }  // namespace frostrail

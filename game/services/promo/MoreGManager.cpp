@@ -301,15 +301,15 @@ engine::Routine PanelMoreGUser::ShowSpotPicturesRoutine(std::vector<engine::Ref<
 void PanelMoreGUser::OnOpenMoreGameBtnClicked(std::string link) { sdk::links::OpenURL(link); }
 
 void MoreGBtnActivator::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_moreGamesPanel", _moreGamesPanel);
+  SCENE_NEED(r, _moreGamesPanel);
   // Left unset, they are the button's own.
   r.Require("_moreGBtn", _moreGBtn || GetComponent<engine::UIButton>());
   r.Require("_moreGImage", _moreGImage || GetComponent<engine::UIImage>());
-  r.Optional("_textChildren", _textChildren);
+  SCENE_OPTIONAL(r, _textChildren);
 }
 
 void PanelMoreGUser::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_moreGamesSpots", _moreGamesSpots);
+  SCENE_NEED(r, _moreGamesSpots);
 }
 
 }  // namespace frostrail

@@ -199,10 +199,10 @@ std::function<void()> RateUsBtnManager::ClickAction() const {
 }
 
 void NewRatingManager::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Optional("_ratingUICanvasObj", _ratingUICanvasObj);
-  r.Optional("_starsImages", _starsImages);
-  r.Optional("_emptyStarSprite", _emptyStarSprite);
-  r.Optional("_filledStarSprite", _filledStarSprite);
+  SCENE_OPTIONAL(r, _ratingUICanvasObj);
+  SCENE_OPTIONAL(r, _starsImages);
+  SCENE_OPTIONAL(r, _emptyStarSprite);
+  SCENE_OPTIONAL(r, _filledStarSprite);
 }
 
 }  // namespace frostrail

@@ -160,11 +160,11 @@ void OneGamePromoWidget::OnDisable() {
 void OneGamePromoWidget::OnDestroy() { OnDisable(); }
 
 void OneGamePromoWidget::DeclareSceneReferences(engine::SceneReferences& r) const {
-  r.Need("_contentObj", _contentObj);
-  r.Need("_chapTwoPromoImg", _chapTwoPromoImg);
-  r.Need("_CTAImage", _CTAImage);
-  r.Need("_realCTAButton", _realCTAButton);
-  r.Need("_tilteText", _tilteText);
+  SCENE_NEED(r, _contentObj);
+  SCENE_NEED(r, _chapTwoPromoImg);
+  SCENE_NEED(r, _CTAImage);
+  SCENE_NEED(r, _realCTAButton);
+  SCENE_NEED(r, _tilteText);
 }
 
 }  // namespace frostrail
