@@ -258,6 +258,16 @@ void main() {
 
 namespace {
 
+// A shader or program the driver refused: its log into *error, the object deleted; 0.
+template <class GetLog, class Delete>
+GLuint Refused(GLuint object, GetLog getLog, Delete remove, const char* what, std::string* error) {
+  char log[2048] = {};
+  getLog(object, sizeof log, nullptr, log);
+  if (error) *error = std::string(what) + log;
+  remove(object);
+  return 0;
+}
+
 GLuint Compile(GLenum type, const char* src, std::string* error, const char* defines) {
   GLuint s = glCreateShader(type);
   // Sources that start with their own version line take no defines.
@@ -271,13 +281,7 @@ GLuint Compile(GLenum type, const char* src, std::string* error, const char* def
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    if (error) *error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
+  if (!ok) return Refused(s, glGetShaderInfoLog, glDeleteShader, "shader: ", error);
   return s;
 }
 
@@ -387,13 +391,7 @@ GLuint Link(const char* vs, const char* fs, std::string* error, const char* defi
   glDeleteShader(f);
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    if (error) *error = std::string("program: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
+  if (!ok) return Refused(p, glGetProgramInfoLog, glDeleteProgram, "program: ", error);
   ++g_counts.compiled;
   if (cached) StoreCached(p, name);
   return p;
