@@ -628,6 +628,18 @@ class StoryWalk : public ::testing::Test {
     return m->transform().position();
   }
   float MonsterDistance() const { return glm::distance(MonsterBody(), Pivot().position()); }
+  // From the gun to the nearest of the monster's solid body (its jaw, when it
+  // runs right behind the train), not to its middle.
+  float MonsterBodyDistance() const {
+    const Vec3 gun = Pivot().position();
+    float best = 1e9f;
+    for (BoxCollider* c : monster()->gameObject().GetComponentsInChildren<BoxCollider>()) {
+      if (c->isTrigger() || !c->gameObject().CompareTag("monsterTrain")) continue;
+      const Bounds b = c->bounds();
+      best = std::min(best, glm::distance(glm::clamp(gun, b.min(), b.max()), gun));
+    }
+    return best;
+  }
 
   EndsTheStoryOnAFatalFailure* _endsTheStory = new EndsTheStoryOnAFatalFailure;
   testsupport::TestEngine eng;

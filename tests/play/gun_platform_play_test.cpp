@@ -174,21 +174,11 @@ TEST_F(GunPlatformPlay, TheFlameBurnsTheMonsterInItsZone) {
   auto* flame = Part("GunPlatform/WeaponPivot/FlameNozzle/Flame")->GetComponent<ParticleEmitter>();
   ASSERT_NE(flame, nullptr);
   // Flame on whenever the monster is near enough to reach (some 14 m from
-  // the gun to the nearest of its body: its jaw, when it runs right behind
-  // the train), off otherwise.
-  auto nearestOfItsBody = [&] {
-    float best = 1e9f;
-    for (BoxCollider* c : monster()->gameObject().GetComponentsInChildren<BoxCollider>()) {
-      if (c->isTrigger() || !c->gameObject().CompareTag("monsterTrain")) continue;
-      const Bounds b = c->bounds();
-      best = std::min(best, glm::distance(glm::clamp(Pivot().position(), b.min(), b.max()), Pivot().position()));
-    }
-    return best;
-  };
+  // the gun to the nearest of its body), off otherwise.
   bool held = false;
   bool flamed = false;
   ASSERT_TRUE(AimUntil([&] { return monster()->GetMonsterTrainState() == MonsterState::GOING_TO_HIDE; }, 240, [&] {
-    const bool near = nearestOfItsBody() < 14;
+    const bool near = MonsterBodyDistance() < 14;
     if (near != held) {
       HoldFire(near);
       held = near;

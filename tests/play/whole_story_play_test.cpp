@@ -99,19 +99,10 @@ TEST_F(WholeStory, TheGunHitsTheMonsterRightBesideTheTrain) {
   ASSERT_TRUE(walker.Until([&] { return monster()->GetMonsterTrainState() == MonsterState::HUNTING_PLAYER; }, 20));
   ManTheGun();
   // Fire held only while the nearest of its body is within 6 m.
-  auto nearest = [&] {
-    float best = 1e9f;
-    for (BoxCollider* c : monster()->gameObject().GetComponentsInChildren<BoxCollider>()) {
-      if (c->isTrigger() || !c->gameObject().CompareTag("monsterTrain")) continue;
-      const Bounds b = c->bounds();
-      best = std::min(best, glm::distance(glm::clamp(Pivot().position(), b.min(), b.max()), Pivot().position()));
-    }
-    return best;
-  };
   float closeDamage = 0;
   int closeFrames = 0;
   ASSERT_TRUE(walker.Until([&] {
-    const float before = monster()->CurrentMonsterTrainHealth(), d = nearest();
+    const float before = monster()->CurrentMonsterTrainHealth(), d = MonsterBodyDistance();
     walker.HoldKey(routewalk::in::kFire1, d < 6);
     const bool on = walker.AimGunAt(Pivot(), MonsterBody());
     if (on && d < 6) {
